@@ -1,0 +1,281 @@
+#include "TcpSocket.h"
+
+#include "Error.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korva {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+QString socketErrorText(int error)
+{
+    return QStringLiteral("Socket Error # %1\n%2")
+        .arg(error)
+        .arg(QString::fromLocal8Bit(strerror(error)));
+}
+
+} // namespace
+
+TcpSocket::TcpSocket() : m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    m_buffer.resize(kReadChunk);
+}
+
+TcpSocket::~TcpSocket()
+{
+    close();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+bool TcpSocket::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fd >= 0;
+}
+
+void TcpSocket::close()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_begin = m_end = m_scanned = 0;
+}
+
+void TcpSocket::abort()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0)
+        return;
+    m_aborted = true;
+    ::shutdown(m_fd, SHUT_RDWR);
+    const uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void TcpSocket::raiseSocketError(int error)
+{
+    if (error == ECONNREFUSED)
+        throw Error(QStringLiteral("Connection refused."));
+    throw Error(socketErrorText(error));
+}
+
+void TcpSocket::connectTo(const QString& host, int port)
+{
+    if (isOpen())
+        throw Error(QStringLiteral("Already connected."));
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    const QByteArray name = host.trimmed().toUtf8();
+    const QByteArray service = QByteArray::number(port);
+    if (int rc = getaddrinfo(name.constData(), service.constData(), &hints, &found); rc != 0) {
+        const int code = rc == EAI_SYSTEM ? errno : rc;
+        throw Error(QStringLiteral("Socket Error # %1\n%2")
+                        .arg(code)
+                        .arg(QString::fromLocal8Bit(rc == EAI_SYSTEM ? strerror(errno)
+                                                                     : gai_strerror(rc))));
+    }
+
+    int lastError = ECONNREFUSED;
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                          ai->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_fd = fd;
+            m_aborted = false;
+            uint64_t drained;
+            while (::read(m_wakeFd, &drained, sizeof drained) > 0) {
+            }
+        }
+        int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            try {
+                waitFor(POLLOUT);
+            } catch (...) {
+                freeaddrinfo(found);
+                close();
+                throw;
+            }
+            socklen_t len = sizeof lastError;
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &lastError, &len);
+            rc = lastError == 0 ? 0 : -1;
+        } else if (rc != 0) {
+            lastError = errno;
+        }
+        if (rc == 0) {
+            freeaddrinfo(found);
+            int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            return;
+        }
+        close();
+    }
+    freeaddrinfo(found);
+    raiseSocketError(lastError);
+}
+
+void TcpSocket::waitFor(short events)
+{
+    for (;;) {
+        int fd;
+        {
+            std::lock_guard lock(m_mutex);
+            fd = m_fd;
+        }
+        if (fd < 0)
+            throw Error(QStringLiteral("Not connected."));
+        if (m_aborted)
+            raiseSocketError(ECONNABORTED);
+        pollfd fds[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+        int rc = ::poll(fds, 2, -1);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            raiseSocketError(errno);
+        if (m_aborted || (fds[1].revents & POLLIN))
+            raiseSocketError(ECONNABORTED);
+        if (fds[0].revents)
+            return;
+    }
+}
+
+void TcpSocket::write(std::string_view data)
+{
+    while (!data.empty()) {
+        int fd;
+        {
+            std::lock_guard lock(m_mutex);
+            fd = m_fd;
+        }
+        if (fd < 0)
+            throw Error(QStringLiteral("Not connected."));
+        ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            data.remove_prefix(std::size_t(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitFor(POLLOUT);
+        } else if (n < 0 && errno != EINTR) {
+            raiseSocketError(m_aborted ? ECONNABORTED : errno);
+        }
+    }
+}
+
+std::size_t TcpSocket::receiveMore()
+{
+    // Make room: move pending bytes to the front, grow only when a pending line needs it.
+    if (m_begin > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    if (m_buffer.size() - m_end < kReadChunk / 4)
+        m_buffer.resize(m_buffer.size() * 2);
+
+    for (;;) {
+        int fd;
+        {
+            std::lock_guard lock(m_mutex);
+            fd = m_fd;
+        }
+        if (fd < 0)
+            throw Error(QStringLiteral("Not connected."));
+        ssize_t n = ::recv(fd, m_buffer.data() + m_end, m_buffer.size() - m_end, 0);
+        if (n > 0) {
+            m_end += std::size_t(n);
+            return std::size_t(n);
+        }
+        if (n == 0) {
+            if (m_aborted)
+                raiseSocketError(ECONNABORTED);
+            close();
+            throw Error(QStringLiteral("Connection Closed Gracefully."));
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitFor(POLLIN);
+        } else if (errno != EINTR) {
+            raiseSocketError(m_aborted ? ECONNABORTED : errno);
+        }
+    }
+}
+
+std::string_view TcpSocket::readLine(std::size_t maxLength)
+{
+    for (;;) {
+        const char* base = m_buffer.data() + m_begin;
+        const std::size_t pending = m_end - m_begin;
+        if (const void* lf = std::memchr(base + m_scanned, '\n', pending - m_scanned)) {
+            std::size_t length = std::size_t(static_cast<const char*>(lf) - base);
+            m_begin += length + 1;
+            m_scanned = 0;
+            if (length > 0 && base[length - 1] == '\r')
+                --length;
+            if (length > maxLength)
+                throw Error(QStringLiteral("Max line length exceeded."));
+            return {base, length};
+        }
+        m_scanned = pending;
+        // Even a CR LF still to come cannot make this line short enough.
+        if (pending > maxLength + 1)
+            throw Error(QStringLiteral("Max line length exceeded."));
+        receiveMore();
+    }
+}
+
+void TcpSocket::readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink)
+{
+    while (count > 0) {
+        if (m_begin == m_end) {
+            m_begin = m_end = m_scanned = 0;
+            receiveMore();
+        }
+        const std::size_t take = std::min<std::size_t>(std::size_t(count), m_end - m_begin);
+        sink(m_buffer.data() + m_begin, take);
+        m_begin += take;
+        m_scanned = 0;
+        count -= static_cast<long long>(take);
+    }
+}
+
+bool TcpSocket::probeClosed()
+{
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        fd = m_fd;
+    }
+    if (fd < 0)
+        return true;
+    if (m_end > m_begin)
+        return false;
+    char byte;
+    ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)))
+        return false;
+    close();
+    return true;
+}
+
+} // namespace korva

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace korva {
+
+// One client TCP connection with a line reader, owned and used by one thread. The only call that
+// may come from another thread is abort(): it shuts the socket down and wakes every wait, so a
+// blocked connect, read or write fails at once. Failures raise Error with the channel's texts.
+class TcpSocket {
+public:
+    TcpSocket();
+    ~TcpSocket();
+    TcpSocket(const TcpSocket&) = delete;
+    TcpSocket& operator=(const TcpSocket&) = delete;
+
+    // Host names and IPv4/IPv6 addresses; tries every address the resolver gives.
+    void connectTo(const QString& host, int port);
+    bool isOpen() const;
+    void close();
+    // Thread-safe.
+    void abort();
+
+    // Looks, without waiting, whether the peer has closed the connection; closes the socket then.
+    // Pending data counts as open. Never raises.
+    bool probeClosed();
+
+    void write(std::string_view data);
+    // One line ending in LF, without the LF and a CR right before it. The view points into the
+    // read buffer and is valid until the next read call.
+    std::string_view readLine(std::size_t maxLength);
+    // Exactly count raw bytes, handed to sink in pieces as they arrive.
+    void readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink);
+
+private:
+    void waitFor(short events);
+    std::size_t receiveMore();
+    [[noreturn]] void raiseSocketError(int error);
+
+    mutable std::mutex m_mutex; // guards m_fd against abort() from another thread
+    int m_fd = -1;
+    int m_wakeFd = -1;
+    std::atomic<bool> m_aborted{false};
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    std::size_t m_scanned = 0; // bytes after m_begin already known to hold no LF
+};
+
+} // namespace korva

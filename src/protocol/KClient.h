@@ -1,0 +1,162 @@
+#pragma once
+
+// One connection to an agent: greeting, login, one operation per agent command, the reply
+// framing and the parsed result of every command.
+
+#include "platform/Error.h"
+#include "platform/TcpSocket.h"
+#include "protocol/KTypes.h"
+#include "reports/KPmd.h"
+#include "sessions/KSysLogMsg.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+namespace korva {
+
+// A reply whose code the command does not accept; the message is every text line + CR LF.
+class ReplyError : public Error {
+public:
+    ReplyError(int code, QString message) : Error(std::move(message)), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+struct TKReply {
+    int Code = 0;
+    TKLines Text;
+};
+
+class TKClient {
+public:
+    static constexpr int kDefaultPort = 8888;
+    static constexpr std::size_t kMaxLineLength = 16384;
+
+    TKClient();
+    // A connected client quits first.
+    ~TKClient();
+    TKClient(const TKClient&) = delete;
+    TKClient& operator=(const TKClient&) = delete;
+
+    QString Host() const { return m_host; }
+    void SetHost(const QString& host) { m_host = host; }
+    int Port() const { return m_port; }
+    void SetPort(int port) { m_port = port; }
+
+    // Keeps the stored credentials unless both are given.
+    void Login(const QString& userName, const QString& password);
+    bool Connected() const { return m_socket.isOpen(); }
+    // Looks, without waiting, whether the agent has closed the connection; never raises.
+    bool CheckConnection();
+    // The one call allowed from another thread: a blocked exchange fails at once.
+    void Abort() { m_socket.abort(); }
+    // Never raises.
+    void Quit();
+
+    QByteArray GetSystemInfo();
+    double GetUptime();
+    int View();
+    void GetLoadAvg();
+    void GetFloppyInfo();
+    void GetInputDevices();
+    void GetIoportDevices();
+    void GetPciDevices();
+    void GetModules();
+    void GetCpuInfo();
+    void GetCpuStat();
+    void GetCpuStatP();
+    void GetMemory();
+    void GetPartitionList();
+    void GetPartitionUsage();
+    void GetPartitionStat();
+    void GetPartitionInfo();
+    void GetProcesses();
+    void SignalProcess(int pid, const QByteArray& word);
+    void ForkProcess(const QByteArray& word);
+    int NiceProcess(int pid, const QByteArray& word);
+    void SetProcessPriority(int pid, const QByteArray& word);
+    void GetNetDevStat();
+    // Dates are "yyyymmdd" (FormatReportDate).
+    void GetReport(const QByteArray& kind, const QByteArray& from, const QByteArray& to);
+    void GetSysLog(const QByteArray& file, const QByteArray& since);
+    bool Exist(const QByteArray& path);
+    void GetConf(const QByteArray& name, const QByteArray& second, const QString& localFile);
+    void PutConf(const QByteArray& name, const QString& localFile, const QByteArray& second);
+
+    static QByteArray FormatReportDate(const QDate& date);
+
+    const QByteArray& Greeting() const { return m_greeting; }
+    const QByteArray& SystemText() const { return m_systemText; }
+    double UptimeSeconds() const { return m_uptimeSeconds; }
+    bool ExistResult() const { return m_existResult; }
+    const QByteArray& ExistPath() const { return m_existPath; }
+    int TransferSize() const { return m_transferSize; }
+    const QByteArray& SysLogFile() const { return m_sysLogFile; }
+    const TKReply& LastReply() const { return m_lastReply; }
+
+    const TKCpuInfoItems& CpuInfo() const { return m_cpuInfo; }
+    const TKCpuStatItems& CpuStat() const { return m_cpuStat; }
+    const TKCpuStatPItems& CpuStatP() const { return m_cpuStatP; }
+    const TKDiskPartitionInfoItems& PartitionList() const { return m_partitionList; }
+    const TKDiskPartitionItems& Partitions() const { return m_partitions; }
+    const TKDiskPartitionStatItems& PartitionStat() const { return m_partitionStat; }
+    const TKDiskPartitionUseItems& PartitionUsage() const { return m_partitionUsage; }
+    const TKLoadAvg& LoadAvg() const { return m_loadAvg; }
+    const TKMemoryStat& Memory() const { return m_memory; }
+    const TKModuleItems& Modules() const { return m_modules; }
+    const TKNetDeviceStatItems& NetDevStat() const { return m_netDevStat; }
+    const TKPmdList& Report() const { return m_report; }
+    const TKProcessStatItems& Processes() const { return m_processes; }
+    const TKSysLogMessageItems& SysLog() const { return m_sysLog; }
+    const TKFloppyDeviceInfo& FloppyInfo() const { return m_floppyInfo; }
+    const TKInputDeviceInfoItems& InputDevices() const { return m_inputDevices; }
+    const TKIoportDeviceInfoItems& IoportDevices() const { return m_ioportDevices; }
+    const TKPciDeviceInfoItems& PciDevices() const { return m_pciDevices; }
+
+private:
+    struct AnyCode {};
+    // Sends one command line and reads its reply into LastReply; codes outside accepted fail.
+    const TKReply& SendCmd(const QByteArray& line, std::initializer_list<int> accepted);
+    const TKReply& SendCmd(const QByteArray& line, AnyCode);
+    void ReadReply();
+    std::string_view ReadLine();
+
+    TcpSocket m_socket;
+    QString m_host;
+    int m_port = kDefaultPort;
+    QString m_userName;
+    QString m_password;
+    QByteArray m_greeting;
+    QByteArray m_systemText;
+    bool m_systemTextCached = false;
+    double m_uptimeSeconds = 0;
+    bool m_existResult = false;
+    QByteArray m_existPath;
+    int m_transferSize = -1;
+    QByteArray m_sysLogFile;
+    TKReply m_lastReply;
+
+    TKCpuInfoItems m_cpuInfo;
+    TKCpuStatItems m_cpuStat;
+    TKCpuStatPItems m_cpuStatP;
+    TKDiskPartitionInfoItems m_partitionList;
+    TKDiskPartitionItems m_partitions;
+    TKDiskPartitionStatItems m_partitionStat;
+    TKDiskPartitionUseItems m_partitionUsage;
+    TKLoadAvg m_loadAvg;
+    TKMemoryStat m_memory;
+    TKModuleItems m_modules;
+    TKNetDeviceStatItems m_netDevStat;
+    TKPmdList m_report;
+    TKProcessStatItems m_processes;
+    TKSysLogMessageItems m_sysLog;
+    TKFloppyDeviceInfo m_floppyInfo;
+    TKInputDeviceInfoItems m_inputDevices;
+    TKIoportDeviceInfoItems m_ioportDevices;
+    TKPciDeviceInfoItems m_pciDevices;
+};
+
+} // namespace korva

@@ -1,0 +1,417 @@
+#include "KTypes.h"
+
+#include "platform/Error.h"
+
+namespace korva {
+
+namespace {
+
+bool readInts(const TKFields& f, int first, int64_t* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!toInt64(f[first + i], out[i]))
+            return false;
+    return true;
+}
+
+void appendTab(QByteArray& out)
+{
+    out.append('\t');
+}
+
+template <typename List> void saveEach(const List& list, TKLines& out)
+{
+    out.clear();
+    out.reserve(list.Count());
+    for (const auto& record : list)
+        out.append(record.SaveToLine());
+}
+
+template <typename List> int indexWhere(const List& list, auto&& match)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (match(list[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// --- load averages ------------------------------------------------------------------------
+
+void TKLoadAvg::LoadFromLine(const QByteArray& line)
+{
+    const TKFields f(line);
+    if (f.count() != 3)
+        throw Error(QStringLiteral("invalid sload format"));
+    for (int i = 0; i < 3; ++i) {
+        double value;
+        if (!toDouble(f[i], value))
+            throw Error(QStringLiteral("'%1' is not a valid floating point value")
+                            .arg(QString::fromLocal8Bit(f.text(i))));
+        (i == 0 ? Load1 : i == 1 ? Load5 : Load15) = value;
+    }
+}
+
+QByteArray TKLoadAvg::SaveToLine() const
+{
+    QByteArray line;
+    appendFixed2(line, Load1);
+    appendTab(line);
+    appendFixed2(line, Load5);
+    appendTab(line);
+    appendFixed2(line, Load15);
+    return line;
+}
+
+template <typename List> static void loadSingleRecordLines(List& list, const TKLines& lines)
+{
+    list.Clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        typename List::Item record;
+        try {
+            record.LoadFromLine(lines[i]);
+        } catch (const Error&) {
+            continue;
+        }
+        list.Append(record);
+    }
+}
+
+void TKLoadAvgItems::LoadFromLines(const TKLines& lines)
+{
+    loadSingleRecordLines(*this, lines);
+}
+
+void TKLoadAvgItems::SaveToLines(TKLines& out) const
+{
+    saveEach(*this, out);
+}
+
+// --- processors -----------------------------------------------------------------------------
+
+bool TKCpuInfoItem::LoadFields(const TKFields& f)
+{
+    if (!toInt32(f[0], Processor))
+        return false;
+    QByteArray* texts[] = {&VendorId,     &CpuFamily,  &Model,  &ModelName, &Stepping, &CpuMHz,
+                           &CacheSize,    &FdivBug,    &HltBug, &F00fBug,   &ComaBug,  &Fpu,
+                           &FpuException, &CpuidLevel, &Wp,     &Flags,     &Bogomips};
+    for (int i = 0; i < 17; ++i)
+        *texts[i] = f.text(i + 1);
+    return true;
+}
+
+bool TKCpuStatItem::LoadFields(const TKFields& f)
+{
+    int64_t counters[4];
+    if (!toInt32(f[0], Processor) || !readInts(f, 1, counters, 4))
+        return false;
+    // Only the low 32 bits of each counter are kept.
+    Counter1 = uint32_t(counters[0]);
+    Counter2 = uint32_t(counters[1]);
+    Counter3 = uint32_t(counters[2]);
+    Counter4 = uint32_t(counters[3]);
+    return true;
+}
+
+bool TKCpuStatPItem::LoadFields(const TKFields& f)
+{
+    return toInt32(f[0], Processor) && toDouble(f[1], User) && toDouble(f[2], Nice) &&
+           toDouble(f[3], System) && toDouble(f[4], Idle);
+}
+
+QByteArray TKCpuStatPItem::SaveToLine() const
+{
+    QByteArray line;
+    appendInt(line, Processor);
+    for (double value : {User, Nice, System, Idle}) {
+        appendTab(line);
+        appendFixed2(line, value);
+    }
+    return line;
+}
+
+void TKCpuStatPItems::SaveToLines(TKLines& out) const
+{
+    saveEach(*this, out);
+}
+
+int TKCpuStatPItems::IndexOfProcessor(int32_t processor) const
+{
+    return indexWhere(*this, [&](const TKCpuStatPItem& r) { return r.Processor == processor; });
+}
+
+// --- memory ---------------------------------------------------------------------------------
+
+void TKMemoryStat::LoadFromLine(const QByteArray& line)
+{
+    const TKFields f(line);
+    auto convert = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            if (!toInt64(f[i], Values[std::size_t(i)]))
+                throw Error(QStringLiteral("'%1' is not a valid integer value")
+                                .arg(QString::fromLocal8Bit(f.text(i))));
+    };
+    if (f.count() > 12)
+        convert(0, 12);
+    if (f.count() != kValueCount)
+        throw Error(QStringLiteral("Invalid memory data format"));
+    convert(13, 21);
+}
+
+QByteArray TKMemoryStat::SaveToLine() const
+{
+    QByteArray line;
+    for (int i = 0; i < kValueCount; ++i) {
+        if (i > 0)
+            appendTab(line);
+        appendInt(line, Values[std::size_t(i)]);
+    }
+    return line;
+}
+
+void TKMemoryStatItems::LoadFromLines(const TKLines& lines)
+{
+    loadSingleRecordLines(*this, lines);
+}
+
+void TKMemoryStatItems::SaveToLines(TKLines& out) const
+{
+    saveEach(*this, out);
+}
+
+// --- modules --------------------------------------------------------------------------------
+
+bool TKModuleItem::LoadFields(const TKFields& f)
+{
+    if (!toInt32(f[1], Size) || !toInt32(f[2], UsedBy))
+        return false;
+    Name = f.text(0);
+    Description = f.text(3);
+    return true;
+}
+
+// --- partitions -----------------------------------------------------------------------------
+
+bool TKDiskPartitionItem::LoadFields(const TKFields& f)
+{
+    int64_t counters[15];
+    if (!toInt32(f[3], Major) || !toInt32(f[4], Minor) || !readInts(f, 5, counters, 15))
+        return false;
+    FileSystem = f.text(0);
+    Mount = f.text(1);
+    FileType = f.text(2);
+    int64_t* fields[] = {&BBlocks, &BSize,  &BFree, &BAvail, &Rio,     &Rmerge, &Rsect, &Ruse,
+                         &Wio,     &Wmerge, &Wsect, &Wuse,   &Running, &Use,    &Aveq};
+    for (int i = 0; i < 15; ++i)
+        *fields[i] = counters[i];
+
+    Size = Used = Avail = 0;
+    UsePercent = 0;
+    if (BBlocks > 0 && BSize > 0) {
+        // Products that do not fit are no numbers we can show: the line is dropped.
+        if (__builtin_mul_overflow(BBlocks, BSize, &Size) ||
+            __builtin_mul_overflow(std::max<int64_t>(BBlocks - BFree, 0), BSize, &Used) ||
+            __builtin_mul_overflow(BAvail, BSize, &Avail))
+            return false;
+        if (Used > 0)
+            UsePercent = int32_t(roundHalfEven(double(Used) / double(Size) * 100.0));
+    }
+    return true;
+}
+
+QByteArray TKDiskPartitionItem::SaveToLine() const
+{
+    QByteArray line = FileSystem + '\t' + Mount + '\t' + FileType;
+    for (int64_t value : {int64_t(Major), int64_t(Minor), BBlocks, BSize, BFree, BAvail, Rio,
+                          Rmerge, Rsect, Ruse, Wio, Wmerge, Wsect, Wuse, Running, Use, Aveq}) {
+        appendTab(line);
+        appendInt(line, value);
+    }
+    return line;
+}
+
+void TKDiskPartitionItems::SaveToLines(TKLines& out) const
+{
+    saveEach(*this, out);
+}
+
+int TKDiskPartitionItems::IndexOfDevice(int32_t major, int32_t minor) const
+{
+    return indexWhere(
+        *this, [&](const TKDiskPartitionItem& r) { return r.Major == major && r.Minor == minor; });
+}
+
+int TKDiskPartitionItems::IndexOfMount(const QByteArray& mount) const
+{
+    return indexWhere(*this, [&](const TKDiskPartitionItem& r) { return r.Mount == mount; });
+}
+
+bool TKDiskPartitionInfoItem::LoadFields(const TKFields& f)
+{
+    if (!toInt32(f[0], Major) || !toInt32(f[1], Minor))
+        return false;
+    Field2 = f.text(2);
+    Field3 = f.text(3);
+    Field4 = f.text(4);
+    Field5 = f.text(5);
+    return true;
+}
+
+bool TKDiskPartitionUseItem::LoadFields(const TKFields& f)
+{
+    if (!readInts(f, 1, Values.data(), 4))
+        return false;
+    Name = f.text(0);
+    return true;
+}
+
+bool TKDiskPartitionStatItem::LoadFields(const TKFields& f)
+{
+    return toInt32(f[0], Major) && toInt32(f[1], Minor) && readInts(f, 2, Values.data(), 9);
+}
+
+// --- network --------------------------------------------------------------------------------
+
+bool TKNetDeviceStatItem::LoadFields(const TKFields& f)
+{
+    int64_t counters[10];
+    if (!readInts(f, 1, counters, 10))
+        return false;
+    Name = f.text(0);
+    int64_t* fields[] = {&RBytes, &RPackets, &RErrs, &RDrop, &RFifo,
+                         &SBytes, &SPackets, &SErrs, &SDrop, &SFifo};
+    for (int i = 0; i < 10; ++i)
+        *fields[i] = counters[i];
+    return true;
+}
+
+void TKNetDeviceStatItem::TakePreviousFrom(const TKNetDeviceStatItem& other)
+{
+    PrevRBytes = other.RBytes;
+    PrevRPackets = other.RPackets;
+    PrevRErrs = other.RErrs;
+    PrevRDrop = other.RDrop;
+    PrevRFifo = other.RFifo;
+    PrevSBytes = other.SBytes;
+    PrevSPackets = other.SPackets;
+    PrevSErrs = other.SErrs;
+    PrevSDrop = other.SDrop;
+    PrevSFifo = other.SFifo;
+    HasPrevious = true;
+}
+
+QByteArray TKNetDeviceStatItem::SaveToLine() const
+{
+    QByteArray line = Name;
+    for (int64_t value :
+         {RBytes, RPackets, RErrs, RDrop, RFifo, SBytes, SPackets, SErrs, SDrop, SFifo}) {
+        appendTab(line);
+        appendInt(line, value);
+    }
+    return line;
+}
+
+void TKNetDeviceStatItems::LoadFromReply(const TKLines& lines)
+{
+    const QList<TKNetDeviceStatItem> previous = m_items;
+    ParseRecords(lines);
+    for (TKNetDeviceStatItem& record : m_items) {
+        const TKNetDeviceStatItem* match = &record;
+        for (const TKNetDeviceStatItem& old : previous) {
+            if (old.Name == record.Name) {
+                match = &old;
+                break;
+            }
+        }
+        record.TakePreviousFrom(*match);
+    }
+}
+
+void TKNetDeviceStatItems::SaveToLines(TKLines& out) const
+{
+    saveEach(*this, out);
+}
+
+int TKNetDeviceStatItems::IndexOfName(const QByteArray& name) const
+{
+    return indexWhere(*this, [&](const TKNetDeviceStatItem& r) { return r.Name == name; });
+}
+
+// --- processes ------------------------------------------------------------------------------
+
+bool TKProcessStatItem::LoadFields(const TKFields& f)
+{
+    if (!toInt32(f[0], Pid) || !toInt32(f[1], PPid) || !toInt32(f[3], Priority) ||
+        !toInt32(f[4], NiceLevel) || !toInt64(f[5], Virt) || !toInt64(f[6], Res) ||
+        !toInt64(f[7], Shr) || !toFloat(f[9], CpuPercent) || !toFloat(f[10], MemPercent))
+        return false;
+    UserName = f.text(2);
+    State = f[8].front();
+    Time = f.text(11);
+    Command = f.text(12);
+    ProcessName = Command;
+    return true;
+}
+
+int TKProcessStatItems::IndexOfName(const QByteArray& name) const
+{
+    return indexWhere(*this, [&](const TKProcessStatItem& r) { return r.ProcessName == name; });
+}
+
+int TKProcessStatItems::CountByName(const QByteArray& name) const
+{
+    int count = 0;
+    for (const TKProcessStatItem& r : *this)
+        count += r.ProcessName == name ? 1 : 0;
+    return count;
+}
+
+// --- devices --------------------------------------------------------------------------------
+
+void TKFloppyDeviceInfo::LoadFromReply(const TKLines& lines)
+{
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const TKFields f(lines[i]);
+        int32_t count;
+        if (f.count() != 3 || !toInt32(f[0], count))
+            continue;
+        Count = count;
+        Type0 = f.text(1);
+        Type1 = f.text(2);
+    }
+}
+
+bool TKInputDeviceInfoItem::LoadFields(const TKFields& f)
+{
+    if (!toInt32(f[7], EV) || !toInt32(f[9], MSC) || !toInt32(f[10], LED) ||
+        !toInt32(f[11], Field11))
+        return false;
+    Bus = f.text(0);
+    Field1 = f.text(1);
+    Field2 = f.text(2);
+    Field3 = f.text(3);
+    Name = f.text(4);
+    Phys = f.text(5);
+    Handlers = f.text(6);
+    Key = f.text(8);
+    return true;
+}
+
+bool TKIoportDeviceInfoItem::LoadFields(const TKFields& f)
+{
+    Range = f.text(0);
+    Name = f.text(1);
+    return true;
+}
+
+bool TKPciDeviceInfoItem::LoadFields(const TKFields& f)
+{
+    if (!toInt64(f[0], Bus) || !toInt64(f[1], Device) || !toInt64(f[2], Function))
+        return false;
+    Description = f.text(3);
+    return true;
+}
+
+} // namespace korva

@@ -1,0 +1,348 @@
+#pragma once
+
+// The monitoring records an agent's replies turn into, their lists, parsers and writers.
+
+#include "KFields.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+
+namespace korva {
+
+// A list owns its records by value; copying a list is a deep copy (Qt's implicit sharing makes
+// the copy cheap until one side changes).
+template <typename T> class TKRecordList {
+public:
+    using Item = T;
+
+    T& Add() { return m_items.emplace_back(); }
+    int Count() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.isEmpty(); }
+    T& operator[](int i) { return m_items[i]; }
+    const T& operator[](int i) const { return m_items[i]; }
+    const T& At(int i) const { return m_items.at(i); }
+    void Clear() { m_items.clear(); }
+    void Delete(int i) { m_items.removeAt(i); }
+    void Assign(const TKRecordList& other) { m_items = other.m_items; }
+    void Append(const T& item) { m_items.append(item); }
+
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.cbegin(); }
+    auto end() const { return m_items.cend(); }
+
+    bool operator==(const TKRecordList& other) const { return m_items == other.m_items; }
+
+protected:
+    // The list parser: line 0 is never a record; a line whose field count T refuses or whose
+    // fields do not convert is dropped. Nothing leaves it.
+    void ParseRecords(const TKLines& lines)
+    {
+        m_items.clear();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const TKFields fields(lines[i]);
+            if (!T::AcceptsFieldCount(fields.count()))
+                continue;
+            T record;
+            if (record.LoadFields(fields))
+                m_items.append(std::move(record));
+        }
+    }
+
+    QList<T> m_items;
+};
+
+// --- load averages ------------------------------------------------------------------------
+
+struct TKLoadAvg {
+    double Load1 = 0;
+    double Load5 = 0;
+    double Load15 = 0;
+
+    // Raises "invalid sload format" unless the line has exactly three fields.
+    void LoadFromLine(const QByteArray& line);
+    QByteArray SaveToLine() const;
+    bool operator==(const TKLoadAvg&) const = default;
+};
+
+class TKLoadAvgItems : public TKRecordList<TKLoadAvg> {
+public:
+    // History form: one record per line from line 1 on; bad lines are dropped.
+    void LoadFromLines(const TKLines& lines);
+    void SaveToLines(TKLines& out) const;
+};
+
+// --- processors -----------------------------------------------------------------------------
+
+struct TKCpuInfoItem {
+    int32_t Processor = 0;
+    QByteArray VendorId, CpuFamily, Model, ModelName, Stepping, CpuMHz, CacheSize, FdivBug, HltBug,
+        F00fBug, ComaBug, Fpu, FpuException, CpuidLevel, Wp, Flags, Bogomips;
+
+    static bool AcceptsFieldCount(int n) { return n >= 18; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKCpuInfoItem&) const = default;
+};
+
+class TKCpuInfoItems : public TKRecordList<TKCpuInfoItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKCpuStatItem {
+    int32_t Processor = 0;
+    uint32_t Counter1 = 0, Counter2 = 0, Counter3 = 0, Counter4 = 0;
+
+    static bool AcceptsFieldCount(int n) { return n >= 5; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKCpuStatItem&) const = default;
+};
+
+class TKCpuStatItems : public TKRecordList<TKCpuStatItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKCpuStatPItem {
+    int32_t Processor = 0; // -1: all processors together
+    double User = 0, Nice = 0, System = 0, Idle = 0;
+
+    static bool AcceptsFieldCount(int n) { return n >= 5; }
+    bool LoadFields(const TKFields& f);
+    QByteArray SaveToLine() const;
+    bool operator==(const TKCpuStatPItem&) const = default;
+};
+
+class TKCpuStatPItems : public TKRecordList<TKCpuStatPItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+    void LoadFromLines(const TKLines& lines) { ParseRecords(lines); }
+    void SaveToLines(TKLines& out) const;
+    int IndexOfProcessor(int32_t processor) const;
+};
+
+// --- memory ---------------------------------------------------------------------------------
+
+struct TKMemoryStat {
+    static constexpr int kValueCount = 22;
+    std::array<int64_t, kValueCount> Values{};
+
+    int64_t MemTotal() const { return Values[0]; }
+    int64_t MemFree() const { return Values[1]; }
+    int64_t Buffers() const { return Values[2]; }
+    int64_t Cached() const { return Values[3]; }
+    int64_t SwapTotal() const { return Values[11]; }
+    int64_t SwapFree() const { return Values[12]; }
+    int64_t VmTotal() const { return Values[19]; }
+    int64_t VmUsed() const { return Values[20]; }
+
+    // Raises "Invalid memory data format" unless the line has exactly 22 fields; values 0 to 12
+    // of a line with more than 12 fields are taken before that check.
+    void LoadFromLine(const QByteArray& line);
+    QByteArray SaveToLine() const;
+    bool operator==(const TKMemoryStat&) const = default;
+};
+
+class TKMemoryStatItems : public TKRecordList<TKMemoryStat> {
+public:
+    void LoadFromLines(const TKLines& lines);
+    void SaveToLines(TKLines& out) const;
+};
+
+// --- modules --------------------------------------------------------------------------------
+
+struct TKModuleItem {
+    QByteArray Name;
+    int32_t Size = 0;
+    int32_t UsedBy = 0;
+    QByteArray Description;
+
+    static bool AcceptsFieldCount(int n) { return n == 4; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKModuleItem&) const = default;
+};
+
+class TKModuleItems : public TKRecordList<TKModuleItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+// --- partitions -----------------------------------------------------------------------------
+
+struct TKDiskPartitionItem {
+    QByteArray FileSystem, Mount, FileType;
+    int32_t Major = 0, Minor = 0;
+    int64_t BBlocks = 0, BSize = 0, BFree = 0, BAvail = 0;
+    int64_t Rio = 0, Rmerge = 0, Rsect = 0, Ruse = 0;
+    int64_t Wio = 0, Wmerge = 0, Wsect = 0, Wuse = 0;
+    int64_t Running = 0, Use = 0, Aveq = 0;
+    // Derived from the block counts after every parse.
+    int64_t Size = -1, Used = -1, Avail = -1;
+    int32_t UsePercent = 0;
+
+    static bool AcceptsFieldCount(int n) { return n == 20; }
+    bool LoadFields(const TKFields& f);
+    QByteArray SaveToLine() const;
+    bool operator==(const TKDiskPartitionItem&) const = default;
+};
+
+class TKDiskPartitionItems : public TKRecordList<TKDiskPartitionItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+    void SaveToLines(TKLines& out) const;
+    int IndexOfDevice(int32_t major, int32_t minor) const;
+    int IndexOfMount(const QByteArray& mount) const;
+};
+
+struct TKDiskPartitionInfoItem {
+    int32_t Major = 0, Minor = 0;
+    QByteArray Field2, Field3, Field4, Field5;
+
+    static bool AcceptsFieldCount(int n) { return n == 6; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKDiskPartitionInfoItem&) const = default;
+};
+
+class TKDiskPartitionInfoItems : public TKRecordList<TKDiskPartitionInfoItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKDiskPartitionUseItem {
+    QByteArray Name;
+    std::array<int64_t, 4> Values{};
+
+    static bool AcceptsFieldCount(int n) { return n == 5; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKDiskPartitionUseItem&) const = default;
+};
+
+class TKDiskPartitionUseItems : public TKRecordList<TKDiskPartitionUseItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKDiskPartitionStatItem {
+    int32_t Major = 0, Minor = 0;
+    std::array<int64_t, 9> Values{};
+
+    static bool AcceptsFieldCount(int n) { return n == 11; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKDiskPartitionStatItem&) const = default;
+};
+
+class TKDiskPartitionStatItems : public TKRecordList<TKDiskPartitionStatItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+// --- network --------------------------------------------------------------------------------
+
+struct TKNetDeviceStatItem {
+    QByteArray Name;
+    int64_t RBytes = 0, RPackets = 0, RErrs = 0, RDrop = 0, RFifo = 0;
+    int64_t SBytes = 0, SPackets = 0, SErrs = 0, SDrop = 0, SFifo = 0;
+    int64_t PrevRBytes = 0, PrevRPackets = 0, PrevRErrs = 0, PrevRDrop = 0, PrevRFifo = 0;
+    int64_t PrevSBytes = 0, PrevSPackets = 0, PrevSErrs = 0, PrevSDrop = 0, PrevSFifo = 0;
+    bool HasPrevious = false;
+
+    static bool AcceptsFieldCount(int n) { return n == 11; }
+    bool LoadFields(const TKFields& f);
+    // The previous-sample counters take the current counters of other.
+    void TakePreviousFrom(const TKNetDeviceStatItem& other);
+    QByteArray SaveToLine() const;
+    bool operator==(const TKNetDeviceStatItem&) const = default;
+};
+
+class TKNetDeviceStatItems : public TKRecordList<TKNetDeviceStatItem> {
+public:
+    // The list's own earlier content is the previous sample: counters of an interface found
+    // there become the new record's previous counters, others take their own (difference 0).
+    void LoadFromReply(const TKLines& lines);
+    void SaveToLines(TKLines& out) const;
+    int IndexOfName(const QByteArray& name) const;
+};
+
+// --- processes ------------------------------------------------------------------------------
+
+struct TKProcessStatItem {
+    int32_t Pid = 0, PPid = 0;
+    QByteArray UserName;
+    int32_t Priority = 0, NiceLevel = 0;
+    int64_t Virt = 0, Res = 0, Shr = 0;
+    char State = 0;
+    float CpuPercent = 0, MemPercent = 0;
+    QByteArray Time;
+    QByteArray Command;     // shown
+    QByteArray ProcessName; // looked up by name and by the process alerts
+
+    static bool AcceptsFieldCount(int n) { return n == 13; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKProcessStatItem&) const = default;
+};
+
+class TKProcessStatItems : public TKRecordList<TKProcessStatItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+    int IndexOfName(const QByteArray& name) const;
+    int CountByName(const QByteArray& name) const;
+};
+
+// --- devices --------------------------------------------------------------------------------
+
+struct TKFloppyDeviceInfo {
+    int32_t Count = 0;
+    QByteArray Type0, Type1;
+
+    // Not cleared first: every line of exactly three fields overwrites, the last one wins.
+    void LoadFromReply(const TKLines& lines);
+    bool operator==(const TKFloppyDeviceInfo&) const = default;
+};
+
+struct TKInputDeviceInfoItem {
+    QByteArray Bus, Field1, Field2, Field3, Name, Phys, Handlers;
+    int32_t EV = 0;
+    QByteArray Key;
+    int32_t MSC = 0, LED = 0, Field11 = 0;
+
+    static bool AcceptsFieldCount(int n) { return n == 12; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKInputDeviceInfoItem&) const = default;
+};
+
+class TKInputDeviceInfoItems : public TKRecordList<TKInputDeviceInfoItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKIoportDeviceInfoItem {
+    QByteArray Range, Name;
+
+    static bool AcceptsFieldCount(int n) { return n == 2; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKIoportDeviceInfoItem&) const = default;
+};
+
+class TKIoportDeviceInfoItems : public TKRecordList<TKIoportDeviceInfoItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+struct TKPciDeviceInfoItem {
+    int64_t Bus = 0, Device = 0, Function = 0;
+    QByteArray Description;
+
+    static bool AcceptsFieldCount(int n) { return n == 4; }
+    bool LoadFields(const TKFields& f);
+    bool operator==(const TKPciDeviceInfoItem&) const = default;
+};
+
+class TKPciDeviceInfoItems : public TKRecordList<TKPciDeviceInfoItem> {
+public:
+    void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+} // namespace korva

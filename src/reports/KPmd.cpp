@@ -1,0 +1,188 @@
+#include "KPmd.h"
+
+#include "platform/Error.h"
+
+#include <cstdio>
+
+namespace korva {
+
+namespace {
+
+constexpr const char* kKeywords[] = {"sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"};
+
+} // namespace
+
+QByteArray PmdKindKeyword(TKPmdKind kind)
+{
+    const auto index = std::size_t(kind);
+    return index < std::size(kKeywords) ? QByteArray(kKeywords[index]) : QByteArray();
+}
+
+TKPmdKind PmdKindOfKeyword(const QByteArray& keyword)
+{
+    for (std::size_t i = 0; i < std::size(kKeywords); ++i)
+        if (keyword == kKeywords[i])
+            return TKPmdKind(i);
+    return TKPmdKind::pkNone;
+}
+
+QByteArray FormatPmdTimestamp(const QDateTime& time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%4d%.2d%.2d %.2d:%.2d:%.2d", d.year(), d.month(),
+                                d.day(), t.hour(), t.minute(), t.second());
+    return QByteArray(buf, n);
+}
+
+QDateTime ParsePmdTimestamp(const QByteArray& line)
+{
+    const std::string_view s = view(line);
+    auto field = [&s](std::size_t pos, std::size_t len) {
+        int value = 0;
+        if (pos + len > s.size() || !toInteger(s.substr(pos, len), value))
+            throw Error(QStringLiteral("Invalid pmd timestamp format"));
+        return value;
+    };
+    const QDate date(field(0, 4), field(4, 2), field(6, 2));
+    const QTime time(field(9, 2), field(12, 2), field(15, 2));
+    if (!date.isValid() || !time.isValid())
+        throw Error(QStringLiteral("Invalid pmd timestamp format"));
+    return QDateTime(date, time);
+}
+
+TKPmd::TKPmd() : Timestamp(QDateTime::currentDateTime()) {}
+
+TKPmd::TKPmd(TKPmdKind kind) : TKPmd()
+{
+    SetKind(kind);
+}
+
+void TKPmd::SetKind(TKPmdKind kind)
+{
+    m_kind = kind;
+    switch (kind) {
+    case TKPmdKind::pkLoad:
+        Records = TKLoadAvgItems();
+        break;
+    case TKPmdKind::pkCpu:
+        Records = TKCpuStatPItems();
+        break;
+    case TKPmdKind::pkMemory:
+        Records = TKMemoryStatItems();
+        break;
+    case TKPmdKind::pkDisk:
+        Records = TKDiskPartitionItems();
+        break;
+    case TKPmdKind::pkNetwork:
+        Records = TKNetDeviceStatItems();
+        break;
+    default:
+        Records = std::monostate();
+        break;
+    }
+}
+
+bool TKPmd::IsEmpty() const
+{
+    return m_kind == TKPmdKind::pkNone || m_kind == TKPmdKind::pkProcess ||
+           std::holds_alternative<std::monostate>(Records);
+}
+
+void TKPmd::LoadFromBlock(const TKLines& block)
+{
+    if (block.isEmpty())
+        return;
+    // A lone timestamp line is read too: a process sample carries nothing else.
+    Timestamp = ParsePmdTimestamp(block[0]);
+    std::visit(
+        [&block](auto& records) {
+            using T = std::decay_t<decltype(records)>;
+            if constexpr (std::is_same_v<T, TKLoadAvgItems> || std::is_same_v<T, TKCpuStatPItems> ||
+                          std::is_same_v<T, TKMemoryStatItems>)
+                records.LoadFromLines(block);
+            else if constexpr (!std::is_same_v<T, std::monostate>)
+                records.LoadFromReply(block);
+        },
+        Records);
+}
+
+void TKPmd::SaveToLines(TKLines& out) const
+{
+    out.append(FormatPmdTimestamp(Timestamp));
+    std::visit(
+        [&out](const auto& records) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) {
+                TKLines lines;
+                records.SaveToLines(lines);
+                out.append(lines);
+            }
+        },
+        Records);
+    out.append(QByteArray());
+}
+
+void TKPmdList::SetKind(TKPmdKind kind)
+{
+    if (kind != m_kind)
+        m_samples.clear();
+    m_kind = kind;
+}
+
+void TKPmdList::Clear()
+{
+    m_kind = TKPmdKind::pkNone;
+    m_samples.clear();
+}
+
+void TKPmdList::Append(const TKPmd& sample)
+{
+    m_samples.append(sample);
+}
+
+void TKPmdList::LoadFromLines(const TKLines& lines)
+{
+    Clear();
+    const qsizetype n = lines.size();
+    if (n <= 2)
+        return;
+    const TKPmdKind kind = PmdKindOfKeyword(lines[0]);
+    if (kind == TKPmdKind::pkNone)
+        throw Error(QStringLiteral("Invalid report response format"));
+    m_kind = kind;
+
+    qsizetype i = 1;
+    TKLines block;
+    while (i < n - 1) {
+        block.clear();
+        while (i < n - 1 && !lines[i].isEmpty())
+            block.append(lines[i++]);
+        ++i;
+        TKPmd sample(kind);
+        try {
+            sample.LoadFromBlock(block);
+        } catch (const Error&) {
+            continue;
+        }
+        if (kind == TKPmdKind::pkNetwork && !m_samples.isEmpty()) {
+            const auto& before = std::get<TKNetDeviceStatItems>(m_samples.last().Records);
+            for (auto& record : std::get<TKNetDeviceStatItems>(sample.Records)) {
+                const int at = before.IndexOfName(record.Name);
+                if (at >= 0)
+                    record.TakePreviousFrom(before[at]);
+            }
+        }
+        m_samples.append(std::move(sample));
+    }
+}
+
+void TKPmdList::SaveToLines(TKLines& out) const
+{
+    out.append(PmdKindKeyword(m_kind));
+    for (const TKPmd& sample : m_samples)
+        sample.SaveToLines(out);
+    out.append(QByteArray());
+}
+
+} // namespace korva

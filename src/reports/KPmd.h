@@ -1,0 +1,81 @@
+#pragma once
+
+// Performance history: samples of one data kind, each a timestamp and the records of that kind
+// at that moment, as the agent's "report" reply and the .pmd files carry them.
+
+#include "protocol/KTypes.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <variant>
+
+namespace korva {
+
+enum class TKPmdKind : uint8_t {
+    pkLoad = 0,
+    pkCpu = 1,
+    pkMemory = 2,
+    pkDisk = 3,
+    pkNetwork = 4,
+    pkProcess = 5,
+    pkNone = 255,
+};
+
+// "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"; empty for any other kind.
+QByteArray PmdKindKeyword(TKPmdKind kind);
+// Exact and case-sensitive; any other word gives pkNone.
+TKPmdKind PmdKindOfKeyword(const QByteArray& keyword);
+
+// "yyyymmdd hh:mm:ss"; the parse raises "Invalid pmd timestamp format".
+QByteArray FormatPmdTimestamp(const QDateTime& time);
+QDateTime ParsePmdTimestamp(const QByteArray& line);
+
+using TKPmdRecords = std::variant<std::monostate, TKLoadAvgItems, TKCpuStatPItems,
+                                  TKMemoryStatItems, TKDiskPartitionItems, TKNetDeviceStatItems>;
+
+class TKPmd {
+public:
+    TKPmd();
+    explicit TKPmd(TKPmdKind kind);
+
+    TKPmdKind Kind() const { return m_kind; }
+    // Drops the old records and starts an empty collection of the new kind.
+    void SetKind(TKPmdKind kind);
+    bool IsEmpty() const;
+
+    QDateTime Timestamp;
+    TKPmdRecords Records;
+
+    // Line 0 of the block is the timestamp; the kind's record parser reads the lines after it.
+    void LoadFromBlock(const TKLines& block);
+    // Timestamp line, record lines, one empty line.
+    void SaveToLines(TKLines& out) const;
+
+private:
+    TKPmdKind m_kind = TKPmdKind::pkNone;
+};
+
+class TKPmdList {
+public:
+    TKPmdKind Kind() const { return m_kind; }
+    // A different kind drops the samples.
+    void SetKind(TKPmdKind kind);
+    bool IsEmpty() const { return m_kind == TKPmdKind::pkNone && m_samples.isEmpty(); }
+    int Count() const { return int(m_samples.size()); }
+    const TKPmd& operator[](int i) const { return m_samples[i]; }
+    void Clear();
+    void Assign(const TKPmdList& other) { *this = other; }
+    void Append(const TKPmd& sample);
+
+    // The keyword line, then blocks separated by empty lines; the text's last line is never
+    // read. Raises "Invalid report response format" when line 0 is no keyword.
+    void LoadFromLines(const TKLines& lines);
+    void SaveToLines(TKLines& out) const;
+
+private:
+    TKPmdKind m_kind = TKPmdKind::pkNone;
+    QList<TKPmd> m_samples;
+};
+
+} // namespace korva

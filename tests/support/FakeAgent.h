@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korva::test {
+
+// A scriptable agent on 127.0.0.1 and an ephemeral port, run on its own thread so that the
+// blocking client under test can talk to it from the test's thread. Build the script, start()
+// it, drive the client, then check failures() (empty when every expectation held).
+class FakeAgent {
+public:
+    FakeAgent();
+    ~FakeAgent();
+
+    quint16 port() const { return m_port; }
+
+    FakeAgent& send(const QByteArray& raw);           // raw bytes as they are
+    FakeAgent& line(const QByteArray& text);          // text + CR LF
+    FakeAgent& lines(const QList<QByteArray>& texts); // each + CR LF, in one write
+    FakeAgent& expect(const QByteArray& text);        // the next line received must be text
+    FakeAgent& expectRaw(const QByteArray& raw);      // the next bytes received must be raw
+    FakeAgent& stall();                               // wait until the client hangs up
+    FakeAgent& hangUp();                              // close the connection
+    FakeAgent& accept();                              // take the next connection
+    // The usual login exchange: greeting, auth for user/password, syst, view.
+    FakeAgent& login(const QByteArray& user = "admin", const QByteArray& password = "secret",
+                     const QByteArray& system = "Linux test 6.1.0 x86_64");
+
+    void start();
+    // Waits until the script has run to its end and the client has hung up (a "quit" after the
+    // script is answered; any other line is a failure).
+    bool waitDone(int timeoutMs = 5000);
+    // Waits until the script is in a stall step.
+    bool waitStalled(int timeoutMs = 5000);
+    QStringList failures() const;
+
+private:
+    enum class Kind { Send, Expect, ExpectRaw, Stall, HangUp, Accept };
+    struct Step {
+        Kind kind;
+        QByteArray data;
+    };
+
+    void run();
+    bool waitReadable(int fd);
+    bool readLine(QByteArray& out);
+    bool readBytes(qsizetype count, QByteArray& out);
+    void fail(const QString& text);
+    void closeConnection();
+
+    int m_listenFd = -1;
+    int m_stopFd = -1;
+    int m_conn = -1;
+    quint16 m_port = 0;
+    QByteArray m_pending;
+    std::vector<Step> m_steps;
+    std::thread m_thread;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QStringList m_failures;
+    bool m_done = false;
+    bool m_stalled = false;
+};
+
+} // namespace korva::test
