@@ -1,0 +1,146 @@
+#include "TestMain.h"
+
+#include "platform/Error.h"
+#include "reports/KPmd.h"
+
+#include <QTest>
+
+using namespace korva;
+
+namespace {
+
+TKLines tabbed(const QList<QByteArray>& lines)
+{
+    TKLines out;
+    for (QByteArray l : lines)
+        out.append(l.replace('|', '\t'));
+    return out;
+}
+
+} // namespace
+
+class PmdTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keywords()
+    {
+        QCOMPARE(PmdKindOfKeyword("ndevstat"), TKPmdKind::pkNetwork);
+        QCOMPARE(PmdKindOfKeyword("Sload"), TKPmdKind::pkNone);
+        QCOMPARE(PmdKindKeyword(TKPmdKind::pkProcess), QByteArray("plist"));
+        QCOMPARE(PmdKindKeyword(TKPmdKind::pkNone), QByteArray());
+    }
+
+    void timestamp_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QDateTime>("time");
+        QTest::newRow("good") << QByteArray("20070315 14:05:09")
+                              << QDateTime(QDate(2007, 3, 15), QTime(14, 5, 9));
+        QTest::newRow("separators unchecked")
+            << QByteArray("20070315x14-05-09") << QDateTime(QDate(2007, 3, 15), QTime(14, 5, 9));
+        QTest::newRow("dashes") << QByteArray("2007-03-15 14:05:09") << QDateTime();
+        QTest::newRow("month 13") << QByteArray("20071315 14:05:09") << QDateTime();
+        QTest::newRow("hour 24") << QByteArray("20070315 24:05:09") << QDateTime();
+        QTest::newRow("short") << QByteArray("20070315 14:05") << QDateTime();
+    }
+    void timestamp()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QDateTime, time);
+        try {
+            const QDateTime parsed = ParsePmdTimestamp(line);
+            QVERIFY2(time.isValid(), "expected an error");
+            QCOMPARE(parsed, time);
+            QCOMPARE(FormatPmdTimestamp(parsed), QByteArray("20070315 14:05:09"));
+        } catch (const Error& e) {
+            QVERIFY2(!time.isValid(), qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Invalid pmd timestamp format"));
+        }
+    }
+
+    void eightLineReply()
+    {
+        TKPmdList list;
+        list.LoadFromLines(tabbed({"cstatp", "20070301 10:00:00", "-1|10.00|0.00|5.00|85.00", "",
+                                   "20070301 10:05:00", "-1|20.00|0.00|5.00|75.00", "", "end"}));
+        QCOMPARE(list.Kind(), TKPmdKind::pkCpu);
+        QCOMPARE(list.Count(), 2);
+        const auto& second = std::get<TKCpuStatPItems>(list[1].Records);
+        QCOMPARE(second.Count(), 1);
+        QCOMPARE(second[0].User, 20.0);
+        QCOMPARE(list[1].Timestamp, QDateTime(QDate(2007, 3, 1), QTime(10, 5)));
+    }
+
+    void lastLineNeverRead()
+    {
+        TKPmdList list;
+        list.LoadFromLines(tabbed({"sload", "20070301 10:00:00", "1|2|3", "4|5|6"}));
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(std::get<TKLoadAvgItems>(list[0].Records).Count(), 1);
+    }
+
+    void badBlocksAndShortTexts()
+    {
+        TKPmdList list;
+        list.LoadFromLines(tabbed({"sload", "20070301 10:00:00", "1|2|3", "", "2007-03-01 10:01:00",
+                                   "1|2|3", "", "20070301 10:02:00", "1|2|3", "x|y", "", "end"}));
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list[1].Timestamp, QDateTime(QDate(2007, 3, 1), QTime(10, 2)));
+        QCOMPARE(std::get<TKLoadAvgItems>(list[1].Records).Count(), 1);
+
+        list.LoadFromLines({"sload", "x"});
+        QVERIFY(list.IsEmpty());
+        try {
+            list.LoadFromLines({"cpu", "20070301 10:00:00", "", "end"});
+            QFAIL("expected an error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid report response format"));
+        }
+    }
+
+    // A process sample carries only its timestamp, so a lone timestamp line must be read.
+    void processSamplesKeepTheirTimestamps()
+    {
+        TKPmdList list;
+        list.LoadFromLines({"plist", "20070301 10:00:00", "", "20070301 10:01:00", "", "end"});
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list[0].Timestamp, QDateTime(QDate(2007, 3, 1), QTime(10, 0)));
+        QCOMPARE(list[1].Timestamp, QDateTime(QDate(2007, 3, 1), QTime(10, 1)));
+        QVERIFY(list[0].IsEmpty());
+    }
+
+    void networkSamplesAreLinked()
+    {
+        TKPmdList list;
+        list.LoadFromLines(
+            tabbed({"ndevstat", "20070301 10:00:00", "eth0|100|1|0|0|0|10|1|0|0|0", "",
+                    "20070301 10:01:00", "eth0|300|3|0|0|0|30|3|0|0|0", "", "20070301 10:02:00",
+                    "eth0|600|6|0|0|0|60|6|0|0|0", "eth1|50|1|0|0|0|5|1|0|0|0", "", "end"}));
+        QCOMPARE(list.Count(), 3);
+        auto net = [&](int sample) { return std::get<TKNetDeviceStatItems>(list[sample].Records); };
+        QCOMPARE(net(0)[0].RBytes - net(0)[0].PrevRBytes, 0);
+        QCOMPARE(net(1)[0].RBytes - net(1)[0].PrevRBytes, 200);
+        QCOMPARE(net(2)[0].RBytes - net(2)[0].PrevRBytes, 300);
+        QCOMPARE(net(2)[0].SPackets - net(2)[0].PrevSPackets, 3);
+        QCOMPARE(net(2)[1].RBytes - net(2)[1].PrevRBytes, 0);
+    }
+
+    void writeAndReadBack()
+    {
+        const TKLines text = tabbed(
+            {"dinfo", "20070301 10:00:00",
+             "/dev/sda1|/|ext4|8|1|1000|4096|250|200|1|2|3|4|5|6|7|8|9|10|11", "",
+             "20070301 10:01:00", "/dev/sda1|/|ext4|8|1|1000|4096|240|190|1|2|3|4|5|6|7|8|9|10|11",
+             "/dev/sdb1|/srv|xfs|8|17|10|512|5|5|0|0|0|0|0|0|0|0|0|0|0", "", ""});
+        TKPmdList list;
+        list.LoadFromLines(text);
+        QCOMPARE(list.Count(), 2);
+        TKLines written;
+        list.SaveToLines(written);
+        QCOMPARE(written, text);
+    }
+};
+
+KORVA_TEST_CLASS(PmdTest)
+#include "PmdTest.moc"
