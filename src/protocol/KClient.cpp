@@ -30,9 +30,9 @@ bool isEndLine(std::string_view line)
     return line.size() < 4 || line[3] == ' ';
 }
 
-QByteArray textOf(std::string_view line)
+std::string_view textOf(std::string_view line)
 {
-    return line.size() > 4 ? bytes(line.substr(4)) : QByteArray();
+    return line.size() > 4 ? line.substr(4) : std::string_view();
 }
 
 QByteArray joined(std::initializer_list<QByteArray> parts)
@@ -123,8 +123,8 @@ const TKReply& TKClient::SendCmd(const QByteArray& line, std::initializer_list<i
     SendCmd(line, AnyCode{});
     if (std::find(accepted.begin(), accepted.end(), m_lastReply.Code) == accepted.end()) {
         QByteArray message;
-        for (const QByteArray& text : m_lastReply.Text)
-            message += text + "\r\n";
+        for (qsizetype i = 0; i < m_lastReply.Text.size(); ++i)
+            message += m_lastReply.Text.at(i) + "\r\n";
         throw ReplyError(m_lastReply.Code, QString::fromLocal8Bit(message));
     }
     return m_lastReply;
@@ -170,7 +170,7 @@ void TKClient::Quit()
 QByteArray TKClient::GetSystemInfo()
 {
     const TKReply& reply = SendCmd("syst", AnyCode{});
-    return reply.Code == 200 && !reply.Text.isEmpty() ? reply.Text[0] : QByteArray();
+    return reply.Code == 200 && !reply.Text.isEmpty() ? reply.Text.at(0) : QByteArray();
 }
 
 double TKClient::GetUptime()
@@ -179,9 +179,9 @@ double TKClient::GetUptime()
     if (reply.Text.isEmpty())
         return -1;
     double seconds;
-    if (!toDouble(view(reply.Text[0]), seconds))
+    if (!toDouble(reply.Text[0], seconds))
         throw Error(QStringLiteral("'%1' is not a valid floating point value")
-                        .arg(QString::fromLocal8Bit(reply.Text[0])));
+                        .arg(QString::fromLocal8Bit(reply.Text.at(0))));
     m_uptimeSeconds = seconds;
     return seconds;
 }
@@ -314,7 +314,7 @@ void TKClient::GetReport(const QByteArray& kind, const QByteArray& from, const Q
     m_report.LoadFromLines(SendCmd(joined({"report", kind, from, to}), {200, 400}).Text);
 }
 
-void TKClient::GetSysLog(const QByteArray& file, const QByteArray& since)
+void TKClient::GetSysLog(QByteArray file, QByteArray since)
 {
     m_sysLogFile = file;
     m_sysLog.FileName = file;
@@ -342,7 +342,7 @@ void TKClient::GetConf(const QByteArray& name, const QByteArray& second, const Q
 
     const TKReply& reply = SendCmd(joined({"getconf", name, second}), {200});
     m_transferSize = -1;
-    if (!reply.Text.isEmpty() && !toInt32(view(reply.Text[0]), m_transferSize))
+    if (!reply.Text.isEmpty() && !toInt32(reply.Text[0], m_transferSize))
         m_transferSize = -1;
     if (m_transferSize == -1)
         throw Error(QStringLiteral("invalid filesize"));

@@ -81,7 +81,8 @@ public:
     void GetNetDevStat();
     // Dates are "yyyymmdd" (FormatReportDate).
     void GetReport(const QByteArray& kind, const QByteArray& from, const QByteArray& to);
-    void GetSysLog(const QByteArray& file, const QByteArray& since);
+    // By value: the resume text is often a line of the list this call empties.
+    void GetSysLog(QByteArray file, QByteArray since);
     bool Exist(const QByteArray& path);
     void GetConf(const QByteArray& name, const QByteArray& second, const QString& localFile);
     void PutConf(const QByteArray& name, const QString& localFile, const QByteArray& second);

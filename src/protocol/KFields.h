@@ -5,18 +5,20 @@
 // user's locale, so replies and history files mean the same on every console.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace korva {
-
-using TKLines = QList<QByteArray>;
 
 inline std::string_view view(const QByteArray& bytes)
 {
@@ -28,6 +30,66 @@ inline QByteArray bytes(std::string_view text)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+// Record texts keep the agent's bytes. Most are short (users, mounts, times, interface names)
+// and fit the string's inline buffer, which saves an allocation per field.
+using TKText = std::string;
+
+// The text lines of a reply or a history file, kept in one buffer so a reply of ten thousand
+// lines costs two allocations rather than ten thousand. Lines are read as views.
+class TKLines {
+public:
+    TKLines() = default;
+    TKLines(std::initializer_list<QByteArrayView> lines)
+    {
+        for (QByteArrayView line : lines)
+            append(line);
+    }
+    explicit TKLines(const QList<QByteArray>& lines)
+    {
+        for (const QByteArray& line : lines)
+            append(line);
+    }
+
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    bool isEmpty() const { return m_ends.empty(); }
+    std::string_view operator[](qsizetype i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : m_ends[std::size_t(i) - 1];
+        return std::string_view(m_text).substr(begin, m_ends[std::size_t(i)] - begin);
+    }
+    QByteArray at(qsizetype i) const { return bytes((*this)[i]); }
+
+    void append(QByteArrayView line)
+    {
+        m_text.append(line.data(), std::size_t(line.size()));
+        m_ends.push_back(m_text.size());
+    }
+    void append(const TKLines& other)
+    {
+        for (qsizetype i = 0; i < other.size(); ++i)
+            append(other[i]);
+    }
+    // Keeps the buffers for the next reply.
+    void clear()
+    {
+        m_text.clear();
+        m_ends.clear();
+    }
+
+    QList<QByteArray> toList() const
+    {
+        QList<QByteArray> list;
+        for (qsizetype i = 0; i < size(); ++i)
+            list.append(at(i));
+        return list;
+    }
+    bool operator==(const TKLines& other) const = default;
+
+private:
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
+};
+
 // The fields of one record line: split at every TAB, empty fields discarded, nothing trimmed.
 // Keeps the first kMax fields and counts them all.
 class TKFields {
@@ -36,28 +98,29 @@ public:
 
     explicit TKFields(std::string_view line)
     {
-        std::size_t pos = 0;
-        const std::size_t n = line.size();
-        while (pos < n) {
-            std::size_t tab = line.find('\t', pos);
-            if (tab == std::string_view::npos)
-                tab = n;
-            if (tab > pos) {
+        // A plain loop beats memchr on fields a few characters long.
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        while (p < end) {
+            const char* start = p;
+            while (p < end && *p != '\t')
+                ++p;
+            if (p > start) {
                 if (m_count < kMax)
-                    m_fields[std::size_t(m_count)] = line.substr(pos, tab - pos);
+                    m_fields[m_count] = {start, std::size_t(p - start)};
                 ++m_count;
             }
-            pos = tab + 1;
+            ++p;
         }
     }
-    explicit TKFields(const QByteArray& line) : TKFields(view(line)) {}
 
     int count() const { return m_count; }
-    std::string_view operator[](int i) const { return m_fields[std::size_t(i)]; }
-    QByteArray text(int i) const { return bytes(m_fields[std::size_t(i)]); }
+    // Valid for i < min(count(), kMax).
+    std::string_view operator[](int i) const { return m_fields[i]; }
+    TKText text(int i) const { return TKText(m_fields[i]); }
 
 private:
-    std::array<std::string_view, kMax> m_fields{};
+    std::string_view m_fields[kMax];
     int m_count = 0;
 };
 
@@ -75,17 +138,37 @@ inline std::string_view skipBlanks(std::string_view s)
 // Decimal integer with an optional sign; leading blanks allowed; out of range fails.
 template <typename Int> bool toInteger(std::string_view s, Int& out)
 {
-    s = detail::skipBlanks(s);
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (s.empty() || s.front() == '-')
-            return false;
-    }
-    Int value{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-    if (ec != std::errc() || end != s.data() + s.size())
+    static_assert(std::is_signed_v<Int> && sizeof(Int) <= 8);
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    if (p == end)
         return false;
-    out = value;
+    uint64_t value = 0;
+    if (end - p <= 18) {
+        // Eighteen digits cannot overflow the accumulator.
+        for (; p < end; ++p) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+            if (digit > 9)
+                return false;
+            value = value * 10 + digit;
+        }
+    } else {
+        for (; p < end; ++p) {
+            const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+            if (digit > 9 || __builtin_mul_overflow(value, 10u, &value) ||
+                __builtin_add_overflow(value, digit, &value))
+                return false;
+        }
+    }
+    const uint64_t limit = uint64_t(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
+    if (value > limit)
+        return false;
+    out = negative ? Int(-int64_t(value - 1) - 1) : Int(value);
     return true;
 }
 
@@ -104,21 +187,49 @@ inline bool toDouble(std::string_view s, double& out)
     s = detail::skipBlanks(s);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
-    std::string_view digits = s;
-    if (!s.empty() && s.front() == '+')
-        digits = s = s.substr(1);
-    else if (!digits.empty() && digits.front() == '-')
-        digits.remove_prefix(1);
-    // Refuses "inf", "nan" and hexadecimal forms, which are no decimal numbers.
-    if (digits.empty() ||
-        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // Refuses "inf", "nan", hexadecimal forms and a second sign, which are no decimal numbers.
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.'))
         return false;
+
+    // Fast path for plain "digits[.digits]": with at most 15 significant digits both the digits
+    // and the power of ten are exact doubles, so one division is correctly rounded.
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false, plain = true;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && digits < 15) {
+            mantissa = mantissa * 10 + unsigned(c - '0');
+            digits += mantissa != 0 ? 1 : 0;
+            decimals += point ? 1 : 0;
+        } else {
+            plain = false;
+            break;
+        }
+    }
+    if (plain && (s.size() > 1 || s.front() != '.')) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (decimals <= 22) {
+            const double value = double(mantissa) / kPowers[decimals];
+            out = negative ? -value : value;
+            return true;
+        }
+    }
+
     double value = 0;
     auto [end, ec] =
         std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
         return false;
-    out = value;
+    out = negative ? -value : value;
     return true;
 }
 
@@ -132,18 +243,18 @@ inline bool toFloat(std::string_view s, float& out)
 }
 
 // Writers: integers in decimal, reals fixed-point with two decimals and ".".
-inline void appendInt(QByteArray& out, int64_t value)
+inline void appendInt(TKText& out, int64_t value)
 {
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, end - buf);
+    out.append(buf, std::size_t(end - buf));
 }
 
-inline void appendFixed2(QByteArray& out, double value)
+inline void appendFixed2(TKText& out, double value)
 {
     char buf[352];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
-    out.append(buf, ec == std::errc() ? end - buf : 0);
+    out.append(buf, ec == std::errc() ? std::size_t(end - buf) : 0);
 }
 
 // Nearest integer, halves to even (the rounding of every percentage and rate).

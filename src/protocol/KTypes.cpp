@@ -14,15 +14,14 @@ bool readInts(const TKFields& f, int first, int64_t* out, int count)
     return true;
 }
 
-void appendTab(QByteArray& out)
+void appendTab(TKText& out)
 {
-    out.append('\t');
+    out.push_back('\t');
 }
 
 template <typename List> void saveEach(const List& list, TKLines& out)
 {
     out.clear();
-    out.reserve(list.Count());
     for (const auto& record : list)
         out.append(record.SaveToLine());
 }
@@ -39,7 +38,7 @@ template <typename List> int indexWhere(const List& list, auto&& match)
 
 // --- load averages ------------------------------------------------------------------------
 
-void TKLoadAvg::LoadFromLine(const QByteArray& line)
+void TKLoadAvg::LoadFromLine(std::string_view line)
 {
     const TKFields f(line);
     if (f.count() != 3)
@@ -53,9 +52,9 @@ void TKLoadAvg::LoadFromLine(const QByteArray& line)
     }
 }
 
-QByteArray TKLoadAvg::SaveToLine() const
+TKText TKLoadAvg::SaveToLine() const
 {
-    QByteArray line;
+    TKText line;
     appendFixed2(line, Load1);
     appendTab(line);
     appendFixed2(line, Load5);
@@ -94,9 +93,9 @@ bool TKCpuInfoItem::LoadFields(const TKFields& f)
 {
     if (!toInt32(f[0], Processor))
         return false;
-    QByteArray* texts[] = {&VendorId,     &CpuFamily,  &Model,  &ModelName, &Stepping, &CpuMHz,
-                           &CacheSize,    &FdivBug,    &HltBug, &F00fBug,   &ComaBug,  &Fpu,
-                           &FpuException, &CpuidLevel, &Wp,     &Flags,     &Bogomips};
+    TKText* texts[] = {&VendorId,     &CpuFamily,  &Model,  &ModelName, &Stepping, &CpuMHz,
+                       &CacheSize,    &FdivBug,    &HltBug, &F00fBug,   &ComaBug,  &Fpu,
+                       &FpuException, &CpuidLevel, &Wp,     &Flags,     &Bogomips};
     for (int i = 0; i < 17; ++i)
         *texts[i] = f.text(i + 1);
     return true;
@@ -121,9 +120,9 @@ bool TKCpuStatPItem::LoadFields(const TKFields& f)
            toDouble(f[3], System) && toDouble(f[4], Idle);
 }
 
-QByteArray TKCpuStatPItem::SaveToLine() const
+TKText TKCpuStatPItem::SaveToLine() const
 {
-    QByteArray line;
+    TKText line;
     appendInt(line, Processor);
     for (double value : {User, Nice, System, Idle}) {
         appendTab(line);
@@ -144,7 +143,7 @@ int TKCpuStatPItems::IndexOfProcessor(int32_t processor) const
 
 // --- memory ---------------------------------------------------------------------------------
 
-void TKMemoryStat::LoadFromLine(const QByteArray& line)
+void TKMemoryStat::LoadFromLine(std::string_view line)
 {
     const TKFields f(line);
     auto convert = [&](int from, int to) {
@@ -160,9 +159,9 @@ void TKMemoryStat::LoadFromLine(const QByteArray& line)
     convert(13, 21);
 }
 
-QByteArray TKMemoryStat::SaveToLine() const
+TKText TKMemoryStat::SaveToLine() const
 {
-    QByteArray line;
+    TKText line;
     for (int i = 0; i < kValueCount; ++i) {
         if (i > 0)
             appendTab(line);
@@ -221,9 +220,9 @@ bool TKDiskPartitionItem::LoadFields(const TKFields& f)
     return true;
 }
 
-QByteArray TKDiskPartitionItem::SaveToLine() const
+TKText TKDiskPartitionItem::SaveToLine() const
 {
-    QByteArray line = FileSystem + '\t' + Mount + '\t' + FileType;
+    TKText line = FileSystem + '\t' + Mount + '\t' + FileType;
     for (int64_t value : {int64_t(Major), int64_t(Minor), BBlocks, BSize, BFree, BAvail, Rio,
                           Rmerge, Rsect, Ruse, Wio, Wmerge, Wsect, Wuse, Running, Use, Aveq}) {
         appendTab(line);
@@ -243,7 +242,7 @@ int TKDiskPartitionItems::IndexOfDevice(int32_t major, int32_t minor) const
         *this, [&](const TKDiskPartitionItem& r) { return r.Major == major && r.Minor == minor; });
 }
 
-int TKDiskPartitionItems::IndexOfMount(const QByteArray& mount) const
+int TKDiskPartitionItems::IndexOfMount(std::string_view mount) const
 {
     return indexWhere(*this, [&](const TKDiskPartitionItem& r) { return r.Mount == mount; });
 }
@@ -302,9 +301,9 @@ void TKNetDeviceStatItem::TakePreviousFrom(const TKNetDeviceStatItem& other)
     HasPrevious = true;
 }
 
-QByteArray TKNetDeviceStatItem::SaveToLine() const
+TKText TKNetDeviceStatItem::SaveToLine() const
 {
-    QByteArray line = Name;
+    TKText line = Name;
     for (int64_t value :
          {RBytes, RPackets, RErrs, RDrop, RFifo, SBytes, SPackets, SErrs, SDrop, SFifo}) {
         appendTab(line);
@@ -334,7 +333,7 @@ void TKNetDeviceStatItems::SaveToLines(TKLines& out) const
     saveEach(*this, out);
 }
 
-int TKNetDeviceStatItems::IndexOfName(const QByteArray& name) const
+int TKNetDeviceStatItems::IndexOfName(std::string_view name) const
 {
     return indexWhere(*this, [&](const TKNetDeviceStatItem& r) { return r.Name == name; });
 }
@@ -351,20 +350,19 @@ bool TKProcessStatItem::LoadFields(const TKFields& f)
     State = f[8].front();
     Time = f.text(11);
     Command = f.text(12);
-    ProcessName = Command;
     return true;
 }
 
-int TKProcessStatItems::IndexOfName(const QByteArray& name) const
+int TKProcessStatItems::IndexOfName(std::string_view name) const
 {
-    return indexWhere(*this, [&](const TKProcessStatItem& r) { return r.ProcessName == name; });
+    return indexWhere(*this, [&](const TKProcessStatItem& r) { return r.Command == name; });
 }
 
-int TKProcessStatItems::CountByName(const QByteArray& name) const
+int TKProcessStatItems::CountByName(std::string_view name) const
 {
     int count = 0;
     for (const TKProcessStatItem& r : *this)
-        count += r.ProcessName == name ? 1 : 0;
+        count += r.Command == name ? 1 : 0;
     return count;
 }
 

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <string>
+#include <string_view>
+
 #include <array>
 #include <cstdint>
 
@@ -42,13 +45,13 @@ protected:
     void ParseRecords(const TKLines& lines)
     {
         m_items.clear();
+        m_items.reserve(lines.size());
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const TKFields fields(lines[i]);
             if (!T::AcceptsFieldCount(fields.count()))
                 continue;
-            T record;
-            if (record.LoadFields(fields))
-                m_items.append(std::move(record));
+            if (!m_items.emplace_back().LoadFields(fields))
+                m_items.removeLast();
         }
     }
 
@@ -63,8 +66,8 @@ struct TKLoadAvg {
     double Load15 = 0;
 
     // Raises "invalid sload format" unless the line has exactly three fields.
-    void LoadFromLine(const QByteArray& line);
-    QByteArray SaveToLine() const;
+    void LoadFromLine(std::string_view line);
+    TKText SaveToLine() const;
     bool operator==(const TKLoadAvg&) const = default;
 };
 
@@ -79,7 +82,7 @@ public:
 
 struct TKCpuInfoItem {
     int32_t Processor = 0;
-    QByteArray VendorId, CpuFamily, Model, ModelName, Stepping, CpuMHz, CacheSize, FdivBug, HltBug,
+    TKText VendorId, CpuFamily, Model, ModelName, Stepping, CpuMHz, CacheSize, FdivBug, HltBug,
         F00fBug, ComaBug, Fpu, FpuException, CpuidLevel, Wp, Flags, Bogomips;
 
     static bool AcceptsFieldCount(int n) { return n >= 18; }
@@ -112,7 +115,7 @@ struct TKCpuStatPItem {
 
     static bool AcceptsFieldCount(int n) { return n >= 5; }
     bool LoadFields(const TKFields& f);
-    QByteArray SaveToLine() const;
+    TKText SaveToLine() const;
     bool operator==(const TKCpuStatPItem&) const = default;
 };
 
@@ -141,8 +144,8 @@ struct TKMemoryStat {
 
     // Raises "Invalid memory data format" unless the line has exactly 22 fields; values 0 to 12
     // of a line with more than 12 fields are taken before that check.
-    void LoadFromLine(const QByteArray& line);
-    QByteArray SaveToLine() const;
+    void LoadFromLine(std::string_view line);
+    TKText SaveToLine() const;
     bool operator==(const TKMemoryStat&) const = default;
 };
 
@@ -155,10 +158,10 @@ public:
 // --- modules --------------------------------------------------------------------------------
 
 struct TKModuleItem {
-    QByteArray Name;
+    TKText Name;
     int32_t Size = 0;
     int32_t UsedBy = 0;
-    QByteArray Description;
+    TKText Description;
 
     static bool AcceptsFieldCount(int n) { return n == 4; }
     bool LoadFields(const TKFields& f);
@@ -173,7 +176,7 @@ public:
 // --- partitions -----------------------------------------------------------------------------
 
 struct TKDiskPartitionItem {
-    QByteArray FileSystem, Mount, FileType;
+    TKText FileSystem, Mount, FileType;
     int32_t Major = 0, Minor = 0;
     int64_t BBlocks = 0, BSize = 0, BFree = 0, BAvail = 0;
     int64_t Rio = 0, Rmerge = 0, Rsect = 0, Ruse = 0;
@@ -185,7 +188,7 @@ struct TKDiskPartitionItem {
 
     static bool AcceptsFieldCount(int n) { return n == 20; }
     bool LoadFields(const TKFields& f);
-    QByteArray SaveToLine() const;
+    TKText SaveToLine() const;
     bool operator==(const TKDiskPartitionItem&) const = default;
 };
 
@@ -194,12 +197,12 @@ public:
     void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
     void SaveToLines(TKLines& out) const;
     int IndexOfDevice(int32_t major, int32_t minor) const;
-    int IndexOfMount(const QByteArray& mount) const;
+    int IndexOfMount(std::string_view mount) const;
 };
 
 struct TKDiskPartitionInfoItem {
     int32_t Major = 0, Minor = 0;
-    QByteArray Field2, Field3, Field4, Field5;
+    TKText Field2, Field3, Field4, Field5;
 
     static bool AcceptsFieldCount(int n) { return n == 6; }
     bool LoadFields(const TKFields& f);
@@ -212,7 +215,7 @@ public:
 };
 
 struct TKDiskPartitionUseItem {
-    QByteArray Name;
+    TKText Name;
     std::array<int64_t, 4> Values{};
 
     static bool AcceptsFieldCount(int n) { return n == 5; }
@@ -242,7 +245,7 @@ public:
 // --- network --------------------------------------------------------------------------------
 
 struct TKNetDeviceStatItem {
-    QByteArray Name;
+    TKText Name;
     int64_t RBytes = 0, RPackets = 0, RErrs = 0, RDrop = 0, RFifo = 0;
     int64_t SBytes = 0, SPackets = 0, SErrs = 0, SDrop = 0, SFifo = 0;
     int64_t PrevRBytes = 0, PrevRPackets = 0, PrevRErrs = 0, PrevRDrop = 0, PrevRFifo = 0;
@@ -253,7 +256,7 @@ struct TKNetDeviceStatItem {
     bool LoadFields(const TKFields& f);
     // The previous-sample counters take the current counters of other.
     void TakePreviousFrom(const TKNetDeviceStatItem& other);
-    QByteArray SaveToLine() const;
+    TKText SaveToLine() const;
     bool operator==(const TKNetDeviceStatItem&) const = default;
 };
 
@@ -263,21 +266,22 @@ public:
     // there become the new record's previous counters, others take their own (difference 0).
     void LoadFromReply(const TKLines& lines);
     void SaveToLines(TKLines& out) const;
-    int IndexOfName(const QByteArray& name) const;
+    int IndexOfName(std::string_view name) const;
 };
 
 // --- processes ------------------------------------------------------------------------------
 
 struct TKProcessStatItem {
     int32_t Pid = 0, PPid = 0;
-    QByteArray UserName;
+    TKText UserName;
     int32_t Priority = 0, NiceLevel = 0;
     int64_t Virt = 0, Res = 0, Shr = 0;
     char State = 0;
     float CpuPercent = 0, MemPercent = 0;
-    QByteArray Time;
-    QByteArray Command;     // shown
-    QByteArray ProcessName; // looked up by name and by the process alerts
+    TKText Time;
+    TKText Command; // shown, and the process name the look-ups and process alerts use
+
+    const TKText& ProcessName() const { return Command; }
 
     static bool AcceptsFieldCount(int n) { return n == 13; }
     bool LoadFields(const TKFields& f);
@@ -287,15 +291,15 @@ struct TKProcessStatItem {
 class TKProcessStatItems : public TKRecordList<TKProcessStatItem> {
 public:
     void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
-    int IndexOfName(const QByteArray& name) const;
-    int CountByName(const QByteArray& name) const;
+    int IndexOfName(std::string_view name) const;
+    int CountByName(std::string_view name) const;
 };
 
 // --- devices --------------------------------------------------------------------------------
 
 struct TKFloppyDeviceInfo {
     int32_t Count = 0;
-    QByteArray Type0, Type1;
+    TKText Type0, Type1;
 
     // Not cleared first: every line of exactly three fields overwrites, the last one wins.
     void LoadFromReply(const TKLines& lines);
@@ -303,9 +307,9 @@ struct TKFloppyDeviceInfo {
 };
 
 struct TKInputDeviceInfoItem {
-    QByteArray Bus, Field1, Field2, Field3, Name, Phys, Handlers;
+    TKText Bus, Field1, Field2, Field3, Name, Phys, Handlers;
     int32_t EV = 0;
-    QByteArray Key;
+    TKText Key;
     int32_t MSC = 0, LED = 0, Field11 = 0;
 
     static bool AcceptsFieldCount(int n) { return n == 12; }
@@ -319,7 +323,7 @@ public:
 };
 
 struct TKIoportDeviceInfoItem {
-    QByteArray Range, Name;
+    TKText Range, Name;
 
     static bool AcceptsFieldCount(int n) { return n == 2; }
     bool LoadFields(const TKFields& f);
@@ -333,7 +337,7 @@ public:
 
 struct TKPciDeviceInfoItem {
     int64_t Bus = 0, Device = 0, Function = 0;
-    QByteArray Description;
+    TKText Description;
 
     static bool AcceptsFieldCount(int n) { return n == 4; }
     bool LoadFields(const TKFields& f);
@@ -346,3 +350,10 @@ public:
 };
 
 } // namespace korva
+
+// Records of plain values may be moved as raw memory.
+Q_DECLARE_TYPEINFO(korva::TKLoadAvg, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(korva::TKCpuStatItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(korva::TKCpuStatPItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(korva::TKMemoryStat, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(korva::TKDiskPartitionStatItem, Q_RELOCATABLE_TYPE);

@@ -18,7 +18,7 @@ QByteArray PmdKindKeyword(TKPmdKind kind)
     return index < std::size(kKeywords) ? QByteArray(kKeywords[index]) : QByteArray();
 }
 
-TKPmdKind PmdKindOfKeyword(const QByteArray& keyword)
+TKPmdKind PmdKindOfKeyword(std::string_view keyword)
 {
     for (std::size_t i = 0; i < std::size(kKeywords); ++i)
         if (keyword == kKeywords[i])
@@ -36,9 +36,8 @@ QByteArray FormatPmdTimestamp(const QDateTime& time)
     return QByteArray(buf, n);
 }
 
-QDateTime ParsePmdTimestamp(const QByteArray& line)
+QDateTime ParsePmdTimestamp(std::string_view s)
 {
-    const std::string_view s = view(line);
     auto field = [&s](std::size_t pos, std::size_t len) {
         int value = 0;
         if (pos + len > s.size() || !toInteger(s.substr(pos, len), value))
@@ -110,7 +109,7 @@ void TKPmd::LoadFromBlock(const TKLines& block)
 
 void TKPmd::SaveToLines(TKLines& out) const
 {
-    out.append(FormatPmdTimestamp(Timestamp));
+    out.append(view(FormatPmdTimestamp(Timestamp)));
     std::visit(
         [&out](const auto& records) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) {
@@ -120,7 +119,7 @@ void TKPmd::SaveToLines(TKLines& out) const
             }
         },
         Records);
-    out.append(QByteArray());
+    out.append(std::string_view());
 }
 
 void TKPmdList::SetKind(TKPmdKind kind)
@@ -156,7 +155,7 @@ void TKPmdList::LoadFromLines(const TKLines& lines)
     TKLines block;
     while (i < n - 1) {
         block.clear();
-        while (i < n - 1 && !lines[i].isEmpty())
+        while (i < n - 1 && !lines[i].empty())
             block.append(lines[i++]);
         ++i;
         TKPmd sample(kind);
@@ -179,10 +178,10 @@ void TKPmdList::LoadFromLines(const TKLines& lines)
 
 void TKPmdList::SaveToLines(TKLines& out) const
 {
-    out.append(PmdKindKeyword(m_kind));
+    out.append(view(PmdKindKeyword(m_kind)));
     for (const TKPmd& sample : m_samples)
         sample.SaveToLines(out);
-    out.append(QByteArray());
+    out.append(std::string_view());
 }
 
 } // namespace korva

@@ -25,11 +25,11 @@ enum class TKPmdKind : uint8_t {
 // "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"; empty for any other kind.
 QByteArray PmdKindKeyword(TKPmdKind kind);
 // Exact and case-sensitive; any other word gives pkNone.
-TKPmdKind PmdKindOfKeyword(const QByteArray& keyword);
+TKPmdKind PmdKindOfKeyword(std::string_view keyword);
 
 // "yyyymmdd hh:mm:ss"; the parse raises "Invalid pmd timestamp format".
 QByteArray FormatPmdTimestamp(const QDateTime& time);
-QDateTime ParsePmdTimestamp(const QByteArray& line);
+QDateTime ParsePmdTimestamp(std::string_view line);
 
 using TKPmdRecords = std::variant<std::monostate, TKLoadAvgItems, TKCpuStatPItems,
                                   TKMemoryStatItems, TKDiskPartitionItems, TKNetDeviceStatItems>;

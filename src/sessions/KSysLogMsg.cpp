@@ -98,7 +98,7 @@ void TKSysLogMessageItems::LoadFromReply(const TKLines& lines)
         return;
     m_items.reserve(lines.size() - 2);
     for (qsizetype i = 1; i < lines.size() - 1; ++i)
-        m_items.emplace_back().SetRawLine(lines[i]);
+        m_items.emplace_back().SetRawLine(lines.at(i));
 }
 
 void TKSysLogMessageItems::AppendFrom(const TKSysLogMessageItems& other)

@@ -87,10 +87,10 @@ private slots:
             TKClient client;
             loginTo(client, agent);
             QTEST(client.View(), "code");
-            QTEST(client.LastReply().Text, "text");
+            QTEST(client.LastReply().Text.toList(), "text");
             // The reply was consumed exactly: the next exchange reads its own reply.
             QCOMPARE(client.View(), 200);
-            QCOMPARE(client.LastReply().Text, TKLines{"next"});
+            QCOMPARE(client.LastReply().Text.toList(), QList<QByteArray>{"next"});
         }
         VERIFY_AGENT(agent);
     }
@@ -357,7 +357,7 @@ private slots:
             client.GetInputDevices();
             QCOMPARE(client.InputDevices().Count(), 1);
             client.GetIoportDevices();
-            QCOMPARE(client.IoportDevices()[0].Name, QByteArray("dma1"));
+            QCOMPARE(client.IoportDevices()[0].Name, TKText("dma1"));
         }
         VERIFY_AGENT(agent);
     }

@@ -44,10 +44,10 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QList<QByteArray>, fields);
-        const TKFields f(tabs(line));
+        const TKFields f(view(tabs(line)));
         QCOMPARE(f.count(), fields.size());
         for (int i = 0; i < f.count(); ++i)
-            QCOMPARE(f.text(i), fields[i]);
+            QCOMPARE(f.text(i), TKText(view(fields[i])));
     }
 
     void numberConversion_data()
@@ -120,7 +120,7 @@ private slots:
         QFETCH(double, load15);
         TKLoadAvg load;
         try {
-            load.LoadFromLine(tabs(line));
+            load.LoadFromLine(view(tabs(line)));
             QVERIFY2(error.isEmpty(), "expected an error");
             QCOMPARE(load.Load15, load15);
         } catch (const Error& e) {
@@ -130,9 +130,9 @@ private slots:
 
     void writers()
     {
-        QCOMPARE((TKLoadAvg{0.5, 1.25, 2}.SaveToLine()), QByteArray("0.50\t1.25\t2.00"));
+        QCOMPARE((TKLoadAvg{0.5, 1.25, 2}.SaveToLine()), TKText("0.50\t1.25\t2.00"));
         QCOMPARE((TKCpuStatPItem{-1, 10, 0.125, 5.5, 84.375}.SaveToLine()),
-                 QByteArray("-1\t10.00\t0.12\t5.50\t84.38"));
+                 TKText("-1\t10.00\t0.12\t5.50\t84.38"));
 
         TKMemoryStat memory;
         for (int i = 0; i < TKMemoryStat::kValueCount; ++i)
@@ -144,9 +144,10 @@ private slots:
         TKLoadAvgItems loads;
         loads.Append({1.234, 5, 6});
         loads.Append({0, 0, 0.005});
-        TKLines lines;
-        loads.SaveToLines(lines);
-        lines.prepend("sload");
+        TKLines written;
+        loads.SaveToLines(written);
+        TKLines lines{"sload"};
+        lines.append(written);
         TKLoadAvgItems read;
         read.LoadFromLines(lines);
         QCOMPARE(read.Count(), 2);
@@ -160,7 +161,7 @@ private slots:
         // Fifteen fields: values 0 to 12 change, then the format error.
         QByteArray fifteen = "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15";
         try {
-            m.LoadFromLine(tabs(fifteen));
+            m.LoadFromLine(view(tabs(fifteen)));
             QFAIL("expected an error");
         } catch (const Error& e) {
             QCOMPARE(e.message(), QStringLiteral("Invalid memory data format"));
@@ -172,13 +173,13 @@ private slots:
         QByteArray full;
         for (int i = 0; i < 22; ++i)
             full += QByteArray::number(100 + i) + '\t';
-        m.LoadFromLine(full);
+        m.LoadFromLine(view(full));
         QCOMPARE(m.MemTotal(), 100);
         QCOMPARE(m.SwapFree(), 112);
         QCOMPARE(m.VmUsed(), 120);
 
         TKMemoryStatItems history;
-        history.LoadFromLines({"minfo", full, "1|2", full});
+        history.LoadFromLines({"minfo", full, "1\t2", full});
         QCOMPARE(history.Count(), 2);
     }
 
@@ -238,7 +239,7 @@ private slots:
             l.LoadFromReply(lines);
             got = l.Count();
             if (got)
-                QCOMPARE(l[0].Bogomips, QByteArray("4200.00"));
+                QCOMPARE(l[0].Bogomips, TKText("4200.00"));
         } else if (kind == "cstat") {
             TKCpuStatItems l;
             l.LoadFromReply(lines);
@@ -315,8 +316,8 @@ private slots:
         QCOMPARE(l[0].State, 'S');
         QCOMPARE(l[0].NiceLevel, -5);
         QCOMPARE(l[0].CpuPercent, 12.5f);
-        QCOMPARE(l[0].Command, QByteArray("nginx"));
-        QCOMPARE(l[0].ProcessName, QByteArray("nginx"));
+        QCOMPARE(l[0].Command, TKText("nginx"));
+        QCOMPARE(&l[0].ProcessName(), &l[0].Command);
         QCOMPARE(l.IndexOfName("nginx"), 0);
         QCOMPARE(l.IndexOfName("Nginx"), 2);
         QCOMPARE(l.CountByName("nginx"), 2);
@@ -365,9 +366,9 @@ private slots:
         // The writer gives back the 20 columns, and they read back to the same record.
         TKLines written;
         l.SaveToLines(written);
-        QCOMPARE(written, TKLines{tabs(line)});
+        QCOMPARE(written.toList(), QList<QByteArray>{tabs(line)});
         TKDiskPartitionItems back;
-        back.LoadFromReply(reply({written[0]}));
+        back.LoadFromReply(reply({written.at(0)}));
         QCOMPARE(back, l);
     }
 
@@ -416,7 +417,7 @@ private slots:
 
         TKLines written;
         l.SaveToLines(written);
-        QCOMPARE(written, TKLines{"eth0\t9000\t30\t1\t0\t0\t900\t9\t0\t0\t0"});
+        QCOMPARE(written.toList(), QList<QByteArray>{"eth0\t9000\t30\t1\t0\t0\t900\t9\t0\t0\t0"});
     }
 
     void floppy()
@@ -424,8 +425,8 @@ private slots:
         TKFloppyDeviceInfo f;
         f.LoadFromReply(reply({"1|1.44M|none", "2|2.88M|1.44M", "x|a|b", "3|a"}));
         QCOMPARE(f.Count, 2);
-        QCOMPARE(f.Type0, QByteArray("2.88M"));
-        QCOMPARE(f.Type1, QByteArray("1.44M"));
+        QCOMPARE(f.Type0, TKText("2.88M"));
+        QCOMPARE(f.Type1, TKText("1.44M"));
         // Not cleared by a reply without valid lines.
         f.LoadFromReply({"heading"});
         QCOMPARE(f.Count, 2);

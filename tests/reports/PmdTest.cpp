@@ -49,7 +49,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QDateTime, time);
         try {
-            const QDateTime parsed = ParsePmdTimestamp(line);
+            const QDateTime parsed = ParsePmdTimestamp(view(line));
             QVERIFY2(time.isValid(), "expected an error");
             QCOMPARE(parsed, time);
             QCOMPARE(FormatPmdTimestamp(parsed), QByteArray("20070315 14:05:09"));
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(list.Count(), 2);
         TKLines written;
         list.SaveToLines(written);
-        QCOMPARE(written, text);
+        QCOMPARE(written.toList(), text.toList());
     }
 };
 

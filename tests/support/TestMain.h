@@ -16,3 +16,15 @@ void registerTestClass(const char* name, std::function<QObject*()> make);
         korva::test::registerTestClass(#Class, [] { return new Class; });                          \
         return true;                                                                               \
     }();
+
+#include <QTest>
+
+#include <string>
+
+// Readable failures for record texts.
+namespace QTest {
+template <> inline char* toString(const std::string& text)
+{
+    return QTest::toString(QByteArray::fromStdString(text));
+}
+} // namespace QTest
