@@ -1,0 +1,360 @@
+#include "Commands.h"
+
+#include "Syslog.h"
+#include "Text.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace korva::agent {
+
+void replyLine(std::string& out, int code, std::string_view text)
+{
+    out += std::to_string(code);
+    out += ' ';
+    out += text;
+    out += "\r\n";
+}
+
+void replyList(std::string& out, int code, std::string_view heading, const Lines& records)
+{
+    const std::string prefix = std::to_string(code);
+    out += prefix;
+    out += records.empty() ? ' ' : '-';
+    out += heading;
+    out += "\r\n";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        out += prefix;
+        out += i + 1 == records.size() ? ' ' : '-';
+        out += records[i];
+        out += "\r\n";
+    }
+}
+
+namespace {
+
+int signalNumber(std::string_view name)
+{
+    int64_t n;
+    if (parseInt64(name, n))
+        return n > 0 && n < 65 ? int(n) : -1;
+    if (name.substr(0, 3) == "SIG")
+        name.remove_prefix(3);
+    static const std::pair<const char*, int> names[] = {
+        {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},
+        {"KILL", SIGKILL}, {"TERM", SIGTERM}, {"USR1", SIGUSR1},
+        {"USR2", SIGUSR2}, {"STOP", SIGSTOP}, {"CONT", SIGCONT}};
+    for (const auto& [n2, number] : names)
+        if (name == n2)
+            return number;
+    return -1;
+}
+
+bool validConfName(std::string_view name)
+{
+    return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name.front() != '.';
+}
+
+} // namespace
+
+std::string Commands::confPath(std::string_view name) const
+{
+    return validConfName(name) ? m_config.confDir + '/' + std::string(name) : std::string();
+}
+
+void Commands::handle(Session& session, std::string_view line, std::string& out)
+{
+    const std::size_t blank = line.find(' ');
+    const std::string_view word = line.substr(0, blank);
+    const std::string_view args =
+        blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+
+    if (word == "syst")
+        replyLine(out, 200, probeSystem());
+    else if (word == "uptime")
+        replyLine(out, 200, probeUptime());
+    else if (word == "view")
+        replyLine(out, 200, "korva-agent view");
+    else if (word == "sload")
+        replyLine(out, 200, probeLoad());
+    else if (word == "vflist")
+        replyList(out, 200, "Floppy devices", {probeFloppy()});
+    else if (word == "vilist")
+        replyList(out, 200, "Input devices", probeInputDevices());
+    else if (word == "volist")
+        replyList(out, 200, "I/O ports", probeIoports());
+    else if (word == "vplist")
+        replyList(out, 200, "PCI devices", probePciDevices());
+    else if (word == "mlist")
+        replyList(out, 200, "Modules", probeModules());
+    else if (word == "clist")
+        replyList(out, 200, "Processors", probeCpuInfo());
+    else if (word == "cstat")
+        replyList(out, 200, "Processor counters", cpuCounterLines(readCpuTimes()));
+    else if (word == "cstatp") {
+        const CpuSnapshot now = readCpuTimes();
+        const CpuSnapshot before = session.haveCpu ? session.cpu : m_history.lastCpu();
+        replyList(out, 200, "Processor usage", cpuPercentLines(before, now));
+        session.cpu = now;
+        session.haveCpu = true;
+    } else if (word == "minfo")
+        replyList(out, 200, "Memory", {probeMemory()});
+    else if (word == "dlist")
+        replyList(out, 200, "Partitions", probePartitionList());
+    else if (word == "dfree")
+        replyList(out, 200, "Partition usage", probePartitionUsage());
+    else if (word == "dstat")
+        replyList(out, 200, "Disk statistics", probePartitionStat());
+    else if (word == "dinfo")
+        replyList(out, 200, "Mounted partitions", probePartitions());
+    else if (word == "ndevstat")
+        replyList(out, 200, "Network interfaces", probeNetwork());
+    else if (word == "plist") {
+        ProcessSnapshot now;
+        const Lines lines = probeProcesses(
+            session.haveProcesses ? session.processes : m_history.lastProcesses(), now);
+        replyList(out, 200, "Processes", lines);
+        session.processes = std::move(now);
+        session.haveProcesses = true;
+    } else if (word == "psignal" || word == "pnice" || word == "ppriority" || word == "pfork")
+        processControl(session, word, args, out);
+    else if (word == "report")
+        report(args, out);
+    else if (word == "syslog")
+        sysLog(args, out);
+    else if (word == "exist") {
+        struct stat st {};
+        if (!args.empty() && ::stat(std::string(args).c_str(), &st) == 0)
+            replyLine(out, 200, "exists");
+        else
+            replyLine(out, 550, "not found");
+    } else if (word == "getconf")
+        getConf(args, out);
+    else if (word == "putconf")
+        putConf(session, args, out);
+    else
+        replyLine(out, 500, "Unknown command: " + field(word));
+}
+
+void Commands::processControl(Session& session, std::string_view word, std::string_view args,
+                              std::string& out)
+{
+    if (!m_config.processControl) {
+        replyLine(out, 550, "Process control is disabled on this agent");
+        return;
+    }
+    if (word == "pfork") {
+        std::vector<std::string> argv;
+        for (std::string_view part : splitBlanks(args))
+            argv.emplace_back(part);
+        if (argv.empty()) {
+            replyLine(out, 501, "Usage: pfork PROGRAM [ARGUMENTS]");
+            return;
+        }
+        std::vector<char*> pointers;
+        for (std::string& a : argv)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        // Never through a shell: the words are the program and its arguments.
+        const int rc = posix_spawnp(&pid, pointers[0], nullptr, &attr, pointers.data(), environ);
+        posix_spawnattr_destroy(&attr);
+        if (rc != 0)
+            replyLine(out, 550, std::string("Cannot run ") + argv[0] + ": " + std::strerror(rc));
+        else
+            replyLine(out, 200, format("Started %d", int(pid)));
+        std::fprintf(stderr, "korva-agent: %s@%s: pfork %s -> %s\n", session.user.c_str(),
+                     session.peer.c_str(), argv[0].c_str(), rc == 0 ? "started" : "failed");
+        return;
+    }
+    const auto parts = splitBlanks(args);
+    int64_t pid;
+    if (parts.size() != 2 || !parseInt64(parts[0], pid) || pid <= 0 || pid > INT32_MAX) {
+        replyLine(out, 501, "Usage: " + std::string(word) + " PID VALUE");
+        return;
+    }
+    int rc = 0;
+    if (word == "psignal") {
+        const int sig = signalNumber(parts[1]);
+        if (sig < 0) {
+            replyLine(out, 501, "Unknown signal " + field(parts[1]));
+            return;
+        }
+        rc = ::kill(pid_t(pid), sig);
+    } else {
+        int64_t value;
+        if (!parseInt64(parts[1], value) || value < -40 || value > 40) {
+            replyLine(out, 501, "Bad value " + field(parts[1]));
+            return;
+        }
+        // pnice adds to the current nice value; ppriority sets it.
+        if (word == "pnice") {
+            errno = 0;
+            const int current = ::getpriority(PRIO_PROCESS, id_t(pid));
+            if (errno != 0)
+                rc = -1;
+            else
+                value += current;
+        }
+        if (rc == 0)
+            rc = ::setpriority(PRIO_PROCESS, id_t(pid), int(std::clamp<int64_t>(value, -20, 19)));
+    }
+    if (rc != 0)
+        replyLine(out, 550, std::string(word) + ": " + std::strerror(errno));
+    else
+        replyLine(out, 200, "OK");
+    std::fprintf(stderr, "korva-agent: %s@%s: %s %.*s -> %s\n", session.user.c_str(),
+                 session.peer.c_str(), std::string(word).c_str(), int(args.size()), args.data(),
+                 rc == 0 ? "done" : "refused");
+}
+
+void Commands::report(std::string_view args, std::string& out)
+{
+    const auto parts = splitBlanks(args);
+    if (parts.size() != 3) {
+        replyLine(out, 501, "Usage: report KIND FROM TO");
+        return;
+    }
+    try {
+        const Lines lines = m_history.report(std::string(parts[0]), std::string(parts[1]),
+                                             std::string(parts[2]), kMaxReport);
+        if (lines.empty()) {
+            replyLine(out, 400, "No samples in this period");
+            return;
+        }
+        // The keyword is the first text line; every further line is part of the list text.
+        replyList(out, 200, lines.front(), Lines(lines.begin() + 1, lines.end()));
+    } catch (const std::invalid_argument& e) {
+        replyLine(out, 501, e.what());
+    } catch (const std::length_error& e) {
+        replyLine(out, 552, e.what());
+    }
+}
+
+void Commands::sysLog(std::string_view args, std::string& out)
+{
+    // The file name is the first word; everything after it and one blank is the resume text.
+    const std::size_t blank = args.find(' ');
+    const std::string file(args.substr(0, blank));
+    const std::string resume(blank == std::string_view::npos ? std::string_view()
+                                                             : args.substr(blank + 1));
+    const std::string path = allowedLogPath(file, m_config.syslogAllow);
+    if (path.empty()) {
+        replyLine(out, 550, "Not an allowed log file: " + field(file));
+        return;
+    }
+    Lines lines;
+    std::string error;
+    if (!tailLog(path, resume, kMaxLogLines, lines, error)) {
+        replyLine(out, 550, file + ": " + error);
+        return;
+    }
+    // Heading, one line per message, and a closing line that is no message.
+    lines.emplace_back("end");
+    replyList(out, 200, file, lines);
+}
+
+void Commands::getConf(std::string_view args, std::string& out)
+{
+    const auto parts = splitBlanks(args);
+    const std::string path = parts.empty() ? std::string() : confPath(parts[0]);
+    if (path.empty()) {
+        replyLine(out, 553, "Bad file name");
+        return;
+    }
+    std::string data;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTransfer ||
+        !readFile(path.c_str(), data)) {
+        replyLine(out, 550, "Cannot read " + std::string(parts[0]));
+        return;
+    }
+    replyLine(out, 200, std::to_string(data.size()));
+    out += data;
+}
+
+void Commands::putConf(Session& session, std::string_view args, std::string& out)
+{
+    // The second argument is the byte count that follows the reply.
+    const auto parts = splitBlanks(args);
+    int64_t size;
+    if (parts.size() != 2 || !parseInt64(parts[1], size) || size < 0) {
+        replyLine(out, 501, "Usage: putconf NAME SIZE");
+        return;
+    }
+    const std::string path = confPath(parts[0]);
+    if (path.empty()) {
+        replyLine(out, 553, "Bad file name");
+        return;
+    }
+    if (size > kMaxTransfer) {
+        replyLine(out, 552, "File too large");
+        return;
+    }
+    std::string temp = m_config.confDir + "/.upload-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        replyLine(out, 550, std::string("Cannot store the file: ") + std::strerror(errno));
+        return;
+    }
+    session.uploadFd = fd;
+    session.uploadTemp = temp;
+    session.uploadTarget = path;
+    session.uploadRemaining = size;
+    replyLine(out, 200, "Send " + std::to_string(size) + " bytes");
+    if (size == 0)
+        upload(session, nullptr, 0);
+}
+
+std::size_t Commands::upload(Session& session, const char* data, std::size_t size)
+{
+    const std::size_t take = std::min<std::size_t>(size, std::size_t(session.uploadRemaining));
+    if (take > 0 && session.uploadFd >= 0 &&
+        ::write(session.uploadFd, data, take) != ssize_t(take)) {
+        ::close(session.uploadFd);
+        session.uploadFd = -1; // keep reading the announced bytes, but store nothing
+    }
+    session.uploadRemaining -= (long long)take;
+    if (session.uploadRemaining == 0) {
+        if (session.uploadFd >= 0 && ::fsync(session.uploadFd) == 0 &&
+            ::close(session.uploadFd) == 0) {
+            session.uploadFd = -1;
+            // Replace atomically: readers see the old file or the new one, never a part.
+            if (::rename(session.uploadTemp.c_str(), session.uploadTarget.c_str()) != 0)
+                ::unlink(session.uploadTemp.c_str());
+        } else {
+            abandonUpload(session);
+        }
+        session.uploadTemp.clear();
+    }
+    return take;
+}
+
+void Commands::abandonUpload(Session& session)
+{
+    if (session.uploadFd >= 0)
+        ::close(session.uploadFd);
+    session.uploadFd = -1;
+    if (!session.uploadTemp.empty())
+        ::unlink(session.uploadTemp.c_str());
+    session.uploadTemp.clear();
+    session.uploadRemaining = 0;
+}
+
+} // namespace korva::agent

@@ -1,0 +1,146 @@
+#include "Config.h"
+
+#include "Text.h"
+
+namespace korva::agent {
+
+namespace {
+
+bool parseBool(std::string_view value, bool& out)
+{
+    if (value == "true" || value == "yes" || value == "on" || value == "1") {
+        out = true;
+        return true;
+    }
+    if (value == "false" || value == "no" || value == "off" || value == "0") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool parseInt(std::string_view value, int minimum, int maximum, int& out)
+{
+    int64_t v;
+    if (!parseInt64(value, v) || v < minimum || v > maximum)
+        return false;
+    out = int(v);
+    return true;
+}
+
+bool parseListen(std::string_view value, std::vector<ListenAddress>& out)
+{
+    out.clear();
+    for (std::string_view item : split(value, ',')) {
+        item = trim(item);
+        const std::size_t colon = item.rfind(':');
+        if (colon == std::string_view::npos || colon == 0)
+            return false;
+        std::string_view host = item.substr(0, colon);
+        if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        ListenAddress address{std::string(host), 0};
+        if (!parseInt(item.substr(colon + 1), 0, 65535, address.port))
+            return false;
+        out.push_back(address);
+    }
+    return !out.empty();
+}
+
+std::vector<std::string> parseList(std::string_view value)
+{
+    std::vector<std::string> out;
+    for (std::string_view item : split(value, ','))
+        if (!trim(item).empty())
+            out.emplace_back(trim(item));
+    return out;
+}
+
+} // namespace
+
+bool parseConfig(const std::string& text, Config& config, std::string& error)
+{
+    std::string section;
+    int lineNumber = 0;
+    for (std::string_view line : split(text, '\n')) {
+        ++lineNumber;
+        line = trim(line);
+        if (line.empty() || line.front() == '#' || line.front() == ';')
+            continue;
+        auto fail = [&](const std::string& what) {
+            error = format("line %d: %s", lineNumber, what.c_str());
+            return false;
+        };
+        if (line.front() == '[') {
+            if (line.back() != ']')
+                return fail("malformed section header");
+            section = std::string(trim(line.substr(1, line.size() - 2)));
+            if (section != "agent" && section != "users")
+                return fail("unknown section [" + section + "]");
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            return fail("expected key = value");
+        const std::string key(trim(line.substr(0, eq)));
+        const std::string_view value = trim(line.substr(eq + 1));
+        if (key.empty())
+            return fail("empty key");
+        if (section.empty())
+            return fail("key outside a section");
+
+        if (section == "users") {
+            if (key.find_first_of(" \t") != std::string::npos)
+                return fail("user names cannot contain blanks");
+            if (value.size() < 4 || value.front() != '$')
+                return fail("user " + key + " needs a password hash (korva-agent --hash-password)");
+            config.users[key] = std::string(value);
+            continue;
+        }
+
+        bool ok = true;
+        if (key == "listen")
+            ok = parseListen(value, config.listen);
+        else if (key == "history_dir")
+            ok = !(config.historyDir = std::string(value)).empty();
+        else if (key == "history_interval")
+            ok = parseInt(value, 1, 86400, config.historyInterval);
+        else if (key == "history_days")
+            ok = parseInt(value, 1, 3660, config.historyDays);
+        else if (key == "syslog_allow")
+            ok = !(config.syslogAllow = parseList(value)).empty() || value.empty();
+        else if (key == "conf_dir")
+            ok = !(config.confDir = std::string(value)).empty();
+        else if (key == "process_control")
+            ok = parseBool(value, config.processControl);
+        else if (key == "max_connections")
+            ok = parseInt(value, 1, 10000, config.maxConnections);
+        else if (key == "idle_timeout")
+            ok = parseInt(value, 1, 86400, config.idleTimeout);
+        else
+            return fail("unknown key " + key);
+        if (!ok)
+            return fail("bad value for " + key + ": " + std::string(value));
+    }
+    if (config.users.empty()) {
+        error = "no user configured in [users]; there is no built-in login";
+        return false;
+    }
+    return true;
+}
+
+bool loadConfig(const std::string& path, Config& config, std::string& error)
+{
+    std::string text;
+    if (!readFile(path.c_str(), text)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!parseConfig(text, config, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace korva::agent

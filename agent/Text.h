@@ -1,0 +1,122 @@
+#pragma once
+
+// Small text helpers shared by the agent's units.
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::agent {
+
+inline std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Splits at runs of blanks (spaces and TABs); no empty parts.
+inline std::vector<std::string_view> splitBlanks(std::string_view s)
+{
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        std::size_t j = i;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t')
+            ++j;
+        if (j > i)
+            parts.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return parts;
+}
+
+inline std::vector<std::string_view> split(std::string_view s, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = s.find(separator, start);
+        parts.push_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+inline bool parseInt64(std::string_view s, int64_t& out, int base = 10)
+{
+    s = trim(s);
+    if (s.empty())
+        return false;
+    bool negative = false;
+    if (s.front() == '-' || s.front() == '+') {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.size() > 19)
+        return false;
+    uint64_t value = 0;
+    for (char c : s) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        if (__builtin_mul_overflow(value, uint64_t(base), &value) ||
+            __builtin_add_overflow(value, uint64_t(digit), &value))
+            return false;
+    }
+    if (value > uint64_t(INT64_MAX))
+        return false;
+    out = negative ? -int64_t(value) : int64_t(value);
+    return true;
+}
+
+__attribute__((format(printf, 1, 2))) inline std::string format(const char* fmt, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    if (n < 0)
+        return {};
+    if (std::size_t(n) < sizeof buf)
+        return std::string(buf, std::size_t(n));
+    std::string out(std::size_t(n) + 1, '\0');
+    va_start(args, fmt);
+    std::vsnprintf(out.data(), out.size(), fmt, args);
+    va_end(args);
+    out.resize(std::size_t(n));
+    return out;
+}
+
+// A record field: never empty, never holding a TAB or a line break (the console drops empty
+// fields and splits at TABs).
+inline std::string field(std::string_view s)
+{
+    std::string out(trim(s));
+    for (char& c : out)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return out.empty() ? std::string("-") : out;
+}
+
+// Reads a whole (small) file; false when it cannot be opened.
+bool readFile(const char* path, std::string& out);
+bool readFileAt(int dirFd, const char* path, std::string& out);
+
+} // namespace korva::agent

@@ -1,0 +1,119 @@
+// korva-agent: serves a host's load, processors, memory, partitions, network, processes,
+// devices, log files and recorded history to Korva consoles.
+
+#include "Commands.h"
+#include "Config.h"
+#include "History.h"
+#include "Password.h"
+#include "Server.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+using namespace korva::agent;
+
+namespace {
+
+Server* g_server = nullptr;
+
+void onSignal(int)
+{
+    if (g_server)
+        g_server->stop();
+}
+
+int usage(FILE* to)
+{
+    std::fprintf(
+        to,
+        "Usage: korva-agent --config FILE    serve in the foreground, logging to standard error\n"
+        "       korva-agent --hash-password  read a password from standard input, print its hash\n"
+        "       korva-agent --version\n");
+    return to == stderr ? 2 : 0;
+}
+
+int hashPasswordCommand()
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "Password: ");
+        tcgetattr(STDIN_FILENO, &saved);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (password.empty()) {
+        std::fprintf(stderr, "korva-agent: empty password\n");
+        return 1;
+    }
+    const std::string hash = hashPassword(password);
+    if (hash.empty()) {
+        std::fprintf(stderr, "korva-agent: cannot hash the password\n");
+        return 1;
+    }
+    std::printf("%s\n", hash.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("korva-agent %s\n", KORVA_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--hash-password") == 0)
+        return hashPasswordCommand();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return usage(stdout);
+    if (argc != 3 || (std::strcmp(argv[1], "--config") != 0 && std::strcmp(argv[1], "-c") != 0))
+        return usage(stderr);
+
+    Config config;
+    std::string error;
+    if (!loadConfig(argv[2], config, error)) {
+        std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
+        return 1;
+    }
+
+    History history(config.historyDir, config.historyInterval, config.historyDays);
+    Commands commands(config, history);
+    Server server(config, commands);
+    if (!server.listen(error)) {
+        std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
+        return 1;
+    }
+    for (std::size_t i = 0; i < config.listen.size(); ++i)
+        std::fprintf(stderr, "korva-agent: listening on %s:%d\n", config.listen[i].host.c_str(),
+                     server.boundPorts()[i]);
+    std::fflush(stderr);
+
+    g_server = &server;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    history.start();
+    server.run();
+    history.stop();
+    std::fprintf(stderr, "korva-agent: stopped\n");
+    return 0;
+}

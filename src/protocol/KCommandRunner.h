@@ -1,0 +1,32 @@
+#pragma once
+
+// Runs agent commands given as text ("syslog /var/log/syslog", "report cstatp 20070301
+// 20070315") on a logged-in client and collects their records by name, for korva-cli.
+
+#include "protocol/KClient.h"
+#include "protocol/KRecordFields.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace korva {
+
+struct TKCommandResult {
+    QString Command;
+    int Code = 0;
+    bool Failed = false;
+    QString Error;
+    QList<TKNamedValues> Records;
+};
+
+// Empty when the line names a command korva-cli can run, else why not.
+QString CheckCommandLine(const QString& line);
+TKCommandResult RunCommandLine(TKClient& client, const QString& line);
+
+QByteArray FormatJsonLine(const TKCommandResult& result);
+QString FormatTable(const TKCommandResult& result);
+
+// uptime sload cstatp minfo dinfo ndevstat plist
+QStringList MonitorBatch();
+
+} // namespace korva

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace korva::test {
+
+// The real korva-agent on 127.0.0.1 and a free port, with a temporary configuration, history
+// folder, configuration folder and log folder (the only logs it may serve: logs/*.log).
+class RealAgent {
+public:
+    static constexpr const char* kUser = "admin";
+    static constexpr const char* kPassword = "correct horse";
+
+    // extra: further lines for the [agent] section.
+    explicit RealAgent(const QString& extra = QString());
+    ~RealAgent();
+
+    bool start();
+    quint16 port() const { return m_port; }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString log();
+
+    static QString binary();
+    // Runs the agent with arguments and standard input; returns its exit code.
+    static int runOnce(const QStringList& arguments, const QByteArray& input,
+                       QByteArray* out = nullptr, QByteArray* err = nullptr);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_extra;
+    QProcess m_process;
+    QByteArray m_stderr;
+    quint16 m_port = 0;
+};
+
+} // namespace korva::test
