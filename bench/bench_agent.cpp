@@ -33,8 +33,8 @@ void BM_ReadProcFilesBaseline(benchmark::State& state)
     std::string buffer;
     char path[300];
     for (auto _ : state) {
-        for (const char* f : {"/proc/uptime", "/proc/loadavg", "/proc/stat", "/proc/meminfo", "/proc/self/mounts",
-                              "/proc/diskstats", "/proc/net/dev"})
+        for (const char* f : {"/proc/uptime", "/proc/loadavg", "/proc/stat", "/proc/meminfo",
+                              "/proc/self/mounts", "/proc/diskstats", "/proc/net/dev"})
             readAll(AT_FDCWD, f, buffer);
         readAll(AT_FDCWD, "/proc/self/mounts", buffer);
         for (std::string_view line : split(buffer, '\n')) {
@@ -69,7 +69,8 @@ void BM_MonitorBatch(benchmark::State& state)
     session.authenticated = true;
     std::string out;
     for (auto _ : state) {
-        for (const char* command : {"uptime", "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"}) {
+        for (const char* command :
+             {"uptime", "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"}) {
             out.clear();
             commands.handle(session, command, out);
             benchmark::DoNotOptimize(out.data());

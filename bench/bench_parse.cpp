@@ -13,12 +13,16 @@ namespace {
 
 QByteArray plistText(int processes)
 {
+    // Command names as the agent sends them: the kernel's process names, at most 15 bytes.
+    static const char* const names[] = {"nginx",           "php-fpm8.2", "postgres", "kworker/3:1H",
+                                        "systemd-journal", "sshd",       "bash",     "cron",
+                                        "rsyslogd",        "java"};
     QByteArray text = "processes\n";
     for (int i = 0; i < processes; ++i) {
         text += QByteArray::number(i + 1) + "\t1\twww-data\t20\t0\t" +
                 QByteArray::number(123456 + i) + "\t45678\t12345\tS\t" +
-                QByteArray::number((i % 100) / 10.0, 'f', 1) + "\t0.3\t12:34.56\t" +
-                "nginx: worker process " + QByteArray::number(i) + '\n';
+                QByteArray::number((i % 100) / 10.0, 'f', 1) + "\t0.3\t12:34.56\t" + names[i % 10] +
+                '\n';
     }
     return text;
 }

@@ -97,7 +97,7 @@ bool TKCpuInfoItem::LoadFields(const TKFields& f)
                        &CacheSize,    &FdivBug,    &HltBug, &F00fBug,   &ComaBug,  &Fpu,
                        &FpuException, &CpuidLevel, &Wp,     &Flags,     &Bogomips};
     for (int i = 0; i < 17; ++i)
-        *texts[i] = f.text(i + 1);
+        texts[i]->assign(f[i + 1]);
     return true;
 }
 
@@ -186,8 +186,8 @@ bool TKModuleItem::LoadFields(const TKFields& f)
 {
     if (!toInt32(f[1], Size) || !toInt32(f[2], UsedBy))
         return false;
-    Name = f.text(0);
-    Description = f.text(3);
+    Name.assign(f[0]);
+    Description.assign(f[3]);
     return true;
 }
 
@@ -198,9 +198,9 @@ bool TKDiskPartitionItem::LoadFields(const TKFields& f)
     int64_t counters[15];
     if (!toInt32(f[3], Major) || !toInt32(f[4], Minor) || !readInts(f, 5, counters, 15))
         return false;
-    FileSystem = f.text(0);
-    Mount = f.text(1);
-    FileType = f.text(2);
+    FileSystem.assign(f[0]);
+    Mount.assign(f[1]);
+    FileType.assign(f[2]);
     int64_t* fields[] = {&BBlocks, &BSize,  &BFree, &BAvail, &Rio,     &Rmerge, &Rsect, &Ruse,
                          &Wio,     &Wmerge, &Wsect, &Wuse,   &Running, &Use,    &Aveq};
     for (int i = 0; i < 15; ++i)
@@ -251,10 +251,10 @@ bool TKDiskPartitionInfoItem::LoadFields(const TKFields& f)
 {
     if (!toInt32(f[0], Major) || !toInt32(f[1], Minor))
         return false;
-    Field2 = f.text(2);
-    Field3 = f.text(3);
-    Field4 = f.text(4);
-    Field5 = f.text(5);
+    Field2.assign(f[2]);
+    Field3.assign(f[3]);
+    Field4.assign(f[4]);
+    Field5.assign(f[5]);
     return true;
 }
 
@@ -262,7 +262,7 @@ bool TKDiskPartitionUseItem::LoadFields(const TKFields& f)
 {
     if (!readInts(f, 1, Values.data(), 4))
         return false;
-    Name = f.text(0);
+    Name.assign(f[0]);
     return true;
 }
 
@@ -278,7 +278,7 @@ bool TKNetDeviceStatItem::LoadFields(const TKFields& f)
     int64_t counters[10];
     if (!readInts(f, 1, counters, 10))
         return false;
-    Name = f.text(0);
+    Name.assign(f[0]);
     int64_t* fields[] = {&RBytes, &RPackets, &RErrs, &RDrop, &RFifo,
                          &SBytes, &SPackets, &SErrs, &SDrop, &SFifo};
     for (int i = 0; i < 10; ++i)
@@ -346,10 +346,10 @@ bool TKProcessStatItem::LoadFields(const TKFields& f)
         !toInt32(f[4], NiceLevel) || !toInt64(f[5], Virt) || !toInt64(f[6], Res) ||
         !toInt64(f[7], Shr) || !toFloat(f[9], CpuPercent) || !toFloat(f[10], MemPercent))
         return false;
-    UserName = f.text(2);
+    UserName.assign(f[2]);
     State = f[8].front();
-    Time = f.text(11);
-    Command = f.text(12);
+    Time.assign(f[11]);
+    Command.assign(f[12]);
     return true;
 }
 
@@ -376,8 +376,8 @@ void TKFloppyDeviceInfo::LoadFromReply(const TKLines& lines)
         if (f.count() != 3 || !toInt32(f[0], count))
             continue;
         Count = count;
-        Type0 = f.text(1);
-        Type1 = f.text(2);
+        Type0.assign(f[1]);
+        Type1.assign(f[2]);
     }
 }
 
@@ -386,21 +386,21 @@ bool TKInputDeviceInfoItem::LoadFields(const TKFields& f)
     if (!toInt32(f[7], EV) || !toInt32(f[9], MSC) || !toInt32(f[10], LED) ||
         !toInt32(f[11], Field11))
         return false;
-    Bus = f.text(0);
-    Field1 = f.text(1);
-    Field2 = f.text(2);
-    Field3 = f.text(3);
-    Name = f.text(4);
-    Phys = f.text(5);
-    Handlers = f.text(6);
-    Key = f.text(8);
+    Bus.assign(f[0]);
+    Field1.assign(f[1]);
+    Field2.assign(f[2]);
+    Field3.assign(f[3]);
+    Name.assign(f[4]);
+    Phys.assign(f[5]);
+    Handlers.assign(f[6]);
+    Key.assign(f[8]);
     return true;
 }
 
 bool TKIoportDeviceInfoItem::LoadFields(const TKFields& f)
 {
-    Range = f.text(0);
-    Name = f.text(1);
+    Range.assign(f[0]);
+    Name.assign(f[1]);
     return true;
 }
 
@@ -408,7 +408,7 @@ bool TKPciDeviceInfoItem::LoadFields(const TKFields& f)
 {
     if (!toInt64(f[0], Bus) || !toInt64(f[1], Device) || !toInt64(f[2], Function))
         return false;
-    Description = f.text(3);
+    Description.assign(f[3]);
     return true;
 }
 
