@@ -1,0 +1,96 @@
+// Blowfish is only in OpenSSL's low-level interface (the EVP one needs the legacy provider).
+#define OPENSSL_SUPPRESS_DEPRECATED
+
+#include "KCrypt.h"
+
+#include "KSettings.h"
+#include "platform/Error.h"
+
+#include <QByteArray>
+
+#include <openssl/blowfish.h>
+#include <openssl/sha.h>
+
+namespace korva {
+
+namespace {
+
+BF_KEY makeKey(const QString& passphrase)
+{
+    const QByteArray bytes = passphrase.toUtf8();
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
+           digest);
+    BF_KEY key;
+    BF_set_key(&key, 16, digest);
+    return key;
+}
+
+bool isBase64(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' ||
+           u == '/';
+}
+
+QByteArray decodeBase64(const QString& text)
+{
+    if (text.size() % 4 != 0)
+        throw Error(QStringLiteral("Invalid Base64 Character"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool padding = text[i] == QLatin1Char('=');
+        // "=" only in the last two places of the last group, and only as its tail.
+        const bool paddingAllowed =
+            i >= text.size() - 2 && (i == text.size() - 1 || text[i + 1] == QLatin1Char('='));
+        if (!(isBase64(text[i]) || (padding && paddingAllowed)))
+            throw Error(QStringLiteral("Invalid Base64 Character"));
+    }
+    return QByteArray::fromBase64(text.toLatin1());
+}
+
+} // namespace
+
+QString EncryptPassword(const QString& password, const QString& passphrase)
+{
+    const QByteArray plain = password.toUtf8();
+    const qsizetype full = plain.size() / 8 * 8;
+    QByteArray data = plain.left(full);
+    QByteArray last = plain.mid(full);
+    last.append(QByteArray(7 - last.size(), '\0'));
+    last.append(char(plain.size() % 8));
+    data.append(last);
+
+    const BF_KEY key = makeKey(passphrase);
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    for (qsizetype at = 0; at < data.size(); at += 8)
+        BF_ecb_encrypt(bytes + at, bytes + at, &key, BF_ENCRYPT);
+    return QString::fromLatin1(data.toBase64());
+}
+
+QString EncryptPassword(const QString& password)
+{
+    return EncryptPassword(password, PasswordPassphrase());
+}
+
+QString DecryptPassword(const QString& stored, const QString& passphrase)
+{
+    QByteArray data = decodeBase64(stored);
+    if (data.isEmpty() || data.size() % 8 != 0)
+        throw Error(QStringLiteral("Invalid file format"));
+    const BF_KEY key = makeKey(passphrase);
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    for (qsizetype at = 0; at < data.size(); at += 8)
+        BF_ecb_encrypt(bytes + at, bytes + at, &key, BF_DECRYPT);
+    const int tail = static_cast<unsigned char>(data.back());
+    if (tail > 7)
+        throw Error(QStringLiteral("Invalid file format"));
+    data.truncate(data.size() - 8 + tail);
+    return QString::fromUtf8(data);
+}
+
+QString DecryptPassword(const QString& stored)
+{
+    return DecryptPassword(stored, PasswordPassphrase());
+}
+
+} // namespace korva

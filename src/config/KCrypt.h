@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace korva {
+
+// Stored form of a password: Base64 of its Blowfish-ECB ciphertext under a 16-byte key made
+// from the passphrase (the first 16 bytes of SHA-256 of its UTF-8 bytes). The last block holds
+// the remaining bytes, zeros, and their count in its byte 7.
+QString EncryptPassword(const QString& password, const QString& passphrase);
+QString EncryptPassword(const QString& password);
+// Raises on text that is no such stored form ("Invalid Base64 Character", "Invalid file format").
+QString DecryptPassword(const QString& stored, const QString& passphrase);
+QString DecryptPassword(const QString& stored);
+
+} // namespace korva

@@ -1,0 +1,226 @@
+#include "KHosts.h"
+
+#include "config/KCrypt.h"
+#include "config/KStoreFile.h"
+#include "platform/Error.h"
+
+namespace korva {
+
+QString TKHostOption::CategoryText(int bit)
+{
+    static const char* const texts[] = {"System Load", "Cpu",     "Memory", "Disk",
+                                        "Network",     "Process", "Syslog"};
+    return bit >= 0 && bit < 7 ? QLatin1String(texts[bit]) : QString();
+}
+
+QString TKHostOption::CategoriesText(uint8_t categories)
+{
+    QStringList parts;
+    for (int bit = 0; bit < 7; ++bit)
+        if (categories & (1u << bit))
+            parts.append(CategoryText(bit));
+    return parts.join(QLatin1Char(','));
+}
+
+TKHostItem& TKHostItem::operator=(const TKHostItem& other)
+{
+    if (this != &other) {
+        Name = other.Name;
+        Description = other.Description;
+        Address = other.Address;
+        Port = other.Port;
+        Username = other.Username;
+        Password = other.Password;
+        Options = other.Options;
+    }
+    return *this;
+}
+
+TKHostItem::~TKHostItem()
+{
+    if (m_collection)
+        m_collection->Forget(this);
+}
+
+bool TKHostItem::IsEmpty() const
+{
+    return Name.isEmpty() && Address.isEmpty() && Username.isEmpty() && Password.isEmpty();
+}
+
+void TKHostItem::Changed()
+{
+    if (m_collection)
+        m_collection->Changed();
+}
+
+bool SameHost(const TKHostItem& a, const TKHostItem& b)
+{
+    return a.Name == b.Name && a.Address == b.Address && a.Port == b.Port &&
+           a.Username == b.Username && a.Password == b.Password;
+}
+
+void TKHostItem::LoadFromStream(TKStream& stream, bool withOptions)
+{
+    Name = stream.ReadWideString();
+    Description = stream.ReadWideString();
+    Address = stream.ReadWideString();
+    Port = stream.ReadInteger();
+    Username = stream.ReadWideString();
+    const QString stored = stream.ReadWideString();
+    try {
+        Password = DecryptPassword(stored);
+    } catch (const Error&) {
+        Password = stored; // files holding plain passwords still load
+    }
+    Reserved = stream.ReadInteger();
+    if (!withOptions)
+        return;
+    try {
+        uint8_t categories = 0;
+        for (int bit = 0; bit < 7; ++bit)
+            if (stream.ReadBoolean())
+                categories |= uint8_t(1u << bit);
+        Options.Categories = categories;
+    } catch (const Error&) {
+        Options.Categories = TKHostOption::kAllCategories;
+    }
+    Options.Values = ParseCommaText(stream.ReadWideString());
+}
+
+void TKHostItem::SaveToStream(TKStream& stream, bool withOptions) const
+{
+    stream.WriteWideString(Name);
+    stream.WriteWideString(Description);
+    stream.WriteWideString(Address);
+    stream.WriteInteger(Port);
+    stream.WriteWideString(Username);
+    stream.WriteWideString(EncryptPassword(Password));
+    stream.WriteInteger(Reserved);
+    if (!withOptions)
+        return;
+    for (int bit = 0; bit < 7; ++bit)
+        stream.WriteBoolean(Options.Categories & (1u << bit));
+    stream.WriteWideString(CommaText(Options.Values));
+}
+
+TKHostGroupItem* TKHostItem::ParentGroup() const
+{
+    return m_collection ? static_cast<TKHostGroupItem*>(m_collection->Owner) : nullptr;
+}
+
+TKHostGroupItem* TKHostGroupItem::ParentGroup() const
+{
+    return m_collection ? static_cast<TKHostGroupItem*>(m_collection->Owner) : nullptr;
+}
+
+TKHostGroupItem::TKHostGroupItem()
+{
+    Groups.Owner = this;
+    Hosts.Owner = this;
+    Groups.OnChange = [this] { Changed(); };
+    Hosts.OnChange = [this] { Changed(); };
+}
+
+TKHostGroupItem::~TKHostGroupItem()
+{
+    Groups.Locked = Hosts.Locked = true;
+    if (m_collection)
+        m_collection->Forget(this);
+}
+
+void TKHostGroupItem::Changed()
+{
+    if (Locked)
+        return;
+    if (m_collection)
+        m_collection->Changed();
+    if (OnChange)
+        OnChange();
+}
+
+void TKHostGroupItem::Assign(const TKHostGroupItem& other)
+{
+    if (&other == this)
+        return;
+    Name = other.Name;
+    Description = other.Description;
+    Groups.BeginUpdate();
+    Hosts.BeginUpdate();
+    Groups.Clear();
+    Hosts.Clear();
+    for (int i = 0; i < other.Groups.Count(); ++i)
+        Groups.Add()->Assign(*other.Groups.Items(i));
+    for (int i = 0; i < other.Hosts.Count(); ++i)
+        *Hosts.Add() = *other.Hosts.Items(i);
+    Hosts.EndUpdate();
+    Groups.EndUpdate();
+}
+
+void TKHostGroupItem::LoadFromStream(TKStream& stream, int depth)
+{
+    // A crafted file must not exhaust the stack.
+    if (depth > kMaxDepth)
+        throw Error(QStringLiteral("Groups nested too deeply"));
+    Name = stream.ReadWideString();
+    Description = stream.ReadWideString();
+
+    const int32_t groups = std::max(stream.ReadInteger(), 0);
+    Groups.BeginUpdate();
+    try {
+        Groups.Clear();
+        for (int32_t i = 0; i < groups; ++i)
+            Groups.Add()->LoadFromStream(stream, depth + 1);
+    } catch (...) {
+        Groups.EndUpdate();
+        throw;
+    }
+    Groups.EndUpdate();
+
+    const int32_t hosts = std::max(stream.ReadInteger(), 0);
+    Hosts.BeginUpdate();
+    Hosts.Clear();
+    for (int32_t i = 0; i < hosts && !stream.AtEnd(); ++i) {
+        TKHostItem* host = Hosts.Add();
+        try {
+            host->LoadFromStream(stream, true);
+        } catch (const Error&) {
+            delete host;
+        }
+    }
+    Hosts.EndUpdate();
+}
+
+void TKHostGroupItem::SaveToStream(TKStream& stream) const
+{
+    stream.WriteWideString(Name);
+    stream.WriteWideString(Description);
+    stream.WriteInteger(Groups.Count());
+    for (int i = 0; i < Groups.Count(); ++i)
+        Groups.Items(i)->SaveToStream(stream);
+    stream.WriteInteger(Hosts.Count());
+    for (int i = 0; i < Hosts.Count(); ++i)
+        Hosts.Items(i)->SaveToStream(stream, true);
+}
+
+void TKHostGroupItem::LoadFromFile(const QString& fileName)
+{
+    QByteArray data;
+    try {
+        if (!ReadStoreFile(fileName, data))
+            return;
+        TKStream stream(data);
+        LoadFromStream(stream);
+    } catch (...) {
+        MarkUnreadable(fileName);
+        throw;
+    }
+}
+
+void TKHostGroupItem::SaveToFile(const QString& fileName) const
+{
+    TKStream stream;
+    SaveToStream(stream);
+    WriteStoreFile(fileName, stream.Data(), true);
+}
+
+} // namespace korva

@@ -1,0 +1,51 @@
+#pragma once
+
+// The one hosts tree of the running console: loaded from DataDir/host.hst at start, saved at
+// exit, broadcast to the tree views on every change; and the host helpers other parts use.
+
+#include "config/KHosts.h"
+
+namespace korva {
+
+TKHostGroupItem* HostRoot();
+// Listeners receive the root group.
+void SubscribeHosts(const void* target, std::function<void(TKHostGroupItem*)> callback);
+void UnsubscribeHosts(const void* target);
+
+// Loads DataDir/host.hst (a "Hosts" group when the tree stays empty); logs failures.
+void InitializeHostPolicy();
+// Saves the tree to DataDir/host.hst and frees it; logs failures.
+void FinalizeHostPolicy();
+QString HostsFileName();
+
+// Export and import replace nothing but the chosen file, or the whole tree; failures raise.
+void ExportHosts(const QString& fileName);
+void ImportHosts(const QString& fileName);
+
+// The first host SameHost with host: group's own hosts first, then each subgroup, depth first.
+TKHostItem* FindEqualHost(const TKHostItem& host, TKHostGroupItem* group);
+// Copies host's options into its equal host of the tree.
+void UpdateHostOptions(const TKHostItem& host);
+
+// The remote log files of a host ("sysloglist"); "/var/log/messages" when none is set.
+int GetSysLogFiles(const TKHostItem& host, QStringList& files);
+bool AddSysLogFile(TKHostItem& host, const QString& path);
+bool RemoveSysLogFile(TKHostItem& host, const QString& path);
+QString GetSysLogOfView(const TKHostItem& host);
+void SetSysLogOfView(TKHostItem& host, const QString& path);
+
+// DataDir + Username@Address + "/", created when missing. "/" in the name is replaced, so a
+// host record cannot point the folder anywhere else.
+QString GetHostDataDir(const TKHostItem& host);
+
+// A node of the tree: a group or a host.
+struct TKHostNode {
+    TKHostGroupItem* Group = nullptr;
+    TKHostItem* Host = nullptr;
+    bool IsValid() const { return Group || Host; }
+};
+// The quoted names from the top level down to the node, separated by ",".
+QString GroupPath(const TKHostNode& node);
+TKHostNode ResolveGroupPath(const QString& path, TKHostGroupItem* root);
+
+} // namespace korva

@@ -1,0 +1,380 @@
+#include "TestMain.h"
+
+#include "config/utHostPolicy.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "shell/utLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korva;
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray wide(const QString& text)
+{
+    TKStream s;
+    s.WriteWideString(text);
+    return s.Data();
+}
+
+QByteArray integer(int32_t v)
+{
+    TKStream s;
+    s.WriteInteger(v);
+    return s.Data();
+}
+
+TKHostItem host(const QString& name, const QString& address = QStringLiteral("10.0.0.5"))
+{
+    TKHostItem h;
+    h.Name = name;
+    h.Address = address;
+    h.Username = QStringLiteral("root");
+    h.Password = QStringLiteral("pw");
+    return h;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+} // namespace
+
+class HostsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_log;
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("KORVA_HOME", m_home->path().toUtf8());
+        m_log.clear();
+        SetLogSink([this](const QString& line) { m_log << line; });
+    }
+    void cleanup()
+    {
+        FinalizeHostPolicy();
+        SetLogSink({});
+        qunsetenv("KORVA_HOME");
+    }
+
+    // The record of a host with an empty password, written by hand from the format.
+    void hostRecordBytes()
+    {
+        TKHostItem h;
+        h.Name = QStringLiteral("web");
+        h.Address = QStringLiteral("10.0.0.5");
+        h.Port = 8888;
+        h.Username = QStringLiteral("root");
+        h.Options.Categories = 0b0100110;
+        h.Options.Values = {QStringLiteral("sysloglist=/var/log/syslog")};
+        TKStream s;
+        h.SaveToStream(s, true);
+        const QByteArray expected = wide(QStringLiteral("web")) + wide(QString()) +
+                                    wide(QStringLiteral("10.0.0.5")) + hex("b8220000") +
+                                    wide(QStringLiteral("root")) +
+                                    wide(QStringLiteral("Zjz/tpeDnMQ=")) + hex("ffffffff") +
+                                    hex("00000000"
+                                        "01000000"
+                                        "01000000"
+                                        "00000000"
+                                        "00000000"
+                                        "01000000"
+                                        "00000000") +
+                                    wide(QStringLiteral("sysloglist=/var/log/syslog"));
+        QCOMPARE(s.Data(), expected);
+
+        TKHostItem back;
+        TKStream r(expected);
+        back.LoadFromStream(r, true);
+        QVERIFY(SameHost(back, h));
+        QCOMPARE(back.Options, h.Options);
+        QCOMPARE(back.Password, QString());
+
+        // Without the options block the record ends after Reserved.
+        TKStream bare;
+        h.SaveToStream(bare, false);
+        QCOMPARE(bare.Data(),
+                 expected.left(expected.size() - 28 -
+                               wide(QStringLiteral("sysloglist=/var/log/syslog")).size()));
+    }
+
+    void plainPasswordInFileLoads()
+    {
+        const QByteArray record = wide(QStringLiteral("h")) + wide(QString()) +
+                                  wide(QStringLiteral("a")) + integer(8888) +
+                                  wide(QStringLiteral("u")) + wide(QStringLiteral("secret")) +
+                                  integer(-1);
+        TKHostItem h;
+        TKStream r(record);
+        h.LoadFromStream(r, false);
+        QCOMPARE(h.Password, QStringLiteral("secret"));
+    }
+
+    void sameHost_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("description only") << "Description" << true;
+        QTest::newRow("address case") << "Address" << false;
+        QTest::newRow("port") << "Port" << false;
+        QTest::newRow("password") << "Password" << false;
+        QTest::newRow("options only") << "Options" << true;
+    }
+    void sameHost()
+    {
+        QFETCH(QString, field);
+        const TKHostItem a = host(QStringLiteral("web"));
+        TKHostItem b = a;
+        if (field == "Description")
+            b.Description = QStringLiteral("other");
+        else if (field == "Address")
+            b.Address = QStringLiteral("WEB.example");
+        else if (field == "Port")
+            b.Port = 9999;
+        else if (field == "Password")
+            b.Password = QStringLiteral("PW");
+        else
+            b.Options.Categories = 1;
+        QTEST(SameHost(a, b), "same");
+    }
+
+    void groupFileRoundTripAndDamage()
+    {
+        TKHostGroupItem root;
+        TKHostGroupItem* g = root.Groups.Add();
+        g->Name = QStringLiteral("Web");
+        *g->Hosts.Add() = host(QStringLiteral("one"));
+        *g->Hosts.Add() = host(QStringLiteral("two"));
+        TKHostGroupItem* sub = g->Groups.Add();
+        sub->Name = QStringLiteral("Backends");
+        *sub->Hosts.Add() = host(QStringLiteral("db"));
+        const QString path = m_home->filePath(QStringLiteral("export.hst"));
+        root.SaveToFile(path);
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+
+        TKHostGroupItem back;
+        back.LoadFromFile(path);
+        QCOMPARE(back.Groups.Count(), 1);
+        QCOMPARE(back.Groups.Items(0)->Hosts.Count(), 2);
+        QCOMPARE(back.Groups.Items(0)->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("db"));
+        QCOMPARE(back.Groups.Items(0)->Hosts.Items(1)->Password, QStringLiteral("pw"));
+
+        // A host cut short costs that host; the ones before it stay.
+        const QByteArray bytes = readFile(path);
+        TKHostGroupItem top;
+        *top.Hosts.Add() = host(QStringLiteral("a"));
+        *top.Hosts.Add() = host(QStringLiteral("b"));
+        TKStream full;
+        top.SaveToStream(full);
+        TKHostGroupItem cut;
+        TKStream truncated(full.Data().left(full.Data().size() - 10));
+        cut.LoadFromStream(truncated);
+        QCOMPARE(cut.Hosts.Count(), 1);
+        QCOMPARE(cut.Hosts.Items(0)->Name, QStringLiteral("a"));
+
+        // Negative counts read as empty collections.
+        TKHostGroupItem negative;
+        TKStream neg(wide(QString()) + wide(QString()) + integer(-3) + integer(-1));
+        negative.LoadFromStream(neg);
+        QCOMPARE(negative.EntryCount(), 0);
+        QVERIFY(!bytes.isEmpty());
+    }
+
+    void randomBytesNeverCrash()
+    {
+        for (int seed = 1; seed <= 200; ++seed) {
+            std::srand(unsigned(seed));
+            QByteArray junk(std::rand() % 300, Qt::Uninitialized);
+            for (char& c : junk)
+                c = char(std::rand());
+            // Small counts now and then, so the reader gets past the first fields.
+            if (junk.size() > 16)
+                junk.replace(8, 4, integer(std::rand() % 3));
+            TKHostGroupItem g;
+            TKStream s(junk);
+            try {
+                g.LoadFromStream(s);
+            } catch (const Error&) {
+            }
+        }
+        // Groups nested deeper than any real tree are refused, not recursed into.
+        QByteArray deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += wide(QString()) + wide(QString()) + integer(1);
+        TKHostGroupItem g;
+        TKStream s(deep);
+        bool refused = false;
+        try {
+            g.LoadFromStream(s);
+        } catch (const Error&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+    }
+
+    void startAndExit()
+    {
+        InitializeHostPolicy();
+        QCOMPARE(HostRoot()->Groups.Count(), 1);
+        QCOMPARE(HostRoot()->Groups.Items(0)->Name, QStringLiteral("Hosts"));
+        FinalizeHostPolicy();
+        const QByteArray saved = readFile(DataDir() + QStringLiteral("host.hst"));
+        QCOMPARE(saved, wide(QString()) + wide(QString()) + integer(1) +
+                            wide(QStringLiteral("Hosts")) + wide(QString()) + integer(0) +
+                            integer(0) + integer(0));
+        QCOMPARE(QFile::permissions(HostsFileName()) & QFileDevice::ReadOther,
+                 QFileDevice::Permissions());
+
+        // A damaged file is logged, kept aside at exit, and the console goes on.
+        writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07");
+        InitializeHostPolicy();
+        QCOMPARE(m_log, QStringList{QStringLiteral(
+                            "utHostPolicy: initialization: Fail to load host list")});
+        FinalizeHostPolicy();
+        QVERIFY(QFile::exists(HostsFileName() + QStringLiteral(".unreadable")));
+    }
+
+    void importReplacesTree()
+    {
+        InitializeHostPolicy();
+        int broadcasts = 0;
+        SubscribeHosts(this, [&](TKHostGroupItem*) { ++broadcasts; });
+        *HostRoot()->Groups.Items(0)->Hosts.Add() = host(QStringLiteral("web"));
+        QCOMPARE(broadcasts, 1);
+        const QString path = m_home->filePath(QStringLiteral("all.hst"));
+        ExportHosts(path);
+
+        TKHostGroupItem other;
+        other.Groups.Add()->Name = QStringLiteral("Imported");
+        other.SaveToFile(m_home->filePath(QStringLiteral("other.hst")));
+        ImportHosts(m_home->filePath(QStringLiteral("other.hst")));
+        QCOMPARE(HostRoot()->Groups.Count(), 1);
+        QCOMPARE(HostRoot()->Groups.Items(0)->Name, QStringLiteral("Imported"));
+        QVERIFY(broadcasts >= 2);
+        ImportHosts(path);
+        QCOMPARE(HostRoot()->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("web"));
+        UnsubscribeHosts(this);
+    }
+
+    void changePropagation()
+    {
+        TKHostGroupItem* root = HostRoot();
+        int broadcasts = 0;
+        SubscribeHosts(this, [&](TKHostGroupItem* sender) {
+            QCOMPARE(sender, root);
+            ++broadcasts;
+        });
+        TKHostGroupItem* top = root->Groups.Add();
+        TKHostGroupItem* deep = top->Groups.Add();
+        QCOMPARE(broadcasts, 2);
+        TKHostItem* h = deep->Hosts.Add();
+        QCOMPARE(broadcasts, 3); // climbs from a second-level group to the root
+        h->Name = QStringLiteral("renamed");
+        QCOMPARE(broadcasts, 3); // setting a field tells nobody
+        top->Locked = true;
+        deep->Hosts.Add();
+        QCOMPARE(broadcasts, 3); // a locked group stops the change
+        top->Locked = false;
+        QCOMPARE(broadcasts, 3); // and unlocking sends nothing
+        delete h;
+        QCOMPARE(broadcasts, 4);
+        UnsubscribeHosts(this);
+    }
+
+    void findAndOptions()
+    {
+        TKHostGroupItem* root = HostRoot();
+        TKHostGroupItem* a = root->Groups.Add();
+        TKHostGroupItem* b = root->Groups.Add();
+        *b->Hosts.Add() = host(QStringLiteral("web"));
+        *a->Groups.Add()->Hosts.Add() = host(QStringLiteral("web"));
+        TKHostItem copy = host(QStringLiteral("web"));
+        QCOMPARE(FindEqualHost(copy, root), a->Groups.Items(0)->Hosts.Items(0)); // depth first
+        copy.Options.Categories = 0b11;
+        UpdateHostOptions(copy);
+        QCOMPARE(a->Groups.Items(0)->Hosts.Items(0)->Options.Categories, uint8_t(0b11));
+        QVERIFY(!FindEqualHost(host(QStringLiteral("none")), root));
+    }
+
+    void sysLogFiles()
+    {
+        TKHostItem h = host(QStringLiteral("web"));
+        QStringList files;
+        QCOMPARE(GetSysLogFiles(h, files), 1);
+        QCOMPARE(files, QStringList{"/var/log/messages"});
+        QVERIFY(AddSysLogFile(h, QStringLiteral("/var/log/my app.log")));
+        QVERIFY(!AddSysLogFile(h, QStringLiteral("/var/log/my app.log")));
+        GetSysLogFiles(h, files);
+        QCOMPARE(files, (QStringList{"/var/log/messages", "/var/log/my app.log"}));
+        QVERIFY(RemoveSysLogFile(h, QStringLiteral("/var/log/messages")));
+        QVERIFY(RemoveSysLogFile(h, QStringLiteral("/var/log/my app.log")));
+        QVERIFY(!h.Options.Values.join(QString()).contains(QLatin1String("sysloglist")));
+        GetSysLogFiles(h, files);
+        QCOMPARE(files, QStringList{"/var/log/messages"});
+        SetSysLogOfView(h, QStringLiteral("/var/log/auth.log"));
+        QCOMPARE(GetSysLogOfView(h), QStringLiteral("/var/log/auth.log"));
+    }
+
+    void categoriesText()
+    {
+        QCOMPARE(TKHostOption::CategoriesText(0b0100110), QStringLiteral("Cpu,Memory,Process"));
+        QCOMPARE(TKHostOption::CategoriesText(0), QString());
+    }
+
+    void groupPaths()
+    {
+        TKHostGroupItem* root = HostRoot();
+        TKHostGroupItem* top = root->Groups.Add();
+        top->Name = QStringLiteral("Data centre");
+        TKHostGroupItem* second = top->Groups.Add();
+        second->Name = QStringLiteral("Rack 1");
+        TKHostItem* h = second->Hosts.Add();
+        *h = host(QStringLiteral("db,1"));
+        const QString path = GroupPath({nullptr, h});
+        QCOMPARE(path, QStringLiteral("\"Data centre\",\"Rack 1\",\"db,1\""));
+        const TKHostNode found = ResolveGroupPath(path, root);
+        QCOMPARE(found.Host, h);
+        QCOMPARE(ResolveGroupPath(QStringLiteral("\"Data centre\",,\"Rack 1\""), root).Group,
+                 second);
+        QVERIFY(!ResolveGroupPath(QStringLiteral("\"Data centre\",\"Rack 2\""), root).IsValid());
+    }
+
+    void hostDataDir()
+    {
+        TKHostItem h = host(QStringLiteral("web"), QStringLiteral("10.0.0.5"));
+        QCOMPARE(GetHostDataDir(h), DataDir() + QStringLiteral("root@10.0.0.5/"));
+        QVERIFY(QFileInfo(DataDir() + QStringLiteral("root@10.0.0.5")).isDir());
+        h.Username = QStringLiteral("../../..");
+        h.Address = QStringLiteral("/etc");
+        QVERIFY(GetHostDataDir(h).startsWith(DataDir()));
+        QVERIFY(!GetHostDataDir(h)
+                     .mid(DataDir().size())
+                     .contains(QLatin1Char('/') + QLatin1String("etc/")));
+    }
+};
+
+KORVA_TEST_CLASS(HostsTest)
+#include "HostsTest.moc"
