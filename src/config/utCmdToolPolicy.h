@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/KCommandTools.h"
+
+#include <functional>
+
+namespace korva {
+
+// The tool list of the running console: loaded from DataDir/cmdtools.ctl on first use, with
+// the "telnet" and "ping" tools when it is empty.
+TKCommandToolList* CommandToolList();
+QString CommandToolsFileName();
+// Saves the list when it changed, then frees it; logs failures.
+void FinalizeCmdToolPolicy();
+
+// Asks the user for a tool's parameters (the window installs it); false or an empty answer
+// starts nothing.
+using TKParameterPrompt =
+    std::function<bool(const QString& title, const QString& prompt, QString& answer)>;
+void SetParameterPrompt(TKParameterPrompt prompt);
+
+// Starts the tool's program for host (or none). The parameters are split into arguments the
+// way a shell would, then each argument gets its macros expanded; no shell ever sees them, so
+// a host name or password cannot add a command. Returns whether a program was started.
+bool RunTool(const TKCommandTool& tool, const TKHostItem* host);
+// The program's arguments as RunTool would pass them.
+QStringList ToolArguments(const QString& parameters, const TKHostItem* host);
+
+} // namespace korva

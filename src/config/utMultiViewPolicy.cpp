@@ -1,0 +1,80 @@
+#include "utMultiViewPolicy.h"
+
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "shell/utLog.h"
+
+#include <memory>
+
+namespace korva {
+
+namespace {
+
+struct ViewsState {
+    std::unique_ptr<TKMultiViewGroupItem> root;
+    TKNotifyEventBroadCast broadcast;
+};
+
+ViewsState& state()
+{
+    static ViewsState s;
+    return s;
+}
+
+} // namespace
+
+TKMultiViewGroupItem* ViewRoot()
+{
+    ViewsState& s = state();
+    if (!s.root) {
+        s.root = std::make_unique<TKMultiViewGroupItem>();
+        s.root->OnChange = [] { state().broadcast.Broadcast(state().root.get()); };
+    }
+    return s.root.get();
+}
+
+void SubscribeViews(const void* target, std::function<void(TKMultiViewGroupItem*)> callback)
+{
+    state().broadcast.Subscribe(
+        target, [callback](void* sender) { callback(static_cast<TKMultiViewGroupItem*>(sender)); });
+}
+
+void UnsubscribeViews(const void* target)
+{
+    state().broadcast.Unsubscribe(target);
+}
+
+QString ViewsFileName()
+{
+    return DataDir() + QStringLiteral("view.hvt");
+}
+
+void InitializeMultiViewPolicy()
+{
+    TKMultiViewGroupItem* root = ViewRoot();
+    try {
+        root->LoadFromFile(ViewsFileName());
+    } catch (const Error&) {
+        WriteLog(QStringLiteral("utMultiViewPolicy: initialization: Fail to load view list"));
+    }
+    if (root->EntryCount() == 0)
+        root->Groups.Add()->Name = QStringLiteral("Views");
+}
+
+void FinalizeMultiViewPolicy()
+{
+    ViewsState& s = state();
+    if (!s.root)
+        return;
+    try {
+        if (!ForceDirectories(DataDir()))
+            throw Error(QStringLiteral("Unable to create directory"));
+        s.root->SaveToFile(ViewsFileName());
+    } catch (const Error&) {
+        WriteLog(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"));
+    }
+    s.root.reset();
+    s.broadcast.Clear();
+}
+
+} // namespace korva

@@ -1,0 +1,339 @@
+#include "TestMain.h"
+
+#include "config/utCmdToolPolicy.h"
+#include "config/utMultiViewPolicy.h"
+#include "config/utOptionPolicy.h"
+#include "platform/Folders.h"
+#include "shell/utLog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korva;
+
+namespace {
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray integer(int32_t v)
+{
+    TKStream s;
+    s.WriteInteger(v);
+    return s.Data();
+}
+
+QByteArray wide(const QString& text)
+{
+    TKStream s;
+    s.WriteWideString(text);
+    return s.Data();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+TKViewItem* addPanel(TKViewItem* row, const QString& address, int category)
+{
+    TKViewItem* panel = row->Items.Add();
+    panel->Host.Name = address;
+    panel->Host.Address = address;
+    panel->Host.Username = QStringLiteral("root");
+    panel->Host.Options.Categories = uint8_t(1u << category);
+    return panel;
+}
+
+} // namespace
+
+class StoresTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_log;
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("KORVA_HOME", m_home->path().toUtf8());
+        ForceDirectories(DataDir());
+        m_log.clear();
+        SetLogSink([this](const QString& line) { m_log << line; });
+    }
+    void cleanup()
+    {
+        FinalizeOptionPolicy();
+        FinalizeMultiViewPolicy();
+        FinalizeCmdToolPolicy();
+        SetLogSink({});
+        qunsetenv("KORVA_HOME");
+    }
+
+    // --- options ---
+
+    void defaultOptionsFile()
+    {
+        InitializeOptionPolicy();
+        FinalizeOptionPolicy();
+        const QByteArray file = readFile(OptionsFileName());
+        // Header, three groups, the six general flags.
+        QCOMPARE(file.left(16), hex("45204b004f00010020004620"
+                                    "03000000"));
+        QCOMPARE(file.mid(16, 24), hex("01000000"
+                                       "01000000"
+                                       "01000000"
+                                       "00000000"
+                                       "00000000"
+                                       "00000000"));
+        // The chart group: empty properties, five entries with 3, 4, 4, 4 and 2 value colours.
+        TKStream s(file.mid(40));
+        QCOMPARE(s.ReadWideString(), QString());
+        QCOMPARE(s.ReadInteger(), 5);
+        const int counts[] = {3, 4, 4, 4, 2};
+        for (int count : counts) {
+            TChartOption chart;
+            chart.LoadFromStream(s);
+            QCOMPARE(chart.ValueColors.Count(), count);
+            QCOMPARE(chart.GridColor, 0xE4A77Eu);
+            QCOMPARE(chart.BorderWidth, 3);
+        }
+        // The display group: properties, process (properties + 7 colours), alerts (properties + 4).
+        QCOMPARE(s.ReadWideString(), QString());
+        QCOMPARE(s.ReadWideString(), QString());
+        for (uint32_t expected :
+             {0x008000u, 0xFFFF00u, 0x800000u, 0x0000FFu, kThemeButtonFace, 0x000080u, 0x00FF00u})
+            QCOMPARE(uint32_t(s.ReadInteger()), expected);
+        QCOMPARE(s.ReadWideString(), QString());
+        for (uint32_t expected : {0xC0DCC0u, 0x808000u, 0xE8864Au, 0x0000FFu})
+            QCOMPARE(uint32_t(s.ReadInteger()), expected);
+        QVERIFY(s.AtEnd());
+    }
+
+    void optionsRoundTripAndPartialFiles()
+    {
+        GeneralOptions()->CloseDialogWhenReportCompleted = true;
+        ChartOptions()->Charts[ckNetwork].ValueColors.Set(1, 0xFF123456); // the top byte is dropped
+        DisplayOptions()->Alerts.LevelColors.Set(3, 0x00ABCDEF);
+        FinalizeOptionPolicy();
+        InitializeOptionPolicy();
+        QVERIFY(GeneralOptions()->CloseDialogWhenReportCompleted);
+        QCOMPARE(ChartOptions()->Charts[ckNetwork].ValueColors.Get(1), 0x123456u);
+        QCOMPARE(DisplayOptions()->Alerts.LevelColors.Get(3), 0xABCDEFu);
+        FinalizeOptionPolicy();
+
+        // Only the general group stored: the others keep their defaults.
+        writeFile(OptionsFileName(), hex("45204b004f00010020004620"
+                                         "01000000") +
+                                         integer(0).repeated(6));
+        InitializeOptionPolicy();
+        QVERIFY(!GeneralOptions()->AutoRunAtLogon);
+        QCOMPARE(ChartOptions()->Charts.size(), 5);
+        QCOMPARE(ChartOptions()->Charts[ckCpu], TKOptionChart::DefaultChart(ckCpu));
+        QCOMPARE(DisplayOptions()->Alerts.LevelColors.Get(3), 0x0000FFu);
+        QVERIFY(m_log.isEmpty());
+        FinalizeOptionPolicy();
+
+        // A foreign file is refused whole and logged; the defaults stay and it is kept aside.
+        writeFile(OptionsFileName(), hex("45204b005400010020004620"
+                                         "00000000"));
+        InitializeOptionPolicy();
+        QCOMPARE(m_log, QStringList{"utOptionPolicy: initialization: Fail to load options"});
+        QVERIFY(GeneralOptions()->AutoRunAtLogon);
+        FinalizeOptionPolicy();
+        QVERIFY(QFile::exists(OptionsFileName() + QStringLiteral(".unreadable")));
+    }
+
+    void chartEntryWithoutColours()
+    {
+        TKStream s;
+        TChartOption chart;
+        chart.ValueColors = TKColorList();
+        chart.SaveToStream(s);
+        TChartOption back;
+        TKStream r(s.Data());
+        back.LoadFromStream(r);
+        QCOMPARE(back.ValueColors.Count(), 0);
+
+        TKOptionChart a, b;
+        a.Charts[ckDisk].ShadowSize = 9;
+        a.Charts[ckDisk].ValueColors = {1, 2};
+        b.Assign(&a);
+        QCOMPARE(b.Charts[ckDisk].ShadowSize, 9);
+        QCOMPARE(b.Charts[ckDisk].ValueColors.Count(), 2);
+    }
+
+    // --- views ---
+
+    void viewItemBytes()
+    {
+        TKViewItem panel;
+        panel.Layout = {1, 2, 3, 4};
+        TKStream s;
+        panel.SaveToStream(s);
+        TKStream host;
+        panel.Host.SaveToStream(host, true);
+        // After the host record: L2, L3, L4, L1, then the nested count.
+        QCOMPARE(s.Data().mid(host.Data().size()), hex("02000000"
+                                                       "03000000"
+                                                       "04000000"
+                                                       "01000000"
+                                                       "00000000"));
+        TKViewItem back;
+        TKStream r(s.Data());
+        back.LoadFromStream(r);
+        QCOMPARE(back.Layout, panel.Layout);
+    }
+
+    void viewsStartSaveAndLoad()
+    {
+        InitializeMultiViewPolicy();
+        QCOMPARE(ViewRoot()->Groups.Count(), 1);
+        QCOMPARE(ViewRoot()->Groups.Items(0)->Name, QStringLiteral("Views"));
+        TKMultiViewItem* view = ViewRoot()->Groups.Items(0)->Views.Add();
+        view->Name = QStringLiteral("Web farm");
+        TKViewItem* row = view->Rows.Add();
+        TKViewItem* panel = addPanel(row, QStringLiteral("10.0.0.5"), hcCpu);
+        panel->Host.Password = QStringLiteral("s3cret");
+        FinalizeMultiViewPolicy();
+
+        const QByteArray file = readFile(ViewsFileName());
+        QVERIFY(!file.contains(wide(QStringLiteral("s3cret")).mid(4))); // encrypted inside
+        QCOMPARE(QFile::permissions(ViewsFileName()) & QFileDevice::ReadOther,
+                 QFileDevice::Permissions());
+
+        InitializeMultiViewPolicy();
+        TKMultiViewItem* back = ViewRoot()->Groups.Items(0)->Views.Items(0);
+        QCOMPARE(back->Name, QStringLiteral("Web farm"));
+        QCOMPARE(back->Rows.Items(0)->Items.Items(0)->Host.Password, QStringLiteral("s3cret"));
+        QCOMPARE(PanelCaption(*back->Rows.Items(0)->Items.Items(0)),
+                 QStringLiteral("Cpu of 10.0.0.5"));
+        QCOMPARE(PanelCaptionLong(*back->Rows.Items(0)->Items.Items(0)),
+                 QStringLiteral("Cpu of root@10.0.0.5"));
+    }
+
+    void sameViewItem()
+    {
+        TKViewItem a, b, c;
+        addPanel(&a, QStringLiteral("h1"), hcCpu);
+        addPanel(&a, QStringLiteral("h2"), hcMemory);
+        b.Assign(a);
+        QVERIFY(SameViewItem(a, b));
+        addPanel(&c, QStringLiteral("h2"), hcMemory);
+        addPanel(&c, QStringLiteral("h1"), hcCpu);
+        QVERIFY(!SameViewItem(a, c)); // same panels, other order
+        b.Items.Items(1)->Host.Options.Categories = uint8_t(1u << hcDisk);
+        QVERIFY(!SameViewItem(a, b)); // same host, other category
+    }
+
+    void onlyTheRootsOwnChangesBroadcast()
+    {
+        int broadcasts = 0;
+        SubscribeViews(this, [&](TKMultiViewGroupItem*) { ++broadcasts; });
+        TKMultiViewGroupItem* top = ViewRoot()->Groups.Add();
+        QCOMPARE(broadcasts, 1);
+        top->Views.Add();
+        top->Groups.Add();
+        QCOMPARE(broadcasts, 1);
+        ViewRoot()->Views.Add();
+        QCOMPARE(broadcasts, 2);
+        UnsubscribeViews(this);
+    }
+
+    void damagedViews()
+    {
+        writeFile(ViewsFileName(),
+                  wide(QString()) + integer(-5) + integer(1) + wide(QStringLiteral("cut")));
+        InitializeMultiViewPolicy();
+        QCOMPARE(m_log, QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
+        QCOMPARE(ViewRoot()->Groups.Count(), 0); // the negative count read as none
+        QCOMPARE(ViewRoot()->Views.Count(), 1);  // the view cut short stays as read
+    }
+
+    // --- command tools ---
+
+    void defaultToolsAreWritten()
+    {
+        TKCommandToolList* tools = CommandToolList();
+        QCOMPARE(tools->Count(), 2);
+        QCOMPARE(tools->FindToolByTitle(QStringLiteral("ping")), 1);
+        QCOMPARE(tools->FindToolByTitle(QStringLiteral("Ping")), -1);
+        QCOMPARE(tools->Tool(0)->Parameters, QStringLiteral("-e telnet $HOST"));
+        FinalizeCmdToolPolicy();
+        const QByteArray file = readFile(CommandToolsFileName());
+        QCOMPARE(file.left(16), hex("45204b005400010020004620"
+                                    "02000000"));
+        QCOMPARE(file.mid(16, 4 + 12), wide(QStringLiteral("telnet")));
+
+        // Unchanged, the file is not rewritten.
+        QCOMPARE(CommandToolList()->Count(), 2);
+        const QDateTime before = QFileInfo(CommandToolsFileName()).lastModified();
+        FinalizeCmdToolPolicy();
+        QCOMPARE(QFileInfo(CommandToolsFileName()).lastModified(), before);
+    }
+
+    void macros_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("mixed case") << "$user@$Host"
+                                    << "root@10.0.0.5";
+        QTest::newRow("all") << "$HOST:$PORT $USER $PASS"
+                             << "10.0.0.5:2222 root pw";
+        QTest::newRow("none") << "plain"
+                              << "plain";
+    }
+    void macros()
+    {
+        QFETCH(QString, text);
+        TKHostItem h;
+        h.Address = QStringLiteral("10.0.0.5");
+        h.Port = 2222;
+        h.Username = QStringLiteral("root");
+        h.Password = QStringLiteral("pw");
+        QTEST(ExpandMacros(h, text), "expanded");
+    }
+
+    void runTool()
+    {
+        TKCommandTool tool;
+        tool.Program = QStringLiteral("touch");
+        tool.Parameters = QStringLiteral("$HOST");
+        tool.WorkingDir = m_home->path(); // programs start in the tool's folder
+        TKHostItem h;
+        // A host name that a shell would take for two commands stays one argument.
+        h.Address = QStringLiteral("started; touch injected");
+        QCOMPARE(ToolArguments(tool.Parameters, &h), QStringList{h.Address});
+        QCOMPARE(ToolArguments(tool.Parameters, nullptr), QStringList{"$HOST"});
+        QVERIFY(RunTool(tool, &h));
+        QTRY_VERIFY(QFile::exists(m_home->filePath(h.Address)));
+        QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("injected"))));
+
+        tool.PromptParameters = true;
+        QStringList asked;
+        SetParameterPrompt(
+            [&](const QString& title, const QString& prompt, QString& answer) -> bool {
+                asked << title << prompt;
+                answer.clear();
+                return true;
+            });
+        QVERIFY(!RunTool(tool, &h)); // an empty answer starts nothing
+        QCOMPARE(asked, (QStringList{"Input parameters", "parameters:"}));
+        SetParameterPrompt({});
+    }
+};
+
+KORVA_TEST_CLASS(StoresTest)
+#include "StoresTest.moc"
