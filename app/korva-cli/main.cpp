@@ -1,10 +1,12 @@
 // korva-cli: logs in to an agent, runs commands on one connection and prints their records.
 
+#include "config/utHostPolicy.h"
 #include "platform/Terminal.h"
 #include "protocol/KClient.h"
 #include "protocol/KCommandRunner.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -19,6 +21,7 @@ int usage(const QString& problem = QString())
     if (!problem.isEmpty())
         std::fprintf(stderr, "korva-cli: %s\n", qPrintable(problem));
     std::fprintf(stderr, "Usage: korva-cli [--port N] [--user U] [--json] HOST [COMMAND...]\n"
+                         "       korva-cli --hosts-file FILE [--json]\n"
                          "  Each COMMAND is one command line, e.g. \"syslog /var/log/syslog\".\n"
                          "  Default: uptime sload cstatp minfo dinfo ndevstat plist\n"
                          "  The password comes from KORVA_PASSWORD or is asked for.\n");
@@ -35,6 +38,7 @@ int main(int argc, char** argv)
     QString user = qEnvironmentVariable("USER");
     bool json = false;
     QString host;
+    QString hostsFile;
     QStringList commands;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -45,6 +49,8 @@ int main(int argc, char** argv)
                 return usage(QStringLiteral("bad port"));
         } else if (a == QLatin1String("--user") && !args.isEmpty()) {
             user = args.takeFirst();
+        } else if (a == QLatin1String("--hosts-file") && !args.isEmpty()) {
+            hostsFile = args.takeFirst();
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -58,6 +64,24 @@ int main(int argc, char** argv)
             commands.append(a);
         }
     }
+    QTextStream out(stdout);
+    if (!hostsFile.isEmpty()) {
+        if (!host.isEmpty())
+            return usage(QStringLiteral("--hosts-file takes no host"));
+        TKHostGroupItem root;
+        try {
+            if (!QFile::exists(hostsFile))
+                throw Error(QStringLiteral("no such file"));
+            root.LoadFromFile(hostsFile);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "korva-cli: %s: %s\n", qPrintable(hostsFile),
+                         qPrintable(e.message()));
+            return 1;
+        }
+        for (const TKHostItem* h : AllHosts(&root))
+            out << (json ? QString::fromUtf8(FormatHostJson(*h)) : FormatHostLine(*h)) << '\n';
+        return 0;
+    }
     if (host.isEmpty())
         return usage(QStringLiteral("no host given"));
     if (commands.isEmpty())
@@ -70,7 +94,6 @@ int main(int argc, char** argv)
     if (password.isEmpty())
         password = ReadSecret(QStringLiteral("Password for %1@%2: ").arg(user, host));
 
-    QTextStream out(stdout);
     TKClient client;
     client.SetHost(host);
     client.SetPort(port);

@@ -107,6 +107,16 @@ TKHostItem* FindEqualHost(const TKHostItem& host, TKHostGroupItem* group)
     return nullptr;
 }
 
+QList<TKHostItem*> AllHosts(TKHostGroupItem* group)
+{
+    QList<TKHostItem*> hosts;
+    for (int i = 0; i < group->Hosts.Count(); ++i)
+        hosts.append(group->Hosts.Items(i));
+    for (int i = 0; i < group->Groups.Count(); ++i)
+        hosts.append(AllHosts(group->Groups.Items(i)));
+    return hosts;
+}
+
 void UpdateHostOptions(const TKHostItem& host)
 {
     if (TKHostItem* stored = FindEqualHost(host, HostRoot()))

@@ -24,6 +24,8 @@ void ImportHosts(const QString& fileName);
 
 // The first host SameHost with host: group's own hosts first, then each subgroup, depth first.
 TKHostItem* FindEqualHost(const TKHostItem& host, TKHostGroupItem* group);
+// Every host below group: its own hosts first, then each subgroup's, depth first.
+QList<TKHostItem*> AllHosts(TKHostGroupItem* group);
 // Copies host's options into its equal host of the tree.
 void UpdateHostOptions(const TKHostItem& host);
 

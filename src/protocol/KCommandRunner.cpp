@@ -1,5 +1,7 @@
 #include "KCommandRunner.h"
 
+#include "config/utHostPolicy.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -276,6 +278,25 @@ QByteArray FormatJsonLine(const TKCommandResult& result)
                              {"error", result.Error},
                              {"records", records}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray FormatHostJson(const TKHostItem& host)
+{
+    const QJsonObject object{{"path", GroupPath({nullptr, const_cast<TKHostItem*>(&host)})},
+                             {"Name", host.Name},
+                             {"Description", host.Description},
+                             {"Address", host.Address},
+                             {"Port", host.Port},
+                             {"Username", host.Username}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString FormatHostLine(const TKHostItem& host)
+{
+    return QStringLiteral("%1\t%2:%3\t%4")
+        .arg(GroupPath({nullptr, const_cast<TKHostItem*>(&host)}), host.Address)
+        .arg(host.Port)
+        .arg(host.Username);
 }
 
 QString FormatTable(const TKCommandResult& result)

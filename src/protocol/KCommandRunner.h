@@ -3,6 +3,7 @@
 // Runs agent commands given as text ("syslog /var/log/syslog", "report cstatp 20070301
 // 20070315") on a logged-in client and collects their records by name, for korva-cli.
 
+#include "config/KHosts.h"
 #include "protocol/KClient.h"
 #include "protocol/KRecordFields.h"
 
@@ -25,6 +26,10 @@ TKCommandResult RunCommandLine(TKClient& client, const QString& line);
 
 QByteArray FormatJsonLine(const TKCommandResult& result);
 QString FormatTable(const TKCommandResult& result);
+
+// One host of a hosts file, never with its password: a JSON object or an aligned line.
+QByteArray FormatHostJson(const TKHostItem& host);
+QString FormatHostLine(const TKHostItem& host);
 
 // uptime sload cstatp minfo dinfo ndevstat plist
 QStringList MonitorBatch();

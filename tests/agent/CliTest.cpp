@@ -1,10 +1,13 @@
 #include "RealAgent.h"
 #include "TestMain.h"
 
+#include "config/KHosts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using korva::test::RealAgent;
@@ -115,6 +118,38 @@ private slots:
         QCOMPARE(lines[0], QByteArray("== sload (code 200)"));
         QCOMPARE(lines[1].simplified(), QByteArray("Load1 Load5 Load15"));
         QCOMPARE(lines[2].simplified().split(' ').size(), 3);
+    }
+
+    void hostsFile()
+    {
+        QTemporaryDir dir;
+        korva::TKHostGroupItem root;
+        korva::TKHostGroupItem* group = root.Groups.Add();
+        group->Name = QStringLiteral("Web");
+        korva::TKHostItem* web = group->Hosts.Add();
+        web->Name = QStringLiteral("web1");
+        web->Address = QStringLiteral("10.0.0.5");
+        web->Username = QStringLiteral("admin");
+        web->Password = QStringLiteral("hunter2");
+        korva::TKHostItem* db = group->Groups.Add()->Hosts.Add();
+        db->Name = QStringLiteral("db");
+        db->Port = 9000;
+        const QString path = dir.filePath(QStringLiteral("hosts.hst"));
+        root.SaveToFile(path);
+
+        Run r = cli({QStringLiteral("--hosts-file"), path, QStringLiteral("--json")});
+        QCOMPARE(r.code, 0);
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+        QCOMPARE(first[QStringLiteral("path")].toString(), QStringLiteral("\"Web\",\"web1\""));
+        QCOMPARE(first[QStringLiteral("Address")].toString(), QStringLiteral("10.0.0.5"));
+        QCOMPARE(first[QStringLiteral("Username")].toString(), QStringLiteral("admin"));
+        QCOMPARE(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("Port")].toInt(), 9000);
+        QVERIFY(!r.out.contains("hunter2"));
+
+        r = cli({QStringLiteral("--hosts-file"), dir.filePath(QStringLiteral("missing.hst"))});
+        QCOMPARE(r.code, 1);
     }
 };
 
