@@ -378,3 +378,409 @@ void TKClient::PutConf(const QByteArray& name, const QString& localFile, const Q
 }
 
 } // namespace korva
+
+// --- the command worker ------------------------------------------------------------------
+
+#include "config/KHosts.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace korva {
+
+namespace {
+
+// A failure that keeps the error text as it is (an unknown command code).
+struct SilentFailure {};
+
+const char* const kCommandTexts[kClientCommandCount] = {"Login",
+                                                        "System uname",
+                                                        "Uptime",
+                                                        "VIEW",
+                                                        "Load Averages",
+                                                        "Floppy Devices",
+                                                        "Input Devices",
+                                                        "IO Devices",
+                                                        "PCI Devices",
+                                                        "Module Information",
+                                                        "Cpu Information",
+                                                        "Cpu Stats",
+                                                        "Cpu Stats Percentage",
+                                                        "Memory Information",
+                                                        "Partition List",
+                                                        "Partition Usage",
+                                                        "Partition Stats",
+                                                        "Partition Info",
+                                                        "Process List",
+                                                        "Process Signal",
+                                                        "Run Process",
+                                                        "Renice Process",
+                                                        "Process Priority",
+                                                        "Network Devices Stats",
+                                                        "Reporting",
+                                                        "Sys Log",
+                                                        "Check exist",
+                                                        "Download",
+                                                        "Upload",
+                                                        "Quit"};
+
+const char* const kStateTexts[10] = {"Ready",
+                                     "Connecting...",
+                                     "Connected",
+                                     "Executing...",
+                                     "Aborted",
+                                     "Execute Completed",
+                                     "All Commands Completed",
+                                     "Idle",
+                                     "Disconnecting...",
+                                     "Disconnected"};
+
+QString param(const TKClientCommandItem& item, int i)
+{
+    if (i >= item.Params.size())
+        throw Error(QStringLiteral("Missing parameter %1 of %2")
+                        .arg(i)
+                        .arg(ClientCommandText(int(item.Command))));
+    return item.Params[i];
+}
+
+int intParam(const TKClientCommandItem& item, int i)
+{
+    const QString text = param(item, i);
+    int32_t value = 0;
+    if (!toInt32(view(text.toUtf8()), value))
+        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
+
+QString ClientCommandText(int code)
+{
+    return code >= 0 && code < kClientCommandCount ? QLatin1String(kCommandTexts[code]) : QString();
+}
+
+QString ClientStateText(TKClientState state)
+{
+    const int s = int(state);
+    return s >= 0 && s < 10 ? QLatin1String(kStateTexts[s]) : QString();
+}
+
+TKClientThread::TKClientThread()
+    : m_client(std::make_unique<TKClient>()), m_host(std::make_unique<TKHostItem>())
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+TKClientThread::~TKClientThread()
+{
+    if (State() == TKClientState::Executing)
+        Abort();
+    {
+        std::lock_guard lock(m_mutex);
+        m_terminate = true;
+    }
+    m_wake.notify_all();
+    // Keep serving the worker's main-thread calls until it has ended.
+    if (QThread::currentThread() == m_context.thread() && QCoreApplication::instance()) {
+        QEventLoop loop;
+        m_waitLoop = &loop;
+        if (!m_finished)
+            loop.exec();
+        m_waitLoop = nullptr;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    m_client.reset(); // quits a live connection, on this thread
+}
+
+void TKClientThread::SetHostItem(const TKHostItem& host)
+{
+    *m_host = host;
+}
+
+void TKClientThread::ExecuteCommands(const TKClientCommandItems& batch)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending = batch;
+        m_hasBatch = true;
+    }
+    m_wake.notify_all();
+}
+
+bool TKClientThread::LastCommandFailed() const
+{
+    return !m_current || m_current->Failed;
+}
+
+QString TKClientThread::ErrorText() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_errorText;
+}
+
+void TKClientThread::Abort()
+{
+    const TKClientState before = State();
+    const bool blocked = before == TKClientState::Connecting || before == TKClientState::Executing;
+    SetState(TKClientState::Aborted);
+    if (blocked)
+        m_client->Abort();
+}
+
+bool TKClientThread::Terminating()
+{
+    std::lock_guard lock(m_mutex);
+    return m_terminate;
+}
+
+void TKClientThread::CallOnMain(const std::function<void()>& f)
+{
+    if (std::this_thread::get_id() != m_thread.get_id()) {
+        f(); // already on the main thread (Abort)
+        return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        &m_context,
+        [&] {
+            m_inMainThreadCall = true;
+            try {
+                f();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            m_inMainThreadCall = false;
+        },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TKClientThread::SetState(TKClientState state)
+{
+    if (int(state) == m_state.exchange(int(state)))
+        return;
+    if (OnStateChange)
+        CallOnMain([&] { OnStateChange(this, state); });
+}
+
+void TKClientThread::Run()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_hasBatch || m_terminate; });
+            if (m_terminate)
+                break;
+            m_hasBatch = false;
+            // The last item run stays readable as the current item until the next one starts.
+            if (m_current) {
+                m_lastItem = *m_current;
+                m_current = &m_lastItem;
+            }
+            m_running = std::move(m_pending);
+            m_pending.clear();
+        }
+        try {
+            RunBatch();
+        } catch (...) {
+            // A handler's error escaped the batch: end the batch, report, and stop for good.
+            {
+                std::lock_guard lock(m_mutex);
+                m_terminate = true;
+            }
+            QString message = QStringLiteral("Unknown error");
+            try {
+                throw;
+            } catch (const Error& e) {
+                message = e.message();
+            } catch (const std::exception& e) {
+                message = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+            }
+            try {
+                EndBatch(true);
+            } catch (...) {
+            }
+            {
+                std::lock_guard lock(m_errorMutex);
+                m_errorText = message;
+            }
+            if (OnException)
+                OnException(this, message);
+            break;
+        }
+    }
+    m_finished = true;
+    QMetaObject::invokeMethod(
+        &m_context,
+        [this] {
+            if (m_waitLoop)
+                m_waitLoop->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+void TKClientThread::RunBatch()
+{
+    for (TKClientCommandItem& item : m_running) {
+        if (Terminating() || State() == TKClientState::Aborted)
+            break;
+        if (item.Command != TKClientCommand::Login) {
+            m_client->CheckConnection();
+            if (!m_client->Connected()) {
+                SetState(TKClientState::Disconnected);
+                break;
+            }
+        }
+        m_current = &item;
+        SetState(TKClientState::Executing);
+        if (OnCommandStart)
+            CallOnMain([&] { OnCommandStart(this, &item); });
+
+        item.Failed = false;
+        try {
+            RunCommand(item);
+        } catch (const SilentFailure&) {
+            item.Failed = true;
+        } catch (const Error& e) {
+            {
+                std::lock_guard lock(m_errorMutex);
+                m_errorText = e.message();
+            }
+            item.Failed = State() != TKClientState::Aborted;
+        }
+
+        if (State() != TKClientState::Disconnected) {
+            SetState(TKClientState::ExecuteCompleted);
+            if (OnCommandDone)
+                CallOnMain([&] { OnCommandDone(this, &item); });
+        }
+        if (item.Failed)
+            break;
+    }
+    EndBatch(Terminating());
+}
+
+void TKClientThread::EndBatch(bool terminating)
+{
+    if (State() == TKClientState::Disconnected)
+        return;
+    SetState(TKClientState::AllCommandsCompleted);
+    if (OnCommandsFinished)
+        CallOnMain([&] { OnCommandsFinished(this); });
+    if (!terminating)
+        SetState(TKClientState::Idle);
+}
+
+void TKClientThread::RunCommand(TKClientCommandItem& item)
+{
+    TKClient& c = *m_client;
+    auto bytes = [&](int i) { return param(item, i).toUtf8(); };
+    switch (item.Command) {
+    case TKClientCommand::Login:
+        SetState(TKClientState::Connecting);
+        c.SetHost(m_host->Address);
+        c.SetPort(m_host->Port > 0 ? m_host->Port : TKClient::kDefaultPort);
+        c.Login(m_host->Username, m_host->Password);
+        if (c.Connected())
+            SetState(TKClientState::Connected);
+        break;
+    case TKClientCommand::SystemInfo:
+        c.GetSystemInfo();
+        break;
+    case TKClientCommand::Uptime:
+        c.GetUptime();
+        break;
+    case TKClientCommand::View:
+        c.View();
+        break;
+    case TKClientCommand::LoadAvg:
+        c.GetLoadAvg();
+        break;
+    case TKClientCommand::FloppyInfo:
+        c.GetFloppyInfo();
+        break;
+    case TKClientCommand::InputDevices:
+        c.GetInputDevices();
+        break;
+    case TKClientCommand::IoportDevices:
+        c.GetIoportDevices();
+        break;
+    case TKClientCommand::PciDevices:
+        c.GetPciDevices();
+        break;
+    case TKClientCommand::Modules:
+        c.GetModules();
+        break;
+    case TKClientCommand::CpuInfo:
+        c.GetCpuInfo();
+        break;
+    case TKClientCommand::CpuStat:
+        c.GetCpuStat();
+        break;
+    case TKClientCommand::CpuStatP:
+        c.GetCpuStatP();
+        break;
+    case TKClientCommand::Memory:
+        c.GetMemory();
+        break;
+    case TKClientCommand::PartitionList:
+        c.GetPartitionList();
+        break;
+    case TKClientCommand::PartitionUsage:
+        c.GetPartitionUsage();
+        break;
+    case TKClientCommand::PartitionStat:
+        c.GetPartitionStat();
+        break;
+    case TKClientCommand::PartitionInfo:
+        c.GetPartitionInfo();
+        break;
+    case TKClientCommand::Processes:
+        c.GetProcesses();
+        break;
+    case TKClientCommand::SignalProcess:
+        c.SignalProcess(intParam(item, 0), bytes(1));
+        break;
+    case TKClientCommand::ForkProcess:
+        c.ForkProcess(bytes(0));
+        break;
+    case TKClientCommand::NiceProcess:
+        c.NiceProcess(intParam(item, 0), bytes(1));
+        break;
+    case TKClientCommand::ProcessPriority:
+        c.SetProcessPriority(intParam(item, 0), bytes(1));
+        break;
+    case TKClientCommand::NetDevStat:
+        c.GetNetDevStat();
+        break;
+    case TKClientCommand::Report:
+        c.GetReport(bytes(0), bytes(1), bytes(2));
+        break;
+    case TKClientCommand::SysLog:
+        c.GetSysLog(bytes(0), bytes(1));
+        break;
+    case TKClientCommand::Exist:
+        c.Exist(bytes(0));
+        break;
+    case TKClientCommand::GetConf:
+        c.GetConf(bytes(0), bytes(1), param(item, 2));
+        break;
+    case TKClientCommand::PutConf:
+        c.PutConf(bytes(0), param(item, 1), bytes(2));
+        break;
+    case TKClientCommand::Quit:
+        SetState(TKClientState::Disconnecting);
+        c.Quit();
+        SetState(TKClientState::Disconnected);
+        break;
+    default:
+        throw SilentFailure();
+    }
+}
+
+} // namespace korva

@@ -1,0 +1,122 @@
+#pragma once
+
+// One shared connection per consumer group: the provider owns the command worker, a host copy
+// and the connection's data centers, and turns the worker's progress into notices for any
+// number of bound notifiers. It frees itself when its last notifier leaves.
+
+#include "config/KHosts.h"
+#include "protocol/KClient.h"
+#include "sessions/KDataCenters.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace korva {
+
+class TKConnectionFactory;
+class TKConnectionNotifier;
+
+class TKConnectionProviderItem {
+public:
+    TKConnectionProviderItem(TKConnectionFactory* factory, const TKHostItem& host);
+    ~TKConnectionProviderItem();
+    TKConnectionProviderItem(const TKConnectionProviderItem&) = delete;
+    TKConnectionProviderItem& operator=(const TKConnectionProviderItem&) = delete;
+
+    void Subscribe(TKConnectionNotifier* notifier);
+    // The last notifier leaving resets the data and frees the provider.
+    void Unsubscribe(TKConnectionNotifier* notifier);
+    int ListenerCount() const { return m_listeners.Count(); }
+
+    void ExecuteCommands(const TKClientCommandItems& batch);
+    // One item per set bit 0 to 29, in ascending order.
+    void ExecuteMask(uint32_t mask);
+    void Connect() { ExecuteMask(1); }
+    void Abort();
+
+    TKClientState State() const;
+    int CurrentCommand() const;
+    bool LastCommandFailed() const;
+    QString ErrorText() const;
+    TKReply LastReply() const;
+    const TKHostItem& Host() const { return m_host; }
+    TKHostItem& Host() { return m_host; }
+    TKResourceDataCenter& Data() { return m_data; }
+    TKClient* Client() const { return m_worker ? m_worker->Client() : nullptr; }
+    TKClientThread* Worker() const { return m_worker.get(); }
+
+private:
+    void StateChanged(TKClientState state);
+    void StoreResult();
+    void NotifyAll();
+
+    TKConnectionFactory* m_factory;
+    TKNotifyEventBroadCast m_listeners;
+    TKHostItem m_host;
+    TKResourceDataCenter m_data;
+    std::unique_ptr<TKClientThread> m_worker;
+    QObject m_context; // main-thread target for the worker's error notice
+};
+
+using TKConnectionProviderItems = QList<TKConnectionProviderItem*>;
+
+class TKConnectionFactory {
+public:
+    TKConnectionFactory() = default;
+    // Frees every provider still alive.
+    ~TKConnectionFactory();
+    TKConnectionFactory(const TKConnectionFactory&) = delete;
+
+    // A new provider every time, never a shared one.
+    TKConnectionProviderItem* AddProvider(const TKHostItem& host);
+    const TKConnectionProviderItems& Providers() const { return m_providers; }
+    // Takes a provider out of the list; it is freed from the event loop.
+    void Release(TKConnectionProviderItem* provider);
+    // Frees the providers whose release was deferred.
+    void FreeReleased();
+
+private:
+    TKConnectionProviderItems m_providers;
+    QList<TKConnectionProviderItem*> m_released;
+    QObject m_context;
+};
+
+// What every consumer of a connection holds: bound to one provider, it raises six events.
+class TKConnectionNotifier {
+public:
+    TKConnectionNotifier() = default;
+    // Unbinds first.
+    virtual ~TKConnectionNotifier();
+    TKConnectionNotifier(const TKConnectionNotifier&) = delete;
+    TKConnectionNotifier& operator=(const TKConnectionNotifier&) = delete;
+
+    void SetProvider(TKConnectionProviderItem* provider);
+    bool IsAttached() const { return m_provider != nullptr; }
+    TKConnectionProviderItem* Provider() const { return m_provider; }
+
+    std::function<void(TKConnectionNotifier*)> OnAfterLogin;
+    std::function<void(TKConnectionNotifier*)> OnAttached;
+    std::function<void(TKConnectionNotifier*)> OnCommandDone;
+    std::function<void(TKConnectionNotifier*)> OnCommandsDone;
+    std::function<void(TKConnectionNotifier*)> OnDetached;
+    std::function<void(TKConnectionNotifier*)> OnChanged;
+
+protected:
+    virtual void DoAfterLogin();
+    virtual void DoAttached();
+    virtual void DoCommandDone();
+    virtual void DoCommandsDone();
+    virtual void DoDetached();
+    virtual void DoChanged();
+
+private:
+    friend class TKConnectionProviderItem;
+    // A notice from the provider; the handlers may free this notifier.
+    void Notice();
+    // Cleared when the notifier is freed, so Notice stops after a handler that freed it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    TKConnectionProviderItem* m_provider = nullptr;
+};
+
+} // namespace korva

@@ -1,0 +1,124 @@
+#include "KDataNotifiers.h"
+
+#include "platform/Error.h"
+
+namespace korva {
+
+void TKDataNotifierBase::SetDataCenter(TKDataCenterBase* center)
+{
+    if (m_center) {
+        m_center->Unsubscribe(this);
+        m_center = nullptr;
+        DoDetached();
+    }
+    if (!center)
+        return;
+    if (std::type_index(typeid(*center)) != m_accepted)
+        throw Error(QStringLiteral("Invalid DataCenter class"));
+    m_center = center;
+    center->Subscribe(this, [this](void* sender) { Notice(sender); });
+    DoAttached();
+}
+
+void TKDataNotifierBase::BindConnection(const TKConnectionNotifier* connection)
+{
+    SetDataCenter(connection && connection->IsAttached() ? CenterOf(connection->Provider()->Data())
+                                                         : nullptr);
+}
+
+void TKDataNotifierBase::Notice(void* sender)
+{
+    if (sender) {
+        DoDataChanged();
+        return;
+    }
+    // A reset: the center has already dropped its listeners.
+    m_center = nullptr;
+    DoDetached();
+}
+
+void TKDataNotifierBase::DoAttached()
+{
+    if (OnAttached)
+        OnAttached(this);
+}
+
+void TKDataNotifierBase::DoDataChanged()
+{
+    if (OnDataChanged)
+        OnDataChanged(this);
+}
+
+void TKDataNotifierBase::DoDetached()
+{
+    if (OnDetached)
+        OnDetached(this);
+}
+
+TKDataCenterBase* TKResourceDataNotifier::CenterOfKind(TKResourceDataCenter& d, int kind)
+{
+    TKDataCenterBase* centers[] = {&d.LoadAvg,       &d.CpuStat,       &d.CpuStatP,
+                                   &d.Memory,        &d.PartitionList, &d.PartitionUsage,
+                                   &d.PartitionStat, &d.Partitions,    &d.Processes,
+                                   &d.Network,       &d.SysLog};
+    return kind >= 0 && kind < 11 ? centers[kind] : nullptr;
+}
+
+void TKResourceDataNotifier::SubscribeKind(int kind)
+{
+    if (!m_center)
+        throw Error(QStringLiteral("Must be set DataCenter"));
+    CenterOfKind(*m_center, kind)->Subscribe(this, [this, kind](void* sender) {
+        if (sender) {
+            if (OnDataChanged)
+                OnDataChanged(this, kind);
+        } else if (m_center) {
+            // A reset reaches every subscribed kind; tell the owner once.
+            m_center = nullptr;
+            if (OnDetached)
+                OnDetached(this);
+        }
+    });
+}
+
+void TKResourceDataNotifier::UnsubscribeKind(int kind)
+{
+    if (m_center)
+        CenterOfKind(*m_center, kind)->Unsubscribe(this);
+}
+
+void TKResourceDataNotifier::SetDataCenter(TKResourceDataCenter* center)
+{
+    if (m_center) {
+        for (int kind = 0; kind < 11; ++kind)
+            if (m_kinds & (1u << kind))
+                UnsubscribeKind(kind);
+        m_center = nullptr;
+        if (OnDetached)
+            OnDetached(this);
+    }
+    m_center = center;
+    if (center) {
+        for (int kind = 0; kind < 11; ++kind)
+            if (m_kinds & (1u << kind))
+                SubscribeKind(kind);
+        if (OnAttached)
+            OnAttached(this);
+    }
+}
+
+void TKResourceDataNotifier::SetKinds(uint16_t kinds)
+{
+    if (kinds == m_kinds)
+        return;
+    for (int kind = 0; kind < 11; ++kind) {
+        const bool was = m_kinds & (1u << kind), is = kinds & (1u << kind);
+        if (was && !is)
+            UnsubscribeKind(kind);
+        else if (!was && is)
+            SubscribeKind(kind);
+    }
+    m_kinds = kinds;
+}
+
+} // namespace korva

@@ -1,0 +1,82 @@
+#pragma once
+
+// Multi-host sessions: one polled connection per host of a view, serving every panel of that
+// host. Panels are windows; here they are the interface the session needs from them.
+
+#include "sessions/dmSessions.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace korva {
+
+class TKSessionPanel {
+public:
+    virtual ~TKSessionPanel() = default;
+    // The host and the one category the panel shows.
+    virtual const TKHostItem& PanelHost() const = 0;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    // A system log panel: its remote file and the raw text of the newest line it shows.
+    virtual bool ShowsSysLog() const = 0;
+    virtual QString SysLogFile() const = 0;
+    virtual QString ResumeText() const = 0;
+};
+
+class TKSession {
+public:
+    static constexpr int kPollInterval = 10000;
+
+    explicit TKSession(int pollIntervalMs = kPollInterval);
+    // Aborts the worker; the provider frees itself when this was its last listener.
+    ~TKSession();
+    TKSession(const TKSession&) = delete;
+
+    TKConnectionNotifier& Notifier() { return m_notifier; }
+    // Connects when the provider is new or disconnected.
+    void Start();
+    // Runs one batch built from the categories of the provider's host copy.
+    void Poll();
+    void Stop();
+    int AddPanel(TKSessionPanel* panel);
+    int PanelCount() const { return int(m_panels.size()); }
+    TKSessionPanel* Panel(int i) const { return m_panels.at(i); }
+    bool PollTimerActive() const { return m_timer.isActive(); }
+    // The batch Poll would run now.
+    TKClientCommandItems PollBatch() const;
+
+private:
+    void AfterLogin();
+    void CommandsDone();
+    void Changed();
+
+    TKConnectionNotifier m_notifier;
+    QTimer m_timer;
+    QList<TKSessionPanel*> m_panels;
+    bool m_firstPoll = false;
+};
+
+class TKSessionList {
+public:
+    explicit TKSessionList(int pollIntervalMs = TKSession::kPollInterval)
+        : m_interval(pollIntervalMs)
+    {
+    }
+
+    TKSession* Add();
+    TKSession* Session(int i) const { return m_sessions.at(i).get(); }
+    int Count() const { return int(m_sessions.size()); }
+    void Clear() { m_sessions.clear(); }
+    // The first session whose provider serves a SameHost copy of host; -1 when none.
+    int IndexOfHost(const TKHostItem& host) const;
+
+    // One session per host of the panels, in order; the categories of panels of one host are
+    // merged into that session's host copy. Then every session is started.
+    void Build(const QList<TKSessionPanel*>& panels);
+
+private:
+    int m_interval;
+    std::vector<std::unique_ptr<TKSession>> m_sessions;
+};
+
+} // namespace korva
