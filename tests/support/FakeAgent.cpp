@@ -115,6 +115,12 @@ bool FakeAgent::waitStalled(int timeoutMs)
                               [this] { return m_stalled; });
 }
 
+bool FakeAgent::isStalled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stalled;
+}
+
 QStringList FakeAgent::failures() const
 {
     std::lock_guard lock(m_mutex);

@@ -38,8 +38,10 @@ public:
     // Waits until the script has run to its end and the client has hung up (a "quit" after the
     // script is answered; any other line is a failure).
     bool waitDone(int timeoutMs = 5000);
-    // Waits until the script is in a stall step.
+    // Waits until the script is in a stall step. Blocks the calling thread: a test whose client
+    // needs the main thread's event loop (a worker) polls isStalled() with QTRY_VERIFY instead.
     bool waitStalled(int timeoutMs = 5000);
+    bool isStalled() const;
     QStringList failures() const;
 
 private:

@@ -1,0 +1,250 @@
+#include "FakeAgent.h"
+#include "TestMain.h"
+
+#include "config/KHosts.h"
+#include "protocol/KClient.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace korva;
+using korva::test::FakeAgent;
+
+namespace {
+
+using S = TKClientState;
+
+// A worker on a fake agent, recording every event in order.
+struct Recorder {
+    QList<int> states;
+    QStringList events;
+    bool finished = false;
+    TKClientThread worker; // last: it ends before what its handlers touch
+
+    explicit Recorder(quint16 port, const QString& password = QStringLiteral("secret"))
+    {
+        TKHostItem host;
+        host.Address = QStringLiteral("127.0.0.1");
+        host.Port = port;
+        host.Username = QStringLiteral("admin");
+        host.Password = password;
+        worker.SetHostItem(host);
+        worker.OnStateChange = [this](TKClientThread*, TKClientState s) { states << int(s); };
+        worker.OnCommandStart = [this](TKClientThread*, const TKClientCommandItem* item) {
+            events << QStringLiteral("start %1").arg(int(item->Command));
+        };
+        worker.OnCommandDone = [this](TKClientThread*, const TKClientCommandItem* item) {
+            events << QStringLiteral("done %1%2")
+                          .arg(int(item->Command))
+                          .arg(item->Failed ? " failed" : "");
+        };
+        worker.OnCommandsFinished = [this](TKClientThread*) {
+            events << QStringLiteral("finished");
+            finished = true;
+        };
+    }
+    void run(std::initializer_list<TKClientCommand> codes, QList<QStringList> params = {})
+    {
+        TKClientCommandItems batch;
+        int i = 0;
+        for (TKClientCommand c : codes)
+            batch.append({c, false, params.value(i++)});
+        worker.ExecuteCommands(batch);
+    }
+    // Waits, serving the worker's events, until the worker sleeps or is disconnected.
+    bool settle(S until)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!states.isEmpty() && states.last() == int(until))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void texts()
+    {
+        QCOMPARE(ClientCommandText(0), QStringLiteral("Login"));
+        QCOMPARE(ClientCommandText(23), QStringLiteral("Network Devices Stats"));
+        QCOMPARE(ClientCommandText(29), QStringLiteral("Quit"));
+        QCOMPARE(ClientStateText(TKClientState::AllCommandsCompleted),
+                 QStringLiteral("All Commands Completed"));
+        QCOMPARE(ClientStateText(TKClientState::Disconnected), QStringLiteral("Disconnected"));
+    }
+
+    void beforeAnyBatch()
+    {
+        TKClientThread worker;
+        QVERIFY(worker.LastCommandFailed());
+        QCOMPARE(worker.State(), S::Ready);
+        QVERIFY(!worker.CurrentItem());
+    }
+
+    void loginRefused()
+    {
+        FakeAgent agent;
+        agent.line("agent").expect("auth admin wrong").line("530 Login incorrect");
+        agent.start();
+        Recorder r(agent.port(), QStringLiteral("wrong"));
+        r.run({TKClientCommand::Login, TKClientCommand::LoadAvg});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.states, (QList<int>{3, 1, 5, 6, 7}));
+        QCOMPARE(r.events, (QStringList{"start 0", "done 0 failed", "finished"}));
+        QVERIFY(r.worker.LastCommandFailed());
+        QCOMPARE(r.worker.ErrorText(), QStringLiteral("Login incorrect\r\n"));
+        QVERIFY(agent.waitDone());
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    void loginAndQuit()
+    {
+        FakeAgent agent;
+        agent.login().expect("quit").line("221 bye");
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login, TKClientCommand::Quit});
+        QVERIFY(r.settle(S::Disconnected));
+        QCOMPARE(r.states, (QList<int>{3, 1, 2, 5, 3, 8, 9}));
+        QCOMPARE(r.events, (QStringList{"start 0", "done 0", "start 29"}));
+        QVERIFY(!r.finished);
+    }
+
+    void deadConnectionBeforeCommand()
+    {
+        FakeAgent agent;
+        agent.login().hangUp();
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login});
+        QVERIFY(r.settle(S::Idle));
+        QVERIFY(agent.waitDone());
+        r.states.clear();
+        r.events.clear();
+        r.finished = false;
+        r.run({TKClientCommand::Uptime, TKClientCommand::LoadAvg});
+        QVERIFY(r.settle(S::Disconnected));
+        QCOMPARE(r.states, QList<int>{9});
+        QVERIFY(r.events.isEmpty());
+    }
+
+    void abortWhileReplyAwaited()
+    {
+        FakeAgent agent;
+        agent.login().expect("uptime").stall();
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login});
+        QVERIFY(r.settle(S::Idle));
+        r.states.clear();
+        r.events.clear();
+        r.finished = false;
+        r.run({TKClientCommand::Uptime, TKClientCommand::LoadAvg});
+        QTRY_VERIFY(agent.isStalled());
+        r.worker.Abort();
+        QVERIFY(r.settle(S::Disconnected));
+        QCOMPARE(r.states, (QList<int>{3, 4, 5, 9}));
+        QCOMPARE(r.events, (QStringList{"start 2", "done 2"})); // aborted, not failed
+        QVERIFY(r.worker.ErrorText().startsWith(QStringLiteral("Socket Error # ")));
+        QVERIFY(!r.finished);
+    }
+
+    void abortDuringMainThreadHandOver()
+    {
+        FakeAgent agent;
+        agent.login().expect("uptime").line("200 10.5");
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login});
+        QVERIFY(r.settle(S::Idle));
+        r.states.clear();
+        r.events.clear();
+        r.worker.OnCommandDone = [&](TKClientThread* w, const TKClientCommandItem*) {
+            r.events << QStringLiteral("done");
+            w->Abort();
+        };
+        r.run({TKClientCommand::Uptime, TKClientCommand::LoadAvg});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.states, (QList<int>{3, 5, 4, 6, 7}));
+        QCOMPARE(r.events, (QStringList{"start 2", "done", "finished"}));
+    }
+
+    void badParameters_data()
+    {
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not a number")
+            << QStringList{"abc", "TERM"} << QStringLiteral("'abc' is not a valid integer value");
+        QTest::newRow("missing") << QStringList{"12"}
+                                 << QStringLiteral("Missing parameter 1 of Process Signal");
+    }
+    void badParameters()
+    {
+        QFETCH(QStringList, params);
+        FakeAgent agent;
+        agent.login();
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login, TKClientCommand::SignalProcess, TKClientCommand::LoadAvg},
+              {{}, params});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.events,
+                 (QStringList{"start 0", "done 0", "start 19", "done 19 failed", "finished"}));
+        QTEST(r.worker.ErrorText(), "error");
+    }
+
+    void emptyBatch()
+    {
+        TKClientThread worker;
+        QList<int> states;
+        worker.OnStateChange = [&](TKClientThread*, TKClientState s) { states << int(s); };
+        worker.ExecuteCommands({});
+        QTRY_COMPARE(states, (QList<int>{6, 7}));
+    }
+
+    void handlerErrorEndsTheThread()
+    {
+        FakeAgent agent;
+        agent.login().expect("uptime").line("200 1.0");
+        agent.start();
+        Recorder r(agent.port());
+        QString escaped;
+        r.worker.OnException = [&](TKClientThread*, const QString& message) { escaped = message; };
+        r.worker.OnCommandDone = [](TKClientThread*, const TKClientCommandItem*) {
+            throw Error(QStringLiteral("handler broke"));
+        };
+        r.run({TKClientCommand::Login, TKClientCommand::Uptime});
+        QTRY_COMPARE(escaped, QStringLiteral("handler broke"));
+        QTRY_VERIFY(r.worker.IsFinished());
+        QCOMPARE(r.states, (QList<int>{3, 1, 2, 5, 6})); // no Idle: the thread is gone
+        QVERIFY(r.finished);
+        QCOMPARE(r.worker.ErrorText(), QStringLiteral("handler broke"));
+    }
+
+    void destroyWhileBlocked()
+    {
+        FakeAgent agent;
+        agent.login().expect("plist").stall();
+        agent.start();
+        QElapsedTimer t;
+        {
+            Recorder r(agent.port());
+            r.run({TKClientCommand::Login, TKClientCommand::Processes});
+            QTRY_VERIFY(agent.isStalled());
+            t.start();
+        }
+        QVERIFY(t.elapsed() < 3000);
+        QVERIFY(agent.waitDone());
+    }
+};
+
+KORVA_TEST_CLASS(WorkerTest)
+#include "WorkerTest.moc"
