@@ -563,8 +563,11 @@ void TKClientThread::SetState(TKClientState state)
 {
     if (int(state) == m_state.exchange(int(state)))
         return;
-    if (OnStateChange)
-        CallOnMain([&] { OnStateChange(this, state); });
+    // Handlers are looked at on the main thread only, where their owner may change them.
+    CallOnMain([&] {
+        if (OnStateChange)
+            OnStateChange(this, state);
+    });
 }
 
 void TKClientThread::Run()
@@ -638,8 +641,10 @@ void TKClientThread::RunBatch()
         }
         m_current = &item;
         SetState(TKClientState::Executing);
-        if (OnCommandStart)
-            CallOnMain([&] { OnCommandStart(this, &item); });
+        CallOnMain([&] {
+            if (OnCommandStart)
+                OnCommandStart(this, &item);
+        });
 
         item.Failed = false;
         try {
@@ -656,8 +661,10 @@ void TKClientThread::RunBatch()
 
         if (State() != TKClientState::Disconnected) {
             SetState(TKClientState::ExecuteCompleted);
-            if (OnCommandDone)
-                CallOnMain([&] { OnCommandDone(this, &item); });
+            CallOnMain([&] {
+                if (OnCommandDone)
+                    OnCommandDone(this, &item);
+            });
         }
         if (item.Failed)
             break;
@@ -670,8 +677,10 @@ void TKClientThread::EndBatch(bool terminating)
     if (State() == TKClientState::Disconnected)
         return;
     SetState(TKClientState::AllCommandsCompleted);
-    if (OnCommandsFinished)
-        CallOnMain([&] { OnCommandsFinished(this); });
+    CallOnMain([&] {
+        if (OnCommandsFinished)
+            OnCommandsFinished(this);
+    });
     if (!terminating)
         SetState(TKClientState::Idle);
 }

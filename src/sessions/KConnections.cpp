@@ -15,10 +15,16 @@ TKConnectionProviderItem::TKConnectionProviderItem(TKConnectionFactory* factory,
 TKConnectionProviderItem::~TKConnectionProviderItem()
 {
     m_listeners.Clear();
+    // The worker may still raise state changes while it ends; they no longer reach this
+    // provider. Its error notice is posted to m_context, which outlives the thread.
+    std::unique_ptr<TKClientThread> worker = std::move(m_worker);
+    if (!worker)
+        return;
+    worker->OnStateChange = nullptr;
     try {
-        m_worker.reset(); // aborts a running command, waits for the thread, quits the connection
+        worker.reset(); // aborts a running command, waits for the thread, quits the connection
     } catch (...) {
-        (void)m_worker.release();
+        (void)worker.release();
     }
 }
 
