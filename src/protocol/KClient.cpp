@@ -384,7 +384,6 @@ void TKClient::PutConf(const QByteArray& name, const QString& localFile, const Q
 #include "config/KHosts.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QThread>
 
 namespace korva {
@@ -482,13 +481,15 @@ TKClientThread::~TKClientThread()
         m_terminate = true;
     }
     m_wake.notify_all();
-    // Keep serving the worker's main-thread calls until it has ended.
+    // Keep serving the worker's main-thread calls until it has ended. They are delivered
+    // directly: a nested event loop would not run them when this destructor is itself called
+    // from a posted event.
     if (QThread::currentThread() == m_context.thread() && QCoreApplication::instance()) {
-        QEventLoop loop;
-        m_waitLoop = &loop;
-        if (!m_finished)
-            loop.exec();
-        m_waitLoop = nullptr;
+        while (!m_finished) {
+            QCoreApplication::sendPostedEvents(&m_context, QEvent::MetaCall);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCoreApplication::sendPostedEvents(&m_context, QEvent::MetaCall);
     }
     if (m_thread.joinable())
         m_thread.join();
@@ -618,13 +619,6 @@ void TKClientThread::Run()
         }
     }
     m_finished = true;
-    QMetaObject::invokeMethod(
-        &m_context,
-        [this] {
-            if (m_waitLoop)
-                m_waitLoop->quit();
-        },
-        Qt::QueuedConnection);
 }
 
 void TKClientThread::RunBatch()

@@ -174,8 +174,6 @@ private:
 #include <mutex>
 #include <thread>
 
-class QEventLoop;
-
 namespace korva {
 
 class TKHostItem;
@@ -300,7 +298,6 @@ private:
     bool m_terminate = false;
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_inMainThreadCall{false};
-    QEventLoop* m_waitLoop = nullptr;
 };
 
 } // namespace korva

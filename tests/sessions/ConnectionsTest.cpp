@@ -106,8 +106,8 @@ private slots:
 
         // The agent is gone: the next batch finds the connection dead, the data is reset.
         provider->ExecuteCommands({{TKClientCommand::Uptime, false, {}}});
-        QTRY_COMPARE(provider->State(), TKClientState::Disconnected);
-        QCOMPARE(detaches, 1);
+        QTRY_COMPARE(detaches, 1);
+        QCOMPARE(provider->State(), TKClientState::Disconnected);
         QVERIFY(!memory.IsAttached());
         QCOMPARE(provider->Data().Memory.Data().MemTotal(), 1024); // the copy keeps its last values
         first.SetProvider(nullptr);

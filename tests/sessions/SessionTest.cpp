@@ -134,6 +134,7 @@ private slots:
         QVERIFY(!timerDuringCommands.contains(true));
         QCOMPARE(agent.failures(), QStringList());
         provider->Data().Memory.Unsubscribe(this);
+        provider->Worker()->OnCommandStart = nullptr; // the worker outlives this test's locals
     }
 
     void failedLoginNeverPolls()
