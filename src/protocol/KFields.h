@@ -136,7 +136,7 @@ inline std::string_view skipBlanks(std::string_view s)
 } // namespace detail
 
 // Decimal integer with an optional sign; leading blanks allowed; out of range fails.
-template <typename Int> bool toInteger(std::string_view s, Int& out)
+template <typename Int> [[gnu::always_inline]] inline bool toInteger(std::string_view s, Int& out)
 {
     static_assert(std::is_signed_v<Int> && sizeof(Int) <= 8);
     const char* p = s.data();
