@@ -1,4 +1,5 @@
 #include "RealAgent.h"
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "protocol/KClient.h"
@@ -15,19 +16,10 @@
 #include <memory>
 
 using namespace korva;
+using namespace korva::test;
 using korva::test::RealAgent;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 std::unique_ptr<TKClient> loggedIn(const RealAgent& agent)
 {
@@ -36,13 +28,6 @@ std::unique_ptr<TKClient> loggedIn(const RealAgent& agent)
     client->SetPort(agent.port());
     client->Login(QLatin1String(RealAgent::kUser), QLatin1String(RealAgent::kPassword));
     return client;
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 QByteArray numberedLines(int from, int to)
@@ -266,7 +251,7 @@ private slots:
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         const QString log = agent.path(QStringLiteral("logs/app.log"));
-        writeFile(log, numberedLines(1, 150) + "Dec 15 10:00:00 host app[1]: half a li");
+        QVERIFY(writeFile(log, numberedLines(1, 150) + "Dec 15 10:00:00 host app[1]: half a li"));
         auto client = loggedIn(agent);
         const QByteArray file = log.toUtf8();
         auto lastRaw = [&] { return client->SysLog()[client->SysLog().Count() - 1].RawLine; };
@@ -288,7 +273,7 @@ private slots:
         QCOMPARE(client->SysLog().Count(), 100);
 
         // Many new lines arrive in pages of at most 1,000.
-        writeFile(log, numberedLines(1, 3000));
+        QVERIFY(writeFile(log, numberedLines(1, 3000)));
         client->GetSysLog(file, "Dec 15 10:00:00 host app[1]: line 10");
         QCOMPARE(client->SysLog().Count(), 1000);
         QCOMPARE(lastRaw(), QByteArray("Dec 15 10:00:00 host app[1]: line 1010"));
@@ -299,14 +284,14 @@ private slots:
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         // Two samples on one day, one on the next; other kinds in between are skipped.
-        writeFile(agent.path(QStringLiteral("history/20070301.hist")),
-                  "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
-                  "@ndevstat 20070301 10:00:00\neth0\t100\t1\t0\t0\t0\t10\t1\t0\t0\t0\n\n"
-                  "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n");
-        writeFile(agent.path(QStringLiteral("history/20070302.hist")),
-                  "@ndevstat 20070302 00:00:00\neth0\t300\t3\t0\t0\t0\t30\t3\t0\t0\t0\n\n"
-                  "@plist 20070302 00:00:00\n\n"
-                  "@sload 20070302 00:00:00\n2.00\t1.00\t0.50\n");
+        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070301.hist")),
+                          "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
+                          "@ndevstat 20070301 10:00:00\neth0\t100\t1\t0\t0\t0\t10\t1\t0\t0\t0\n\n"
+                          "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n"));
+        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070302.hist")),
+                          "@ndevstat 20070302 00:00:00\neth0\t300\t3\t0\t0\t0\t30\t3\t0\t0\t0\n\n"
+                          "@plist 20070302 00:00:00\n\n"
+                          "@sload 20070302 00:00:00\n2.00\t1.00\t0.50\n"));
         auto client = loggedIn(agent);
         const QByteArray from = TKClient::FormatReportDate(QDate(2007, 3, 1));
         const QByteArray to = TKClient::FormatReportDate(QDate(2007, 3, 2));
@@ -357,7 +342,8 @@ private slots:
     {
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
-        writeFile(agent.path(QStringLiteral("secret.log")), "Dec 15 10:00:00 host app: secret\n");
+        QVERIFY(writeFile(agent.path(QStringLiteral("secret.log")),
+                          "Dec 15 10:00:00 host app: secret\n"));
         QFile::link(agent.path(QStringLiteral("secret.log")),
                     agent.path(QStringLiteral("logs/link.log")));
         auto client = loggedIn(agent);
@@ -383,7 +369,7 @@ private slots:
         QVERIFY(!errorOf([&] { client->GetConf("..", "x", local); }).isEmpty());
 
         // Inside the folder, a file goes up and comes back unchanged; the connection stays in step.
-        writeFile(local, QByteArray("a = 1\r\nb = \x01\x02\n"));
+        QVERIFY(writeFile(local, QByteArray("a = 1\r\nb = \x01\x02\n")));
         client->PutConf("site.conf", local, QByteArray::number(QFileInfo(local).size()));
         client->GetConf("site.conf", "x", agent.path(QStringLiteral("back.conf")));
         QFile back(agent.path(QStringLiteral("back.conf")));
@@ -508,7 +494,7 @@ private slots:
         QFETCH(QString, config);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("a.conf")), config.toUtf8());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a.conf")), config.toUtf8()));
         QByteArray err;
         QCOMPARE(
             RealAgent::runOnce({QStringLiteral("--config"), dir.filePath(QStringLiteral("a.conf"))},

@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "config/KCrypt.h"
@@ -7,20 +8,11 @@
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 
 namespace {
 
 const QString kDefault = QLatin1String(kDefaultPasswordPassphrase);
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 

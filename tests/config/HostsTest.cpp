@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "config/utHostPolicy.h"
@@ -11,27 +12,9 @@
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 
 namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-QByteArray wide(const QString& text)
-{
-    TKStream s;
-    s.WriteWideString(text);
-    return s.Data();
-}
-
-QByteArray integer(int32_t v)
-{
-    TKStream s;
-    s.WriteInteger(v);
-    return s.Data();
-}
 
 TKHostItem host(const QString& name, const QString& address = QStringLiteral("10.0.0.5"))
 {
@@ -41,19 +24,6 @@ TKHostItem host(const QString& name, const QString& address = QStringLiteral("10
     h.Username = QStringLiteral("root");
     h.Password = QStringLiteral("pw");
     return h;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 } // namespace
@@ -249,7 +219,7 @@ private slots:
                  QFileDevice::Permissions());
 
         // A damaged file is logged, kept aside at exit, and the console goes on.
-        writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07");
+        QVERIFY(writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07"));
         InitializeHostPolicy();
         QCOMPARE(m_log, QStringList{QStringLiteral(
                             "utHostPolicy: initialization: Fail to load host list")});

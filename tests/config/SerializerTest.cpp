@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "config/utSerializer.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 
 namespace {
 
@@ -42,21 +44,6 @@ public:
 TKSingleSerializerList* newList(char16_t version = 2)
 {
     return new TKSingleSerializerList([] { return new TestItem; }, TKHeader(u'Z', version));
-}
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "config/utCmdToolPolicy.h"
@@ -11,40 +12,9 @@
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 
 namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-QByteArray integer(int32_t v)
-{
-    TKStream s;
-    s.WriteInteger(v);
-    return s.Data();
-}
-
-QByteArray wide(const QString& text)
-{
-    TKStream s;
-    s.WriteWideString(text);
-    return s.Data();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 TKViewItem* addPanel(TKViewItem* row, const QString& address, int category)
 {
@@ -135,9 +105,9 @@ private slots:
         FinalizeOptionPolicy();
 
         // Only the general group stored: the others keep their defaults.
-        writeFile(OptionsFileName(), hex("45204b004f00010020004620"
-                                         "01000000") +
-                                         integer(0).repeated(6));
+        QVERIFY(writeFile(OptionsFileName(), hex("45204b004f00010020004620"
+                                                 "01000000") +
+                                                 integer(0).repeated(6)));
         InitializeOptionPolicy();
         QVERIFY(!GeneralOptions()->AutoRunAtLogon);
         QCOMPARE(ChartOptions()->Charts.size(), 5);
@@ -147,8 +117,8 @@ private slots:
         FinalizeOptionPolicy();
 
         // A foreign file is refused whole and logged; the defaults stay and it is kept aside.
-        writeFile(OptionsFileName(), hex("45204b005400010020004620"
-                                         "00000000"));
+        QVERIFY(writeFile(OptionsFileName(), hex("45204b005400010020004620"
+                                                 "00000000")));
         InitializeOptionPolicy();
         QCOMPARE(m_log, QStringList{"utOptionPolicy: initialization: Fail to load options"});
         QVERIFY(GeneralOptions()->AutoRunAtLogon);
@@ -254,8 +224,8 @@ private slots:
 
     void damagedViews()
     {
-        writeFile(ViewsFileName(),
-                  wide(QString()) + integer(-5) + integer(1) + wide(QStringLiteral("cut")));
+        QVERIFY(writeFile(ViewsFileName(), wide(QString()) + integer(-5) + integer(1) +
+                                               wide(QStringLiteral("cut"))));
         InitializeMultiViewPolicy();
         QCOMPARE(m_log, QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
         QCOMPARE(ViewRoot()->Groups.Count(), 0); // the negative count read as none

@@ -1,4 +1,5 @@
 #include "FakeAgent.h"
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "protocol/KClient.h"
@@ -13,20 +14,12 @@
 #include <thread>
 
 using namespace korva;
+using namespace korva::test;
 using korva::test::FakeAgent;
 
 namespace {
 
 // Runs f and returns the message of the Error it raises, or a null string.
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 void connectTo(TKClient& client, const FakeAgent& agent)
 {

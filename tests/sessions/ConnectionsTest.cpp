@@ -1,4 +1,5 @@
 #include "FakeAgent.h"
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "platform/Error.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 using korva::test::FakeAgent;
 
 namespace {
@@ -20,16 +22,6 @@ TKHostItem hostFor(const FakeAgent& agent)
     host.Username = QStringLiteral("admin");
     host.Password = QStringLiteral("secret");
     return host;
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 const QByteArray kMemoryLine = QByteArray("200 ") + QByteArray("1024\t").repeated(22);

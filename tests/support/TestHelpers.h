@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace korva::test {
+
+// The message of the korva::Error that f raises, or a null string when it raises none.
+QString errorOf(const std::function<void()>& f);
+
+QByteArray hex(const char* text);
+// The stream primitives, for golden bytes written by hand.
+QByteArray wide(const QString& text);
+QByteArray integer(int32_t value);
+
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& data);
+
+} // namespace korva::test
