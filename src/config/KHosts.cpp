@@ -204,23 +204,13 @@ void TKHostGroupItem::SaveToStream(TKStream& stream) const
 
 void TKHostGroupItem::LoadFromFile(const QString& fileName)
 {
-    QByteArray data;
-    try {
-        if (!ReadStoreFile(fileName, data))
-            return;
-        TKStream stream(data);
-        LoadFromStream(stream);
-    } catch (...) {
-        MarkUnreadable(fileName);
-        throw;
-    }
+    LoadStoreFile(fileName, [this](TKStream& s) { LoadFromStream(s); });
 }
 
 void TKHostGroupItem::SaveToFile(const QString& fileName) const
 {
-    TKStream stream;
-    SaveToStream(stream);
-    WriteStoreFile(fileName, stream.Data(), true);
+    SaveStoreFile(
+        fileName, [this](TKStream& s) { SaveToStream(s); }, true);
 }
 
 } // namespace korva

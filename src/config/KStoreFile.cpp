@@ -1,5 +1,6 @@
 #include "KStoreFile.h"
 
+#include "config/utSerializer.h"
 #include "platform/Error.h"
 
 #include <QFile>
@@ -42,6 +43,28 @@ bool ReadStoreFile(const QString& path, QByteArray& data)
 void MarkUnreadable(const QString& path)
 {
     unreadable().insert(key(path));
+}
+
+bool LoadStoreFile(const QString& path, const std::function<void(TKStream&)>& parse)
+{
+    QByteArray data;
+    try {
+        if (!ReadStoreFile(path, data))
+            return false;
+        TKStream stream(data);
+        parse(stream);
+    } catch (...) {
+        MarkUnreadable(path);
+        throw;
+    }
+    return true;
+}
+
+void SaveStoreFile(const QString& path, const std::function<void(TKStream&)>& write, bool ownerOnly)
+{
+    TKStream stream;
+    write(stream);
+    WriteStoreFile(path, stream.Data(), ownerOnly);
 }
 
 void WriteStoreFile(const QString& path, const QByteArray& data, bool ownerOnly)

@@ -373,24 +373,14 @@ void TKSerializerList::Assign(const TKSerializerList*)
 
 void TKSerializerList::LoadFromFile(const QString& fileName)
 {
-    QByteArray data;
-    try {
-        if (!ReadStoreFile(fileName, data))
-            return;
-        TKStream stream(data);
-        LoadFromStream(stream);
-    } catch (...) {
-        MarkUnreadable(fileName);
-        throw;
-    }
-    Modified = false;
+    if (LoadStoreFile(fileName, [this](TKStream& s) { LoadFromStream(s); }))
+        Modified = false;
 }
 
 void TKSerializerList::SaveToFile(const QString& fileName, bool ownerOnly)
 {
-    TKStream stream;
-    SaveToStream(stream);
-    WriteStoreFile(fileName, stream.Data(), ownerOnly);
+    SaveStoreFile(
+        fileName, [this](TKStream& s) { SaveToStream(s); }, ownerOnly);
     Modified = false;
 }
 
