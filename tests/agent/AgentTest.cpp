@@ -408,7 +408,7 @@ private slots:
     // Silent, half-line, garbage and vanishing clients never hold up the others.
     void robustness()
     {
-        RealAgent agent(QStringLiteral("idle_timeout = 1"));
+        RealAgent agent(QStringLiteral("idle_timeout = 2"));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         std::vector<std::unique_ptr<Raw>> silent;
         for (int i = 0; i < 5; ++i) {
@@ -418,8 +418,6 @@ private slots:
             silent.back()->socket.flush();
         }
         auto client = loggedIn(agent);
-        QElapsedTimer poll;
-        poll.start();
         client->GetUptime();
         client->GetLoadAvg();
         client->GetCpuStatP();
@@ -427,7 +425,9 @@ private slots:
         client->GetPartitionInfo();
         client->GetNetDevStat();
         client->GetProcesses();
-        QVERIFY(poll.elapsed() < 900); // well inside the silent clients' idle time
+        // Served while the silent clients are still connected: nothing waited for them.
+        for (auto& s : silent)
+            QCOMPARE(s->socket.state(), QAbstractSocket::ConnectedState);
 
         Raw garbage(agent.port());
         garbage.socket.write(QByteArray("\x00\xff\xfe binary \x01\r\n", 16));

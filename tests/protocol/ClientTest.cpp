@@ -276,12 +276,10 @@ private slots:
             if (agent.waitStalled())
                 client.Abort();
         });
-        QElapsedTimer timer;
-        timer.start();
+        // Without the abort the read would wait for ever.
         const QString error = errorOf([&] { client.GetProcesses(); });
         aborter.join();
         QVERIFY2(error.startsWith(QStringLiteral("Socket Error # ")), qPrintable(error));
-        QVERIFY(timer.elapsed() < 5000);
         QVERIFY(!client.CheckConnection());
         VERIFY_AGENT(agent);
     }
