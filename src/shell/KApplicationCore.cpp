@@ -1,0 +1,36 @@
+#include "KApplicationCore.h"
+
+#include "config/utCmdToolPolicy.h"
+#include "config/utHostPolicy.h"
+#include "config/utMultiViewPolicy.h"
+#include "config/utOptionPolicy.h"
+#include "platform/Folders.h"
+#include "sessions/dmSessions.h"
+#include "shell/utLog.h"
+
+namespace korva {
+
+TKApplicationCore::TKApplicationCore(const QStringList& arguments)
+{
+    ForceDirectories(DataDir());
+    WriteLogHeader();
+    InitializeHostPolicy();
+    InitializeOptionPolicy();
+    Sessions();
+    InitializeMultiViewPolicy();
+    // Loaded now rather than at first use, so every store is read and written back by a run.
+    CommandToolList();
+    m_parameters = ParseParameters(arguments);
+}
+
+TKApplicationCore::~TKApplicationCore()
+{
+    FinalizeCmdToolPolicy();
+    FinalizeMultiViewPolicy();
+    FinalizeSessions();
+    FinalizeOptionPolicy();
+    FinalizeHostPolicy();
+    CloseLog();
+}
+
+} // namespace korva

@@ -1,0 +1,73 @@
+#include "TestHelpers.h"
+#include "TestMain.h"
+
+#include "shell/utParameters.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korva;
+using namespace korva::test;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void switches_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("none") << QStringList{} << 0 << QString();
+        QTest::newRow("dash o") << QStringList{"-o"} << 3 << QString();
+        QTest::newRow("slash O") << QStringList{"/O"} << 3 << QString();
+        QTest::newRow("o and v: v wins") << QStringList{"-o", "/v"} << 4 << QString();
+        QTest::newRow("v before o: still v") << QStringList{"-v", "-o"} << 4 << QString();
+        QTest::newRow("m with value")
+            << QStringList{"-m", "nightly"} << 1 << QStringLiteral("nightly");
+        QTest::newRow("m then switch") << QStringList{"-m", "-x"} << 1 << QString();
+        QTest::newRow("r with value") << QStringList{"/r", "20070315_140509"} << 2 << QString();
+        QTest::newRow("not a switch") << QStringList{"m", "--m", "-"} << 0 << QString();
+    }
+    void switches()
+    {
+        QFETCH(QStringList, arguments);
+        const TKParameters p = ParseParameters(QStringList{"korva"} + arguments);
+        QTEST(int(p.Mode), "mode");
+        QTEST(p.MaintenanceValue, "value");
+        if (p.Mode == TKProgramMode::ReportWizard)
+            QCOMPARE(p.ReportValue, QStringLiteral("20070315_140509"));
+    }
+
+    // korva -m loads every store and writes it back: the files appear, then stay byte-identical.
+    void maintenanceRunWritesEveryStoreBack()
+    {
+        QTemporaryDir home;
+        auto run = [&] {
+            QProcess korva;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KORVA_HOME"), home.path());
+            korva.setProcessEnvironment(env);
+            korva.start(QStringLiteral(KORVA_CONSOLE_BINARY), {QStringLiteral("-m")});
+            return korva.waitForFinished(30000) && korva.exitStatus() == QProcess::NormalExit &&
+                   korva.exitCode() == 0;
+        };
+        const QStringList stores{"host.hst", "options.kos", "view.hvt", "cmdtools.ctl"};
+        QVERIFY(run());
+        QMap<QString, QByteArray> first;
+        for (const QString& name : stores) {
+            first[name] = readFile(home.filePath(QStringLiteral("data/") + name));
+            QVERIFY2(!first[name].isEmpty(), qPrintable(name));
+        }
+        QVERIFY(run());
+        for (const QString& name : stores)
+            QCOMPARE(readFile(home.filePath(QStringLiteral("data/") + name)), first[name]);
+        // Each run wrote its own log file.
+        QCOMPARE(QDir(home.filePath(QStringLiteral("log"))).entryList(QDir::Files).size(), 2);
+    }
+};
+
+KORVA_TEST_CLASS(StartupTest)
+#include "StartupTest.moc"
