@@ -1,0 +1,89 @@
+#include "TestHelpers.h"
+#include "TestMain.h"
+
+#include "shell/utGlobals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace korva;
+using namespace korva::test;
+
+class GlobalsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void byteSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bytes") << 1023LL << "1023 Bytes";
+        QTest::newRow("half to even") << 1536LL << "2 KB";
+        QTest::newRow("2.5 KB down to even") << 2560LL << "2 KB";
+        QTest::newRow("terabyte") << 1099511627776LL << "1 TB";
+        QTest::newRow("no fifth division") << (1LL << 50) << "1024 TB";
+        QTest::newRow("zero") << 0LL << "0 Bytes";
+    }
+    void byteSizes()
+    {
+        QFETCH(qint64, bytes);
+        QTEST(FormatByteSize(bytes), "text");
+    }
+
+    void times()
+    {
+        QCOMPARE(FormatSampleTime(QDateTime(QDate(2007, 3, 7), QTime(14, 5, 9))),
+                 QStringLiteral("7 14:05:09"));
+        QCOMPARE(FormatUptime(0), QStringLiteral("00:00:00 up 0 day"));
+        QCOMPARE(FormatUptime(3 * 86400 + 4 * 3600 + 5 * 60 + 6),
+                 QStringLiteral("04:05:06 up 3 day"));
+        QCOMPARE(GetFileVersionText(), QStringLiteral(KORVA_VERSION));
+    }
+
+    void singleInstanceAndActivation()
+    {
+        const QString name =
+            QStringLiteral("Korva.Test.") + QUuid::createUuid().toString(QUuid::Id128);
+        auto first = std::make_unique<TKSingleInstance>();
+        QVERIFY(first->Acquire(name));
+        TKSingleInstance second;
+        QVERIFY(!second.Acquire(name));
+
+        QVERIFY(!ActivatePreviousInstance(name)); // nobody listens yet
+        int activations = 0;
+        first->ListenForActivation(name, [&] { ++activations; });
+        QVERIFY(ActivatePreviousInstance(name));
+        QTRY_COMPARE(activations, 1);
+
+        first.reset(); // the first copy ends
+        TKSingleInstance third;
+        QVERIFY(third.Acquire(name));
+        QVERIFY(!ActivatePreviousInstance(name));
+    }
+
+    void runAtLogon()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetRunAtLogon(QStringLiteral("/opt/my \"korva\"/korva"), true);
+        const QByteArray entry = readFile(RunAtLogonFileName());
+        QVERIFY(RunAtLogonFileName().startsWith(config.path()));
+        QVERIFY(entry.contains("Exec=\"/opt/my \\\"korva\\\"/korva\"\n"));
+        SetRunAtLogon(QStringLiteral("/opt/korva/korva"), false);
+        QVERIFY(!QFile::exists(RunAtLogonFileName()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void openDocumentStartsPrograms()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("opened"));
+        QVERIFY(OpenDocument(QStringLiteral("/usr/bin/touch"), {marker}));
+        QTRY_VERIFY(QFile::exists(marker));
+    }
+};
+
+KORVA_TEST_CLASS(GlobalsTest)
+#include "GlobalsTest.moc"
