@@ -31,14 +31,13 @@ TKHostItem host(const QString& name, const QString& address = QStringLiteral("10
 class HostsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TemporaryHome> m_home;
     QStringList m_log;
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("KORVA_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<TemporaryHome>();
         m_log.clear();
         SetLogSink([this](const QString& line) { m_log << line; });
     }
@@ -46,7 +45,7 @@ private slots:
     {
         FinalizeHostPolicy();
         SetLogSink({});
-        qunsetenv("KORVA_HOME");
+        m_home.reset();
     }
 
     // The record of a host with an empty password, written by hand from the format.

@@ -31,14 +31,13 @@ TKViewItem* addPanel(TKViewItem* row, const QString& address, int category)
 class StoresTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TemporaryHome> m_home;
     QStringList m_log;
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("KORVA_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<TemporaryHome>();
         ForceDirectories(DataDir());
         m_log.clear();
         SetLogSink([this](const QString& line) { m_log << line; });
@@ -49,7 +48,7 @@ private slots:
         FinalizeMultiViewPolicy();
         FinalizeCmdToolPolicy();
         SetLogSink({});
-        qunsetenv("KORVA_HOME");
+        m_home.reset();
     }
 
     // --- options ---

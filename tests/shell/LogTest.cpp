@@ -17,7 +17,7 @@ using namespace korva::test;
 class LogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TemporaryHome> m_home;
 
     QString expectedName(int n) const
     {
@@ -27,15 +27,11 @@ class LogTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("KORVA_HOME", m_home->path().toUtf8());
-    }
+    void init() { m_home = std::make_unique<TemporaryHome>(); }
     void cleanup()
     {
         CloseLog();
-        qunsetenv("KORVA_HOME");
+        m_home.reset();
     }
 
     // Two runs on one day, then an error report in the second: files 001, 002 and 003.

@@ -20,3 +20,21 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
 } // namespace korva::test
+
+#include <QTemporaryDir>
+
+namespace korva::test {
+
+// A fresh home folder for the console's files (KORVA_HOME) for as long as it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() { qputenv("KORVA_HOME", m_dir.path().toUtf8()); }
+    ~TemporaryHome() { qunsetenv("KORVA_HOME"); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace korva::test
