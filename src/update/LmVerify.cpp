@@ -1,0 +1,70 @@
+#include "LmVerify.h"
+
+#include "platform/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <memory>
+
+namespace korva {
+
+namespace {
+
+// The fallback key; publishers ship their own as update.pub beside the program.
+const char* const kCompiledInKey = "-----BEGIN PUBLIC KEY-----\n"
+                                   "MCowBQYDK2VwAyEANOLGiKPHyStQCLx9EluQ8cWfxIxREBsJG4kLRFyzZmw=\n"
+                                   "-----END PUBLIC KEY-----\n";
+
+[[noreturn]] void fail(const QString& file, const char* why)
+{
+    throw Error(QStringLiteral("Update signature check failed for %1: %2")
+                    .arg(QFileInfo(file).fileName(), QLatin1String(why)));
+}
+
+} // namespace
+
+QByteArray CompiledInUpdateKey()
+{
+    return QByteArray(kCompiledInKey);
+}
+
+QByteArray TrustedUpdateKey(const QString& programDir)
+{
+    QFile installed(programDir + QStringLiteral("/update.pub"));
+    if (installed.open(QIODevice::ReadOnly))
+        return installed.readAll();
+    return CompiledInUpdateKey();
+}
+
+void VerifyUpdateFile(const QString& file, const QString& signatureFile,
+                      const QByteArray& publicKeyPem)
+{
+    QFile data(file), signature(signatureFile);
+    if (!data.open(QIODevice::ReadOnly))
+        fail(file, "the file cannot be read");
+    if (!signature.open(QIODevice::ReadOnly))
+        fail(file, "no signature");
+    const QByteArray content = data.readAll();
+    const QByteArray sig = signature.readAll();
+
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+        BIO_new_mem_buf(publicKeyPem.constData(), int(publicKeyPem.size())), &BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
+        fail(file, "the trusted key is no Ed25519 public key");
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        fail(file, "the signature cannot be checked");
+    const int ok = EVP_DigestVerify(
+        ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()), std::size_t(sig.size()),
+        reinterpret_cast<const unsigned char*>(content.constData()), std::size_t(content.size()));
+    if (ok != 1)
+        fail(file, "invalid signature");
+}
+
+} // namespace korva
