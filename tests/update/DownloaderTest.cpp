@@ -1,11 +1,9 @@
+#include "HttpServer.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "update/LmDownloader.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,36 +14,19 @@ class DownloaderTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_served;
-    QProcess m_server;
+    std::unique_ptr<HttpServer> m_server;
     QString m_base;
 
 private slots:
-    // A real HTTP server on 127.0.0.1 (Python's http.server) serving a temporary folder.
     void initTestCase()
     {
         QVERIFY(writeFile(m_served.filePath(QStringLiteral("small.txt")), "hello"));
         QVERIFY(writeFile(m_served.filePath(QStringLiteral("big.bin")), QByteArray(8 << 20, 'b')));
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start(QStringLiteral("python3"), {"-u", "-m", "http.server", "0", "--bind",
-                                                   "127.0.0.1", "--directory", m_served.path()});
-        QVERIFY(m_server.waitForStarted());
-        static const QRegularExpression port(QStringLiteral("port (\\d+)"));
-        QByteArray output;
-        QElapsedTimer t;
-        t.start();
-        while (!port.match(QString::fromUtf8(output)).hasMatch() && t.elapsed() < 10000) {
-            m_server.waitForReadyRead(100);
-            output += m_server.readAll();
-        }
-        const auto match = port.match(QString::fromUtf8(output));
-        QVERIFY2(match.hasMatch(), output.constData());
-        m_base = QStringLiteral("http://127.0.0.1:%1/").arg(match.captured(1));
+        m_server = std::make_unique<HttpServer>(m_served.path());
+        QVERIFY(m_server->IsRunning());
+        m_base = m_server->Base();
     }
-    void cleanupTestCase()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void cleanupTestCase() { m_server.reset(); }
 
     void fetchesIntoTheFolder()
     {

@@ -1,0 +1,302 @@
+#include "LmAutoUpdateEngine.h"
+
+#include "platform/Error.h"
+#include "shell/utGlobals.h"
+#include "update/LmVerify.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace korva {
+
+namespace {
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// Copies source over destination through a temporary file in the destination's folder, so a
+// reader never sees half a file; keeps the destination's permissions when it existed.
+void replaceFile(const QString& source, const QString& destination)
+{
+    const QString temporary = destination + QStringLiteral(".korva-new");
+    QFile::remove(temporary);
+    if (!QFile::copy(source, temporary))
+        throw Error(QStringLiteral("Cannot write \"%1\"").arg(destination));
+    if (QFile::exists(destination))
+        QFile::setPermissions(temporary, QFile::permissions(destination));
+    if (::rename(QFile::encodeName(temporary).constData(),
+                 QFile::encodeName(destination).constData()) != 0) {
+        QFile::remove(temporary);
+        throw Error(QStringLiteral("Cannot replace \"%1\"").arg(destination));
+    }
+}
+
+} // namespace
+
+QString TLmAutoUpdateEngine::StageText(int stage)
+{
+    static const char* const texts[] = {"Ready to update", "Download Information",
+                                        "Analysis Information", "Download Files", "Apply Updates"};
+    return stage >= 0 && stage < 5 ? QLatin1String(texts[stage]) : QString();
+}
+
+TLmAutoUpdateEngine::TLmAutoUpdateEngine()
+    : DownloadDir(QDir::tempPath() + QStringLiteral("/lmtemp"))
+{
+    m_downloader.OnProgress = [this](TLmDownloader*, const QString& file, qint64 done,
+                                     qint64 total) {
+        Raise([&] {
+            if (OnProgress)
+                OnProgress(this, file, done, total);
+        });
+    };
+}
+
+TLmAutoUpdateEngine::~TLmAutoUpdateEngine()
+{
+    StopThread();
+    const QString programFolder = QFileInfo(ProgramPath).absolutePath();
+    for (const TLmAppUpdateItem& item : m_items) {
+        if (item.Kind == 1)
+            continue;
+        // A pending replacement of the running program still needs its file.
+        if (QFileInfo(ExpandUpdateMacros(item.Target, Folders)).absoluteFilePath() == programFolder)
+            continue;
+        const QString file = withSlash(DownloadDir) + DocumentName(item.Source);
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".sig"));
+    }
+}
+
+void TLmAutoUpdateEngine::StopThread()
+{
+    if (!m_thread.joinable())
+        return;
+    m_downloader.Abort();
+    // Serve the worker's pending events while it ends (they are raised here and waited for).
+    while (!m_finished) {
+        if (QThread::currentThread() == m_context.thread())
+            QCoreApplication::sendPostedEvents(&m_context, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_thread.join();
+}
+
+void TLmAutoUpdateEngine::Execute()
+{
+    if (!Threaded) {
+        Run();
+        return;
+    }
+    StopThread();
+    m_finished = false;
+    m_thread = std::thread([this] {
+        Run();
+        m_finished = true;
+    });
+}
+
+void TLmAutoUpdateEngine::Raise(const std::function<void()>& event)
+{
+    if (QThread::currentThread() == m_context.thread()) {
+        event();
+        return;
+    }
+    QMetaObject::invokeMethod(&m_context, event, Qt::BlockingQueuedConnection);
+}
+
+void TLmAutoUpdateEngine::SetStage(int stage)
+{
+    m_stage = stage;
+    Raise([&] {
+        if (OnStateChange)
+            OnStateChange(this, stage);
+    });
+}
+
+void TLmAutoUpdateEngine::Verify(const QString& file)
+{
+    VerifyUpdateFile(file, file + QStringLiteral(".sig"), TrustedKey);
+}
+
+void TLmAutoUpdateEngine::Run()
+{
+    SetStage(0);
+    Raise([&] {
+        if (OnStart)
+            OnStart(this);
+    });
+    try {
+        m_items.clear();
+        m_updated = false;
+        m_error.clear();
+
+        SetStage(1);
+        m_downloader.Reset();
+        m_downloader.TargetDir = DownloadDir;
+        m_downloader.Urls = {ManifestUrl, ManifestUrl + QStringLiteral(".sig")};
+        m_downloader.Run();
+        const QString manifest = withSlash(DownloadDir) + DocumentName(ManifestUrl);
+        if (m_downloader.GetState() == TLmDownloader::State::Done && QFile::exists(manifest)) {
+            Verify(manifest); // nothing unsigned is even parsed
+            QFile file(manifest);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Error(QStringLiteral("Cannot read the update manifest"));
+            const TLmAppUpdateItems parsed = ParseManifest(file.readAll());
+            static_cast<QList<TLmAppUpdateItem>&>(m_items) = parsed;
+            file.close();
+            QFile::remove(manifest);
+            QFile::remove(manifest + QStringLiteral(".sig"));
+
+            SetStage(2);
+            for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+                if (!NeedsUpdate(m_items, m_items[i], Folders, FileVersion))
+                    m_items.removeAt(i);
+            Raise([&] {
+                if (OnAnalyzed)
+                    OnAnalyzed(this);
+            });
+
+            if (!CheckOnly && m_downloader.GetState() != TLmDownloader::State::Aborted) {
+                SetStage(3);
+                Raise([&] {
+                    if (OnDownloadStart)
+                        OnDownloadStart(this);
+                });
+                m_downloader.Reset();
+                m_downloader.TargetDir = DownloadDir;
+                for (TLmAppUpdateItem& item : m_items) {
+                    if (item.Kind == 1)
+                        continue;
+                    item.DownloadDir = DownloadDir;
+                    m_downloader.Urls << item.Source << item.Source + QStringLiteral(".sig");
+                }
+                bool done = m_downloader.Urls.isEmpty();
+                if (!done) {
+                    m_downloader.Run();
+                    done = m_downloader.GetState() == TLmDownloader::State::Done;
+                }
+                Raise([&] {
+                    if (OnDownloadEnd)
+                        OnDownloadEnd(this);
+                });
+                if (done) {
+                    for (const TLmAppUpdateItem& item : m_items)
+                        if (item.Kind != 1)
+                            Verify(withSlash(item.DownloadDir) + DocumentName(item.Source));
+                    SetStage(4);
+                    for (TLmAppUpdateItem& item : m_items)
+                        Apply(item);
+                    m_updated = true;
+                } else if (m_downloader.GetState() == TLmDownloader::State::Failed) {
+                    m_error = m_downloader.ReplyText();
+                }
+            }
+        } else if (m_downloader.GetState() == TLmDownloader::State::Failed) {
+            m_error = m_downloader.ReplyText();
+        }
+    } catch (const Error& e) {
+        m_error = e.message();
+    }
+    Raise([&] {
+        if (OnFinish)
+            OnFinish(this);
+    });
+}
+
+void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
+{
+    switch (item.Kind) {
+    case 0: {
+        const QString folder = withSlash(ExpandUpdateMacros(item.Target, Folders));
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("Can not create destination directory."));
+        const QString name = DocumentName(item.Source);
+        const QString downloaded = withSlash(item.DownloadDir) + name;
+        const QString destination = folder + name;
+        if (!QFile::exists(downloaded))
+            throw Error(QStringLiteral("Can not find downloaded file."));
+        if (!ProgramPath.isEmpty() && QFileInfo(destination).absoluteFilePath() ==
+                                          QFileInfo(ProgramPath).absoluteFilePath()) {
+            // The running program: a helper waits for it to exit, then renames the new file
+            // over it. The paths are the helper's arguments, never part of its script.
+            const QString staged = destination + QStringLiteral(".korva-new");
+            QFile::remove(staged);
+            if (!QFile::copy(downloaded, staged))
+                throw Error(QStringLiteral("Cannot write \"%1\"").arg(staged));
+            QFile::setPermissions(staged, QFile::permissions(destination));
+            QProcess::startDetached(
+                QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; "
+                                "mv -f \"$2\" \"$3\""),
+                 QStringLiteral("korva-update"),
+                 QString::number(QCoreApplication::applicationPid()), staged, destination});
+        } else {
+            replaceFile(downloaded, destination);
+        }
+        break;
+    }
+    case 1: {
+        // scheme://first/second/name=value, split from the right: an INI file path on this
+        // platform holds "/" itself.
+        const qsizetype sep = item.Source.indexOf(QLatin1String("://"));
+        const QString scheme = sep < 0 ? QString() : item.Source.left(sep).toLower();
+        const QStringList rest =
+            sep < 0 ? QStringList() : item.Source.mid(sep + 3).split(QLatin1Char('/'));
+        const QString assignment = rest.size() >= 3 ? rest.last() : QString();
+        const QString second = rest.size() >= 3 ? rest[rest.size() - 2] : QString();
+        const QString first =
+            rest.size() >= 3 ? rest.mid(0, rest.size() - 2).join(QLatin1Char('/')) : QString();
+        const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? assignment : assignment.left(eq);
+        const QString value = eq < 0 ? QString() : assignment.mid(eq + 1);
+        if (scheme == QLatin1String("registry")) {
+            static const QStringList roots{"HKEY_CLASS_ROOT", "HKEY_CURRENT_USER",
+                                           "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+            if (!roots.contains(first.toUpper()) || name.isEmpty())
+                break;
+            QSettings store(ValuesStore, QSettings::IniFormat);
+            store.setValue(first.toUpper() + QLatin1Char('/') + second + QLatin1Char('/') + name,
+                           value);
+        } else if (scheme == QLatin1String("ini")) {
+            if (name.isEmpty())
+                break;
+            QSettings ini(ExpandUpdateMacros(first, Folders), QSettings::IniFormat);
+            ini.setValue(second + QLatin1Char('/') + name, value);
+        } else {
+            throw Error(QStringLiteral("Unknown update type"));
+        }
+        break;
+    }
+    case 2: {
+        const QString downloaded = withSlash(item.DownloadDir) +
+                                   item.Source.mid(item.Source.lastIndexOf(QLatin1Char('/')) + 1);
+        if (QFile::exists(downloaded)) {
+            QFile::setPermissions(downloaded,
+                                  QFile::permissions(downloaded) | QFileDevice::ExeOwner);
+            OpenDocument(downloaded);
+        }
+        break;
+    }
+    case 3:
+        if (m_items.OnCustomApply)
+            m_items.OnCustomApply(m_items, item);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace korva
