@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "sessions/dmSessions.h"
 #include "shell/utLog.h"
+#include "update/utUpdateChecker.h"
 
 namespace korva {
 
@@ -18,6 +19,7 @@ TKApplicationCore::TKApplicationCore(const QStringList& arguments)
     InitializeOptionPolicy();
     Sessions();
     InitializeMultiViewPolicy();
+    InitializeUpdateChecker();
     // Loaded now rather than at first use, so every store is read and written back by a run.
     CommandToolList();
     m_parameters = ParseParameters(arguments);
@@ -26,6 +28,7 @@ TKApplicationCore::TKApplicationCore(const QStringList& arguments)
 TKApplicationCore::~TKApplicationCore()
 {
     FinalizeCmdToolPolicy();
+    FinalizeUpdateChecker();
     FinalizeMultiViewPolicy();
     FinalizeSessions();
     FinalizeOptionPolicy();

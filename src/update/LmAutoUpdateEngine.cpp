@@ -65,6 +65,7 @@ TLmAutoUpdateEngine::TLmAutoUpdateEngine()
 
 TLmAutoUpdateEngine::~TLmAutoUpdateEngine()
 {
+    m_quiet = true; // a run ending now reaches no handler: their owners may be gone
     StopThread();
     const QString programFolder = QFileInfo(ProgramPath).absolutePath();
     for (const TLmAppUpdateItem& item : m_items) {
@@ -109,11 +110,15 @@ void TLmAutoUpdateEngine::Execute()
 
 void TLmAutoUpdateEngine::Raise(const std::function<void()>& event)
 {
+    const auto call = [&] {
+        if (!m_quiet)
+            event();
+    };
     if (QThread::currentThread() == m_context.thread()) {
-        event();
+        call();
         return;
     }
-    QMetaObject::invokeMethod(&m_context, event, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&m_context, call, Qt::BlockingQueuedConnection);
 }
 
 void TLmAutoUpdateEngine::SetStage(int stage)

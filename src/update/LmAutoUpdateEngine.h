@@ -70,6 +70,7 @@ private:
     QObject m_context;
     std::thread m_thread;
     std::atomic<bool> m_finished{true};
+    std::atomic<bool> m_quiet{false};
 };
 
 } // namespace korva
