@@ -247,27 +247,34 @@ void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
                  QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; "
                                 "mv -f \"$2\" \"$3\""),
                  QStringLiteral("korva-update"),
-                 QString::number(QCoreApplication::applicationPid()), staged, destination});
+                 QString::number(ProgramPid ? ProgramPid : QCoreApplication::applicationPid()),
+                 staged, destination});
         } else {
             replaceFile(downloaded, destination);
         }
         break;
     }
     case 1: {
-        // scheme://first/second/name=value, split from the right: an INI file path on this
-        // platform holds "/" itself.
+        // scheme://first/second/name=value. Here paths hold "/" themselves: a registry key
+        // path is everything between the root and the value, an INI file path everything
+        // before the section.
         const qsizetype sep = item.Source.indexOf(QLatin1String("://"));
         const QString scheme = sep < 0 ? QString() : item.Source.left(sep).toLower();
         const QStringList rest =
             sep < 0 ? QStringList() : item.Source.mid(sep + 3).split(QLatin1Char('/'));
-        const QString assignment = rest.size() >= 3 ? rest.last() : QString();
-        const QString second = rest.size() >= 3 ? rest[rest.size() - 2] : QString();
-        const QString first =
-            rest.size() >= 3 ? rest.mid(0, rest.size() - 2).join(QLatin1Char('/')) : QString();
+        const bool registry = scheme == QLatin1String("registry");
+        const bool whole = rest.size() >= 3;
+        const QString assignment = whole ? rest.last() : QString();
+        const QString first = !whole     ? QString()
+                              : registry ? rest.first()
+                                         : rest.mid(0, rest.size() - 2).join(QLatin1Char('/'));
+        const QString second = !whole     ? QString()
+                               : registry ? rest.mid(1, rest.size() - 2).join(QLatin1Char('/'))
+                                          : rest[rest.size() - 2];
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? assignment : assignment.left(eq);
         const QString value = eq < 0 ? QString() : assignment.mid(eq + 1);
-        if (scheme == QLatin1String("registry")) {
+        if (registry) {
             static const QStringList roots{"HKEY_CLASS_ROOT", "HKEY_CURRENT_USER",
                                            "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
             if (!roots.contains(first.toUpper()) || name.isEmpty())

@@ -27,7 +27,8 @@ public:
     QString ManifestUrl;
     QString DownloadDir;     // the temporary folder + "lmtemp" unless set
     TLmMacroFolders Folders; // $APP, $WIN, $SYS
-    QString ProgramPath;     // the running program, replaced last
+    QString ProgramPath;     // the running program, replaced once it has exited
+    qint64 ProgramPid = 0;   // its process (this one unless set)
     QByteArray TrustedKey;   // the publisher's public key (PEM)
     TLmFileVersion FileVersion = [](const QString&) { return QString(); };
     QString ValuesStore; // the settings file that holds "registry" values

@@ -129,6 +129,81 @@ private slots:
                  QStringLiteral("value"));
     }
 
+    void registryValuesAndCleanUp()
+    {
+        const QString base = m_server->Base();
+        QVERIFY(writeFile(served(QStringLiteral("manifest.xml")),
+                          ("<update><item><type>0</type><source>" + base +
+                           "tool</source><version>2.0</version>"
+                           "<size>14</size><target>" +
+                           m_app.path() +
+                           "/sub</target></item>"
+                           "<item><type>1</type><source>registry://HKEY_CURRENT_USER/Software/"
+                           "Korva/Channel=stable</source></item>"
+                           "<item><type>1</type><source>registry://HKEY_NOWHERE/Software/Korva/"
+                           "Lost=1</source></item>"
+                           "<item><type>1</type><source>mystery://a/b/c=d</source></item></update>")
+                              .toUtf8()));
+        QVERIFY(sign({"manifest.xml"}));
+        QTemporaryDir store;
+        {
+            auto e = engine(false);
+            e->Threaded = false;
+            e->ValuesStore = store.filePath(QStringLiteral("values.ini"));
+            e->Run();
+            // The unknown scheme stops the apply after the values before it.
+            QCOMPARE(e->ErrorMessage(), QStringLiteral("Unknown update type"));
+            QVERIFY(!e->Updated());
+            QCOMPARE(readFile(m_app.filePath(QStringLiteral("sub/tool"))),
+                     QByteArray("tool version 2"));
+            QSettings values(e->ValuesStore, QSettings::IniFormat);
+            QCOMPARE(
+                values.value(QStringLiteral("HKEY_CURRENT_USER/Software/Korva/Channel")).toString(),
+                QStringLiteral("stable"));
+            QVERIFY(!values.contains(QStringLiteral("HKEY_NOWHERE/Software/Korva/Lost")));
+            QVERIFY(QFile::exists(m_downloads.filePath(QStringLiteral("tool"))));
+        }
+        // Destroying the engine removes what it downloaded.
+        QVERIFY(!QFile::exists(m_downloads.filePath(QStringLiteral("tool"))));
+    }
+
+    void abortDuringDownload()
+    {
+        QVERIFY(writeFile(served(QStringLiteral("tool")), QByteArray(8 << 20, 't')));
+        QVERIFY(sign({"tool"}));
+        auto e = engine(false);
+        e->Threaded = false;
+        e->OnProgress = [](TLmAutoUpdateEngine* self, const QString& file, qint64, qint64) {
+            if (file.endsWith(QLatin1String("tool")))
+                self->Abort();
+        };
+        e->Run();
+        QVERIFY(!e->Updated());
+        QCOMPARE(readFile(m_app.filePath(QStringLiteral("tool"))), QByteArray("old"));
+        QCOMPARE(e->Downloader().GetState(), TLmDownloader::State::Aborted);
+    }
+
+    // The running program is replaced by a helper once the program has exited.
+    void runningProgramIsReplacedAfterItExits()
+    {
+        QProcess program;
+        program.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+        QVERIFY(program.waitForStarted());
+        auto e = engine(false);
+        e->Threaded = false;
+        e->ProgramPath = m_app.filePath(QStringLiteral("tool"));
+        e->ProgramPid = program.processId();
+        e->Run();
+        QVERIFY(e->Updated());
+        QCOMPARE(readFile(m_app.filePath(QStringLiteral("tool"))),
+                 QByteArray("old")); // still running
+        QVERIFY(program.waitForFinished());
+        QTRY_COMPARE(readFile(m_app.filePath(QStringLiteral("tool"))),
+                     QByteArray("tool version 2"));
+        e.reset();
+        QVERIFY(QFile::exists(m_downloads.filePath(QStringLiteral("tool")))); // kept for the helper
+    }
+
     void tamperedFileIsNotApplied()
     {
         QVERIFY(writeFile(served(QStringLiteral("tool")), "tool version 2, tampered"));
