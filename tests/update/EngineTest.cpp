@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "update/LmAutoUpdateEngine.h"
+#include "update/LmVerify.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -202,6 +203,38 @@ private slots:
                      QByteArray("tool version 2"));
         e.reset();
         QVERIFY(QFile::exists(m_downloads.filePath(QStringLiteral("tool")))); // kept for the helper
+    }
+
+    void untrustedKeyIsNeverApplied()
+    {
+        auto e = engine(false);
+        e->Threaded = false;
+        e->TrustedKey = CompiledInUpdateKey(); // the publisher signed with another key
+        e->Run();
+        QVERIFY(!e->Updated());
+        QVERIFY(e->Items().isEmpty());
+        QCOMPARE(
+            e->ErrorMessage(),
+            QStringLiteral("Update signature check failed for manifest.xml: invalid signature"));
+        QCOMPARE(readFile(m_app.filePath(QStringLiteral("tool"))), QByteArray("old"));
+    }
+
+    void programItemIsStarted()
+    {
+        QVERIFY(writeFile(served(QStringLiteral("setup.sh")),
+                          "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n"));
+        QVERIFY(writeFile(served(QStringLiteral("manifest.xml")),
+                          ("<update><item><type>2</type><source>" + m_server->Base() +
+                           "setup.sh</source>"
+                           "<target>$APP/not-installed</target></item></update>")
+                              .toUtf8()));
+        QVERIFY(sign({"manifest.xml", "setup.sh"}));
+        auto e = engine(false);
+        e->Threaded = false;
+        e->Run();
+        QCOMPARE(e->ErrorMessage(), QString());
+        QVERIFY(e->Updated());
+        QTRY_VERIFY(QFile::exists(m_downloads.filePath(QStringLiteral("ran"))));
     }
 
     void tamperedFileIsNotApplied()
