@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace korva::test {
 
@@ -46,6 +47,27 @@ bool writeFile(const QString& path, const QByteArray& data)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+bool runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool makeSigningKey(const QString& privateKey, const QString& publicKey)
+{
+    return runProgram(QStringLiteral("openssl"),
+                      {"genpkey", "-algorithm", "ed25519", "-out", privateKey}) &&
+           runProgram(QStringLiteral("openssl"),
+                      {"pkey", "-in", privateKey, "-pubout", "-out", publicKey});
+}
+
+bool signFiles(const QString& privateKey, const QStringList& files)
+{
+    return runProgram(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
+                      QStringList{privateKey} + files);
 }
 
 } // namespace korva::test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,13 @@ QByteArray integer(int32_t value);
 
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
+
+// Runs a program to its end; true when it exited with 0.
+bool runProgram(const QString& program, const QStringList& arguments);
+// An Ed25519 key pair for signing updates: PEM files privateKey and publicKey.
+bool makeSigningKey(const QString& privateKey, const QString& publicKey);
+// Signs files with scripts/sign-update.sh (FILE.sig beside each).
+bool signFiles(const QString& privateKey, const QStringList& files);
 
 } // namespace korva::test
 

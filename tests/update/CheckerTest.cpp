@@ -18,12 +18,9 @@ class CheckerTest : public QObject {
     QTemporaryDir m_program; // the program folder: update.pub and the installed files
     std::unique_ptr<HttpServer> m_server;
 
-    bool sign(const QString& file)
+    bool sign(const QString& file) const
     {
-        QProcess p;
-        p.start(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                {m_served.filePath(QStringLiteral("publisher.key")), file});
-        return p.waitForFinished(30000) && p.exitCode() == 0;
+        return signFiles(m_served.filePath(QStringLiteral("publisher.key")), {file});
     }
     bool serveManifest(const QString& name, int size)
     {
@@ -41,15 +38,8 @@ class CheckerTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QProcess gen;
-        gen.start(QStringLiteral("openssl"), {"genpkey", "-algorithm", "ed25519", "-out",
-                                              m_served.filePath(QStringLiteral("publisher.key"))});
-        QVERIFY(gen.waitForFinished() && gen.exitCode() == 0);
-        QProcess pub;
-        pub.start(QStringLiteral("openssl"),
-                  {"pkey", "-in", m_served.filePath(QStringLiteral("publisher.key")), "-pubout",
-                   "-out", m_program.filePath(QStringLiteral("update.pub"))});
-        QVERIFY(pub.waitForFinished() && pub.exitCode() == 0);
+        QVERIFY(makeSigningKey(m_served.filePath(QStringLiteral("publisher.key")),
+                               m_program.filePath(QStringLiteral("update.pub"))));
         QVERIFY(writeFile(m_program.filePath(QStringLiteral("data.bin")), "1234"));
         m_server = std::make_unique<HttpServer>(m_served.path());
         QVERIFY(m_server->IsRunning());

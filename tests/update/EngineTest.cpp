@@ -13,17 +13,6 @@
 using namespace korva;
 using namespace korva::test;
 
-namespace {
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
-
 class EngineTest : public QObject {
     Q_OBJECT
 
@@ -39,8 +28,7 @@ class EngineTest : public QObject {
         QStringList paths;
         for (const QString& f : files)
             paths << served(f);
-        return run(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                   QStringList{m_keys.filePath(QStringLiteral("publisher.key"))} + paths);
+        return signFiles(m_keys.filePath(QStringLiteral("publisher.key")), paths);
     }
 
     std::unique_ptr<TLmAutoUpdateEngine> engine(bool checkOnly, QStringList* stages = nullptr)
@@ -62,11 +50,8 @@ class EngineTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(run(QStringLiteral("openssl"), {"genpkey", "-algorithm", "ed25519", "-out",
-                                                m_keys.filePath(QStringLiteral("publisher.key"))}));
-        QVERIFY(run(QStringLiteral("openssl"),
-                    {"pkey", "-in", m_keys.filePath(QStringLiteral("publisher.key")), "-pubout",
-                     "-out", m_keys.filePath(QStringLiteral("update.pub"))}));
+        QVERIFY(makeSigningKey(m_keys.filePath(QStringLiteral("publisher.key")),
+                               m_keys.filePath(QStringLiteral("update.pub"))));
         m_server = std::make_unique<HttpServer>(m_served.path());
         QVERIFY(m_server->IsRunning());
     }

@@ -10,18 +10,6 @@
 using namespace korva;
 using namespace korva::test;
 
-namespace {
-
-// Runs a command, true on exit code 0.
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
-
 class VerifyTest : public QObject {
     Q_OBJECT
 
@@ -33,20 +21,15 @@ class VerifyTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(run(QStringLiteral("openssl"),
-                    {"genpkey", "-algorithm", "ed25519", "-out", path("publisher.key")}));
-        QVERIFY(run(QStringLiteral("openssl"),
-                    {"pkey", "-in", path("publisher.key"), "-pubout", "-out", path("update.pub")}));
-        QVERIFY(run(QStringLiteral("openssl"),
-                    {"genpkey", "-algorithm", "ed25519", "-out", path("stranger.key")}));
+        QVERIFY(makeSigningKey(path("publisher.key"), path("update.pub")));
+        QVERIFY(makeSigningKey(path("stranger.key"), path("stranger.pub")));
         m_publicKey = path("update.pub");
     }
 
     void signedBySignScript()
     {
         QVERIFY(writeFile(path("manifest.xml"), "<update/>"));
-        QVERIFY(run(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                    {path("publisher.key"), path("manifest.xml")}));
+        QVERIFY(signFiles(path("publisher.key"), {path("manifest.xml")}));
         const QByteArray key = TrustedUpdateKey(m_dir.path());
         QCOMPARE(key, readFile(m_publicKey));
         VerifyUpdateFile(path("manifest.xml"), path("manifest.xml.sig"), key); // raises nothing
@@ -73,15 +56,12 @@ private slots:
         QVERIFY(writeFile(file, "payload"));
         QByteArray key = readFile(m_publicKey);
         if (kind == QLatin1String("tampered")) {
-            QVERIFY(run(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                        {path("publisher.key"), file}));
+            QVERIFY(signFiles(path("publisher.key"), {file}));
             QVERIFY(writeFile(file, "payloaD"));
         } else if (kind == QLatin1String("stranger")) {
-            QVERIFY(run(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                        {path("stranger.key"), file}));
+            QVERIFY(signFiles(path("stranger.key"), {file}));
         } else if (kind == QLatin1String("fallback")) {
-            QVERIFY(run(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                        {path("publisher.key"), file}));
+            QVERIFY(signFiles(path("publisher.key"), {file}));
             key = CompiledInUpdateKey();
         }
         const QString error =
