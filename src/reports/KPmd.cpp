@@ -1,6 +1,9 @@
 #include "KPmd.h"
 
+#include "config/KStoreFile.h"
 #include "platform/Error.h"
+
+#include <QFile>
 
 #include <cstdio>
 
@@ -174,6 +177,81 @@ void TKPmdList::LoadFromLines(const TKLines& lines)
         }
         m_samples.append(std::move(sample));
     }
+}
+
+void TKPmdLists::SaveToLines(TKLines& out) const
+{
+    for (const TKPmdList& list : m_lists)
+        list.SaveToLines(out);
+}
+
+void TKPmdLists::LoadFromLines(const TKLines& lines)
+{
+    Clear();
+    const qsizetype n = lines.size();
+    qsizetype i = 0;
+    TKLines section;
+    while (i < n) {
+        const qsizetype start = i;
+        section.clear();
+        while (i < n) {
+            if (i > start && lines[i - 1].empty() &&
+                PmdKindOfKeyword(lines[i]) != TKPmdKind::pkNone)
+                break; // the next list begins
+            if (lines[i].empty() && i + 1 < n && lines[i + 1].empty()) {
+                section.append(lines[i]);
+                i += 2;
+                break;
+            }
+            section.append(lines[i++]);
+        }
+        if (section.isEmpty() || (section.size() == 1 && section[0].empty()))
+            continue;
+        const TKPmdKind kind = PmdKindOfKeyword(section[0]);
+        if (section.size() == 2 && section[1].empty() && kind != TKPmdKind::pkNone) {
+            NewList().SetKind(kind); // a list without samples
+            continue;
+        }
+        TKPmdList list;
+        try {
+            list.LoadFromLines(section);
+        } catch (const Error&) {
+            continue;
+        }
+        Add(list);
+    }
+}
+
+void TKPmdLists::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    const QByteArray text = file.readAll();
+    TKLines lines;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype lf = text.indexOf('\n', from);
+        if (lf < 0)
+            lf = text.size();
+        qsizetype end = lf;
+        if (end > from && text[end - 1] == '\r')
+            --end;
+        lines.append(QByteArrayView(text.constData() + from, end - from));
+        from = lf + 1;
+    }
+    LoadFromLines(lines);
+}
+
+void TKPmdLists::SaveToFile(const QString& fileName) const
+{
+    TKLines lines;
+    SaveToLines(lines);
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines.at(i) + "\r\n";
+    WriteStoreFile(fileName, text);
 }
 
 void TKPmdList::SaveToLines(TKLines& out) const

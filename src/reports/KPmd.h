@@ -78,4 +78,30 @@ private:
     QList<TKPmd> m_samples;
 };
 
+// The per-kind lists of one report run, and the .pmd file that stores them: the list texts one
+// after the other, CR LF line ends.
+class TKPmdLists {
+public:
+    int Count() const { return int(m_lists.size()); }
+    const TKPmdList& operator[](int i) const { return m_lists[i]; }
+    TKPmdList& operator[](int i) { return m_lists[i]; }
+    void Add(const TKPmdList& list) { m_lists.append(list); }
+    TKPmdList& NewList() { return m_lists.emplace_back(); }
+    void Clear() { m_lists.clear(); }
+
+    void SaveToLines(TKLines& out) const;
+    // A section ends at two empty lines (the first belongs to it), at the end of the file, or
+    // where a keyword line follows an empty line: that is how a list without samples, written
+    // as its keyword and one empty line, is kept apart from the next. Such a section reads as
+    // an empty list of its kind. A section that does not parse is dropped.
+    void LoadFromLines(const TKLines& lines);
+    // Raises the file's errors.
+    void LoadFromFile(const QString& fileName);
+    // Replaces the file atomically.
+    void SaveToFile(const QString& fileName) const;
+
+private:
+    QList<TKPmdList> m_lists;
+};
+
 } // namespace korva

@@ -1,11 +1,14 @@
+#include "TestHelpers.h"
 #include "TestMain.h"
 
 #include "platform/Error.h"
 #include "reports/KPmd.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace korva;
+using namespace korva::test;
 
 namespace {
 
@@ -139,6 +142,41 @@ private slots:
         TKLines written;
         list.SaveToLines(written);
         QCOMPARE(written.toList(), text.toList());
+    }
+
+    // Sections one after the other, the middle one a list without samples.
+    void fileRoundTrip()
+    {
+        TKPmdLists lists;
+        lists.NewList().LoadFromLines(tabbed({"sload", "20070301 10:00:00", "0.50|0.25|0.10", "",
+                                              "20070301 10:01:00", "1.50|0.75|0.20", "", "end"}));
+        lists.NewList().SetKind(TKPmdKind::pkCpu);
+        lists.NewList().LoadFromLines(
+            tabbed({"dinfo", "20070301 10:00:00",
+                    "/dev/sda1|/|ext4|8|1|1000|4096|250|200|1|2|3|4|5|6|7|8|9|10|11", "", "end"}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("20070315_140509.pmd"));
+        lists.SaveToFile(path);
+        const QByteArray written = readFile(path);
+        QVERIFY(written.startsWith("sload\r\n20070301 10:00:00\r\n0.50\t0.25\t0.10\r\n\r\n"));
+        QVERIFY(written.contains("\r\n\r\n\r\ncstatp\r\n\r\ndinfo\r\n"));
+
+        TKPmdLists back;
+        back.LoadFromFile(path);
+        QCOMPARE(back.Count(), 3);
+        QCOMPARE(back[0].Kind(), TKPmdKind::pkLoad);
+        QCOMPARE(back[0].Count(), 2);
+        QCOMPARE(back[1].Kind(), TKPmdKind::pkCpu);
+        QCOMPARE(back[1].Count(), 0);
+        QCOMPARE(back[2].Kind(), TKPmdKind::pkDisk);
+        QCOMPARE(std::get<TKDiskPartitionItems>(back[2][0].Records)[0].UsePercent, 75);
+        back.SaveToFile(path);
+        QCOMPARE(readFile(path), written);
+
+        // A damaged section is dropped; the others load.
+        QVERIFY(writeFile(path, "bogus\r\nx\r\ny\r\n\r\n\r\n" + written));
+        back.LoadFromFile(path);
+        QCOMPARE(back.Count(), 3);
     }
 };
 
