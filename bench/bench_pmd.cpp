@@ -4,6 +4,8 @@
 
 #include "reports/KPmd.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <cstdio>
 
 using namespace korva;
+using korva::bench::residentKiB;
 
 namespace {
 
@@ -60,17 +63,6 @@ QString makeFile(const QTemporaryDir& dir)
         file.write(text);
     }
     return path;
-}
-
-long residentKiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 void BM_Load30DayReport(benchmark::State& state)

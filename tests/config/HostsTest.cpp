@@ -32,19 +32,18 @@ class HostsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TemporaryHome> m_home;
-    QStringList m_log;
+    std::unique_ptr<LogCapture> m_log;
 
 private slots:
     void init()
     {
         m_home = std::make_unique<TemporaryHome>();
-        m_log.clear();
-        SetLogSink([this](const QString& line) { m_log << line; });
+        m_log = std::make_unique<LogCapture>();
     }
     void cleanup()
     {
         FinalizeHostPolicy();
-        SetLogSink({});
+        m_log.reset();
         m_home.reset();
     }
 
@@ -220,8 +219,8 @@ private slots:
         // A damaged file is logged, kept aside at exit, and the console goes on.
         QVERIFY(writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07"));
         InitializeHostPolicy();
-        QCOMPARE(m_log, QStringList{QStringLiteral(
-                            "utHostPolicy: initialization: Fail to load host list")});
+        QCOMPARE(m_log->Lines, QStringList{QStringLiteral(
+                                   "utHostPolicy: initialization: Fail to load host list")});
         FinalizeHostPolicy();
         QVERIFY(QFile::exists(HostsFileName() + QStringLiteral(".unreadable")));
     }

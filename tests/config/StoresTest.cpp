@@ -32,22 +32,21 @@ class StoresTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TemporaryHome> m_home;
-    QStringList m_log;
+    std::unique_ptr<LogCapture> m_log;
 
 private slots:
     void init()
     {
         m_home = std::make_unique<TemporaryHome>();
         ForceDirectories(DataDir());
-        m_log.clear();
-        SetLogSink([this](const QString& line) { m_log << line; });
+        m_log = std::make_unique<LogCapture>();
     }
     void cleanup()
     {
         FinalizeOptionPolicy();
         FinalizeMultiViewPolicy();
         FinalizeCmdToolPolicy();
-        SetLogSink({});
+        m_log.reset();
         m_home.reset();
     }
 
@@ -112,14 +111,14 @@ private slots:
         QCOMPARE(ChartOptions()->Charts.size(), 5);
         QCOMPARE(ChartOptions()->Charts[ckCpu], TKOptionChart::DefaultChart(ckCpu));
         QCOMPARE(DisplayOptions()->Alerts.LevelColors.Get(3), 0x0000FFu);
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log->Lines.isEmpty());
         FinalizeOptionPolicy();
 
         // A foreign file is refused whole and logged; the defaults stay and it is kept aside.
         QVERIFY(writeFile(OptionsFileName(), hex("45204b005400010020004620"
                                                  "00000000")));
         InitializeOptionPolicy();
-        QCOMPARE(m_log, QStringList{"utOptionPolicy: initialization: Fail to load options"});
+        QCOMPARE(m_log->Lines, QStringList{"utOptionPolicy: initialization: Fail to load options"});
         QVERIFY(GeneralOptions()->AutoRunAtLogon);
         FinalizeOptionPolicy();
         QVERIFY(QFile::exists(OptionsFileName() + QStringLiteral(".unreadable")));
@@ -226,7 +225,8 @@ private slots:
         QVERIFY(writeFile(ViewsFileName(), wide(QString()) + integer(-5) + integer(1) +
                                                wide(QStringLiteral("cut"))));
         InitializeMultiViewPolicy();
-        QCOMPARE(m_log, QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
+        QCOMPARE(m_log->Lines,
+                 QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
         QCOMPARE(ViewRoot()->Groups.Count(), 0); // the negative count read as none
         QCOMPARE(ViewRoot()->Views.Count(), 1);  // the view cut short stays as read
     }

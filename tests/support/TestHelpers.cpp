@@ -71,3 +71,19 @@ bool signFiles(const QString& privateKey, const QStringList& files)
 }
 
 } // namespace korva::test
+
+#include "shell/utLog.h"
+
+namespace korva::test {
+
+LogCapture::LogCapture()
+{
+    SetLogSink([this](const QString& line) { Lines << line; });
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogSink({});
+}
+
+} // namespace korva::test

@@ -46,3 +46,17 @@ private:
 };
 
 } // namespace korva::test
+
+#include <QStringList>
+
+namespace korva::test {
+
+// Collects the program log's messages instead of writing files, for as long as it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList Lines;
+};
+
+} // namespace korva::test
