@@ -395,6 +395,7 @@ void TKSerializerList::ReadHeader(TKStream& stream, const QString& formatError,
             throw Error(formatError);
     if (units[3] > m_header.Units[3])
         throw Error(versionError);
+    m_streamVersion = units[3];
 }
 
 void TKSerializerList::WriteHeader(TKStream& stream) const
@@ -425,6 +426,12 @@ void TKSingleSerializerList::LoadFromStream(TKStream& stream)
 {
     ReadHeader(stream, QStringLiteral("Wrong alert format"),
                QStringLiteral("Wrong alert stream version"));
+    m_itemError.clear();
+    // Items read the stream's version only while it is being read.
+    struct VersionReset {
+        TKSingleSerializerList* list;
+        ~VersionReset() { list->m_streamVersion = list->Version(); }
+    } reset{this};
     Clear();
     ReadExtra(stream);
     const int32_t count = stream.ReadInteger();
@@ -434,7 +441,9 @@ void TKSingleSerializerList::LoadFromStream(TKStream& stream)
         item->SetOwner(this);
         try {
             item->LoadFromStream(stream);
-        } catch (const Error&) {
+        } catch (const Error& e) {
+            if (m_itemError.isEmpty())
+                m_itemError = e.message();
             delete item;
         }
     }

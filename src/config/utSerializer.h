@@ -158,6 +158,9 @@ public:
     TKSerializeObjectBase* Items(int index) const { return m_items.at(index); }
     int IndexOf(const TKSerializeObjectBase* item) const;
     int Version() const { return m_header.Units[3]; }
+    // The version of the stream being read (our own outside a load): records that changed
+    // between versions read by it.
+    int StreamVersion() const { return m_streamVersion; }
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -181,6 +184,9 @@ private:
     QList<TKSerializeObjectBase*> m_items;
     TKHeader m_header;
     int m_updateCount = 0;
+
+protected:
+    int m_streamVersion = m_header.Units[3];
 };
 
 // Many objects of one class.
@@ -193,6 +199,8 @@ public:
     }
 
     TKSerializeObjectBase* NewItem() const { return m_itemClass(); }
+    // The message of the first item the last load dropped, empty when every item was read.
+    const QString& ItemError() const { return m_itemError; }
     void Assign(const TKSerializerList* source) override;
     void LoadFromStream(TKStream& stream) override;
     void SaveToStream(TKStream& stream) const override;
@@ -204,6 +212,7 @@ protected:
 
 private:
     Factory m_itemClass;
+    QString m_itemError;
 };
 
 // Exactly one object of each registered class, in registration order.

@@ -1,10 +1,12 @@
 #include "KApplicationCore.h"
 
+#include "alerts/utAlertPolicy.h"
 #include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
+#include "reports/utReportPolicy.h"
 #include "sessions/dmSessions.h"
 #include "shell/utLog.h"
 #include "update/utUpdateChecker.h"
@@ -17,6 +19,8 @@ TKApplicationCore::TKApplicationCore(const QStringList& arguments)
     WriteLogHeader();
     InitializeHostPolicy();
     InitializeOptionPolicy();
+    InitializeAlertPolicy();
+    InitializeReportPolicy();
     Sessions();
     InitializeMultiViewPolicy();
     InitializeUpdateChecker();
@@ -31,6 +35,8 @@ TKApplicationCore::~TKApplicationCore()
     FinalizeUpdateChecker();
     FinalizeMultiViewPolicy();
     FinalizeSessions();
+    FinalizeReportPolicy();
+    FinalizeAlertPolicy();
     FinalizeOptionPolicy();
     FinalizeHostPolicy();
     CloseLog();

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
@@ -37,6 +39,16 @@ QString FormatSampleTime(const QDateTime& time)
     const QTime t = time.time();
     return QString::asprintf("%d %.2d:%.2d:%.2d", time.date().day(), t.hour(), t.minute(),
                              t.second());
+}
+
+QString FormatDateTime(const QDateTime& time)
+{
+    const QLocale locale = QLocale::system();
+    // The long time format names the time zone; the stamps we show are local times.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(time.time(), timeFormat.trimmed());
 }
 
 QString FormatUptime(uint32_t s)

@@ -17,6 +17,9 @@ namespace korva {
 QString FormatByteSize(int64_t bytes);
 // "%d %.2d:%.2d:%.2d": day of month, hour, minute, second ("7 14:05:09").
 QString FormatSampleTime(const QDateTime& time);
+// The desktop's short date and long time (with seconds, without the time zone), e.g.
+// "15/03/2007 14:05:09".
+QString FormatDateTime(const QDateTime& time);
 // "%.2d:%.2d:%.2d up %d day".
 QString FormatUptime(uint32_t seconds);
 // The version compiled into the program.

@@ -1,0 +1,189 @@
+#include "KReportRun.h"
+
+#include "platform/Error.h"
+#include "reports/utReportPolicy.h"
+#include "sessions/dmSessions.h"
+#include "shell/utLog.h"
+
+#include <QTimer>
+
+namespace korva {
+
+namespace {
+
+QString dateParameter(double days)
+{
+    const QDate d = DaysToDateTime(days).date();
+    return QString::asprintf("%4d%.2d%.2d", d.year(), d.month(), d.day());
+}
+
+QString replyText(const TKReply& reply)
+{
+    QString text;
+    for (qsizetype i = 0; i < reply.Text.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        text += QString::fromUtf8(reply.Text.at(i));
+    }
+    return text;
+}
+
+} // namespace
+
+TKReportRun::TKReportRun(const TKHostItem& host, const TKReport& report)
+    : m_host(host), m_report(std::make_unique<TKReport>())
+{
+    m_report->Assign(&report);
+}
+
+TKReportRun::~TKReportRun()
+{
+    *m_alive = false;
+    if (m_listener && m_listener->IsAttached())
+        m_listener->SetProvider(nullptr);
+    // A run is usually freed from its own finishing notice, which the listener is still
+    // delivering: the listener goes once that call has returned.
+    if (m_listener)
+        QTimer::singleShot(0, [listener = m_listener.release()] { delete listener; });
+}
+
+QString TKReportRun::FileName() const
+{
+    return ReportDataFileName(m_host, *m_report);
+}
+
+void TKReportRun::Start()
+{
+    if (m_state != TKReportRunState::Idle)
+        return;
+    m_state = TKReportRunState::Connecting;
+    if (!progress(QStringLiteral("Connecting... ") + m_host.Address) ||
+        m_state != TKReportRunState::Connecting)
+        return;
+    // Our own progress line says we are connecting: no connecting window.
+    TKConnectionProviderItem* provider = Sessions().OpenConnection(m_host, true, false);
+    m_listener = std::make_unique<TKConnectionNotifier>();
+    m_listener->OnCommandsDone = [this](TKConnectionNotifier*) {
+        if (m_state == TKReportRunState::Connecting)
+            connected();
+        else if (m_state == TKReportRunState::Fetching)
+            commandDone();
+    };
+    m_listener->SetProvider(provider);
+    provider->Connect();
+}
+
+void TKReportRun::Cancel()
+{
+    if (m_state != TKReportRunState::Connecting && m_state != TKReportRunState::Fetching)
+        return;
+    m_state = TKReportRunState::Cancelled;
+    m_data.Clear();
+    if (m_listener)
+        m_listener->SetProvider(nullptr);
+}
+
+void TKReportRun::connected()
+{
+    TKConnectionProviderItem* provider = m_listener->Provider();
+    if (provider->LastCommandFailed()) {
+        fail(provider->ErrorText());
+        return;
+    }
+    m_state = TKReportRunState::Fetching;
+    if (!sendNext())
+        fail(QStringLiteral("There is no report data"));
+}
+
+bool TKReportRun::sendNext()
+{
+    const int from = m_kind == TKPmdKind::pkNone ? 0 : int(m_kind) + 1;
+    for (int k = from; k <= int(TKPmdKind::pkProcess); ++k) {
+        const auto kind = TKPmdKind(k);
+        if (!m_report->HasKind(kind))
+            continue;
+        m_kind = kind;
+        if (!progress(QStringLiteral("Reporting... ") + ReportKindText(kind)) ||
+            m_state != TKReportRunState::Fetching)
+            return true;
+        m_listener->Provider()->ExecuteCommands(
+            {{TKClientCommand::Report,
+              false,
+              {QString::fromLatin1(PmdKindKeyword(kind)), dateParameter(m_report->StartDate),
+               dateParameter(m_report->StopDate)}}});
+        return true;
+    }
+    return false;
+}
+
+void TKReportRun::commandDone()
+{
+    TKConnectionProviderItem* provider = m_listener->Provider();
+    if (provider->LastCommandFailed()) {
+        WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Commands Failed: ") +
+                 provider->ErrorText() + QStringLiteral("\r\n") + replyText(provider->LastReply()));
+        fail(QStringLiteral("Create report failed.\r\n\r\n") + provider->ErrorText());
+        return;
+    }
+    const TKPmdList& reply = provider->Client()->Report();
+    TKPmdList& list = m_data.NewList();
+    if (reply.IsEmpty())
+        list.SetKind(m_kind); // the agent has no data for the kind
+    else
+        list = reply;
+    if (!sendNext())
+        finish();
+}
+
+void TKReportRun::finish()
+{
+    m_state = TKReportRunState::Saving;
+    // The connection is no longer needed.
+    m_listener->SetProvider(nullptr);
+    if (!progress(QStringLiteral("Saving data...")))
+        return;
+    try {
+        // Replaces the earlier file in one step: a failed write leaves it as it was.
+        m_data.SaveToFile(FileName());
+    } catch (const Error&) {
+        WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Fail to save report list"));
+        if (!message(QStringLiteral("Save report data failed.")))
+            return;
+    }
+    if (progress(QStringLiteral("Report completed")))
+        end(TKReportRunState::Completed);
+}
+
+void TKReportRun::fail(const QString& text)
+{
+    m_state = TKReportRunState::Failed;
+    m_data.Clear();
+    m_listener->SetProvider(nullptr);
+    if (message(text))
+        end(TKReportRunState::Failed);
+}
+
+void TKReportRun::end(TKReportRunState state)
+{
+    m_state = state;
+    if (OnFinished)
+        OnFinished(state); // may free this run: nothing after it
+}
+
+bool TKReportRun::progress(const QString& text)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    if (OnProgress)
+        OnProgress(text);
+    return *alive;
+}
+
+bool TKReportRun::message(const QString& text)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    if (OnMessage)
+        OnMessage(text);
+    return *alive;
+}
+
+} // namespace korva

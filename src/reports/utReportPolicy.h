@@ -1,0 +1,30 @@
+#pragma once
+
+// The report definitions of the hosts the user works with: loaded on first use, kept until the
+// end and written back then; and where a host's report files live.
+
+#include "reports/KReports.h"
+
+namespace korva {
+
+void InitializeReportPolicy();
+// Writes every changed list and frees them all.
+void FinalizeReportPolicy();
+
+// <host data folder>/report/, created when missing.
+QString GetReportFolder(const TKHostItem& host);
+QString ReportListFileName(const TKHostItem& host);
+// The run's data file: the report folder and the definition's creation time,
+// "yyyymmdd_hhmmss.pmd".
+QString ReportDataFileName(const TKHostItem& host, const TKReport& report);
+
+// The host's list, made and loaded on first use. Null when its file could not be read this
+// time (logged); the list stays registered with what was read, and later requests get it.
+TKReportList* GetReportList(const TKHostItem& host);
+
+// Listeners are called with the list after every change; -1 when the host has no list yet.
+int SubscribeReportList(const TKHostItem& host, const void* target,
+                        TKNotifyEventBroadCast::Callback callback);
+void UnsubscribeReportList(const TKHostItem& host, const void* target);
+
+} // namespace korva
