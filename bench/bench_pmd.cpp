@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace korva;
@@ -75,7 +76,8 @@ void BM_Load30DayReport(benchmark::State& state)
         const long before = residentKiB();
         TKPmdLists lists;
         lists.LoadFromFile(path);
-        memory = double(residentKiB() - before) / 1024.0;
+        // Freed memory stays with the allocator: the first load shows what the lists take.
+        memory = std::max(memory, double(residentKiB() - before) / 1024.0);
         if (lists.Count() != 5 || lists[3].Count() != kSamples)
             state.SkipWithError("samples were lost");
         benchmark::DoNotOptimize(lists);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -45,7 +46,7 @@ protected:
     void ParseRecords(const TKLines& lines)
     {
         m_items.clear();
-        m_items.reserve(lines.size());
+        m_items.reserve(std::max<qsizetype>(lines.size() - 1, 0)); // line 0 is no record
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const TKFields fields(lines[i]);
             if (!T::AcceptsFieldCount(fields.count()))

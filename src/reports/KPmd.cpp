@@ -6,12 +6,29 @@
 #include <QFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace korva {
 
 namespace {
 
 constexpr const char* kKeywords[] = {"sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"};
+
+// Turning a local time into an instant asks the C library, which looks at the zone file again
+// every time: a month of samples spent most of its load time there. Samples come in order, so
+// the offset in force is looked up once per hour of samples, and each timestamp carries it.
+QDateTime localDateTime(const QDate& date, const QTime& time)
+{
+    struct Offset {
+        QDate date;
+        int hour = -1;
+        int seconds = 0;
+    };
+    thread_local Offset cache;
+    if (cache.hour != time.hour() || cache.date != date)
+        cache = {date, time.hour(), QDateTime(date, time).offsetFromUtc()};
+    return QDateTime(date, time, Qt::OffsetFromUTC, cache.seconds);
+}
 
 } // namespace
 
@@ -51,12 +68,17 @@ QDateTime ParsePmdTimestamp(std::string_view s)
     const QTime time(field(9, 2), field(12, 2), field(15, 2));
     if (!date.isValid() || !time.isValid())
         throw Error(QStringLiteral("Invalid pmd timestamp format"));
-    return QDateTime(date, time);
+    return localDateTime(date, time);
 }
 
 TKPmd::TKPmd() : Timestamp(QDateTime::currentDateTime()) {}
 
 TKPmd::TKPmd(TKPmdKind kind) : TKPmd()
+{
+    SetKind(kind);
+}
+
+TKPmd::TKPmd(TKPmdKind kind, const QDateTime& timestamp) : Timestamp(timestamp)
 {
     SetKind(kind);
 }
@@ -143,40 +165,94 @@ void TKPmdList::Append(const TKPmd& sample)
     m_samples.append(sample);
 }
 
-void TKPmdList::LoadFromLines(const TKLines& lines)
+namespace {
+
+// Lines [begin, end) of a list text. Lines is TKLines (a reply) or LineViews (a file read in
+// place).
+template <typename Lines>
+void loadList(TKPmdList& list, const Lines& lines, qsizetype begin, qsizetype end)
 {
-    Clear();
-    const qsizetype n = lines.size();
-    if (n <= 2)
+    list.Clear();
+    if (end - begin <= 2)
         return;
-    const TKPmdKind kind = PmdKindOfKeyword(lines[0]);
+    const TKPmdKind kind = PmdKindOfKeyword(lines[begin]);
     if (kind == TKPmdKind::pkNone)
         throw Error(QStringLiteral("Invalid report response format"));
-    m_kind = kind;
+    list.SetKind(kind);
 
-    qsizetype i = 1;
+    // The last line is never read.
+    const qsizetype last = end - 1;
+    qsizetype i = begin + 1;
     TKLines block;
-    while (i < n - 1) {
+    while (i < last) {
         block.clear();
-        while (i < n - 1 && !lines[i].empty())
+        while (i < last && !lines[i].empty())
             block.append(lines[i++]);
         ++i;
-        TKPmd sample(kind);
+        // An empty block leaves the sample its time of reading.
+        TKPmd sample(kind, block.isEmpty() ? QDateTime::currentDateTime() : QDateTime());
         try {
             sample.LoadFromBlock(block);
         } catch (const Error&) {
             continue;
         }
-        if (kind == TKPmdKind::pkNetwork && !m_samples.isEmpty()) {
-            const auto& before = std::get<TKNetDeviceStatItems>(m_samples.last().Records);
+        if (kind == TKPmdKind::pkNetwork && list.Count() > 0) {
+            const auto& before = std::get<TKNetDeviceStatItems>(list[list.Count() - 1].Records);
             for (auto& record : std::get<TKNetDeviceStatItems>(sample.Records)) {
                 const int at = before.IndexOfName(record.Name);
                 if (at >= 0)
                     record.TakePreviousFrom(before[at]);
             }
         }
-        m_samples.append(std::move(sample));
+        list.Append(std::move(sample));
     }
+}
+
+template <typename Lines> void loadSections(TKPmdLists& lists, const Lines& lines)
+{
+    lists.Clear();
+    const auto n = qsizetype(lines.size());
+    qsizetype i = 0;
+    while (i < n) {
+        // The section is lines [start, end).
+        const qsizetype start = i;
+        qsizetype end = i;
+        while (i < n) {
+            if (i > start && lines[i - 1].empty() &&
+                PmdKindOfKeyword(lines[i]) != TKPmdKind::pkNone) {
+                end = i;
+                break; // the next list begins
+            }
+            if (lines[i].empty() && i + 1 < n && lines[i + 1].empty()) {
+                end = i + 1;
+                i += 2;
+                break;
+            }
+            end = ++i;
+        }
+        const qsizetype size = end - start;
+        if (size == 0 || (size == 1 && lines[start].empty()))
+            continue;
+        const TKPmdKind kind = PmdKindOfKeyword(lines[start]);
+        if (size == 2 && lines[start + 1].empty() && kind != TKPmdKind::pkNone) {
+            lists.NewList().SetKind(kind); // a list without samples
+            continue;
+        }
+        try {
+            loadList(lists.NewList(), lines, start, end);
+        } catch (const Error&) {
+            lists.RemoveLast();
+        }
+    }
+}
+
+using LineViews = std::vector<std::string_view>;
+
+} // namespace
+
+void TKPmdList::LoadFromLines(const TKLines& lines)
+{
+    loadList(*this, lines, 0, lines.size());
 }
 
 void TKPmdLists::SaveToLines(TKLines& out) const
@@ -187,39 +263,7 @@ void TKPmdLists::SaveToLines(TKLines& out) const
 
 void TKPmdLists::LoadFromLines(const TKLines& lines)
 {
-    Clear();
-    const qsizetype n = lines.size();
-    qsizetype i = 0;
-    TKLines section;
-    while (i < n) {
-        const qsizetype start = i;
-        section.clear();
-        while (i < n) {
-            if (i > start && lines[i - 1].empty() &&
-                PmdKindOfKeyword(lines[i]) != TKPmdKind::pkNone)
-                break; // the next list begins
-            if (lines[i].empty() && i + 1 < n && lines[i + 1].empty()) {
-                section.append(lines[i]);
-                i += 2;
-                break;
-            }
-            section.append(lines[i++]);
-        }
-        if (section.isEmpty() || (section.size() == 1 && section[0].empty()))
-            continue;
-        const TKPmdKind kind = PmdKindOfKeyword(section[0]);
-        if (section.size() == 2 && section[1].empty() && kind != TKPmdKind::pkNone) {
-            NewList().SetKind(kind); // a list without samples
-            continue;
-        }
-        TKPmdList list;
-        try {
-            list.LoadFromLines(section);
-        } catch (const Error&) {
-            continue;
-        }
-        Add(list);
-    }
+    loadSections(*this, lines);
 }
 
 void TKPmdLists::LoadFromFile(const QString& fileName)
@@ -228,20 +272,30 @@ void TKPmdLists::LoadFromFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray text = file.readAll();
-    TKLines lines;
-    qsizetype from = 0;
+    // A month of samples is a file of about 90 MiB: its lines are read where they lie.
+    QByteArray read;
+    std::string_view text;
+    const qint64 size = file.size();
+    if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+        text = std::string_view(reinterpret_cast<const char*>(mapped), std::size_t(size));
+    } else {
+        read = file.readAll();
+        text = std::string_view(read.constData(), std::size_t(read.size()));
+    }
+    LineViews lines;
+    lines.reserve(text.size() / 32);
+    std::size_t from = 0;
     while (from < text.size()) {
-        qsizetype lf = text.indexOf('\n', from);
-        if (lf < 0)
+        std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos)
             lf = text.size();
-        qsizetype end = lf;
+        std::size_t end = lf;
         if (end > from && text[end - 1] == '\r')
             --end;
-        lines.append(QByteArrayView(text.constData() + from, end - from));
+        lines.push_back(text.substr(from, end - from));
         from = lf + 1;
     }
-    LoadFromLines(lines);
+    loadSections(*this, lines);
 }
 
 void TKPmdLists::SaveToFile(const QString& fileName) const

@@ -38,6 +38,7 @@ class TKPmd {
 public:
     TKPmd();
     explicit TKPmd(TKPmdKind kind);
+    TKPmd(TKPmdKind kind, const QDateTime& timestamp);
 
     TKPmdKind Kind() const { return m_kind; }
     // Drops the old records and starts an empty collection of the new kind.
@@ -67,6 +68,7 @@ public:
     void Clear();
     void Assign(const TKPmdList& other) { *this = other; }
     void Append(const TKPmd& sample);
+    void Append(TKPmd&& sample) { m_samples.append(std::move(sample)); }
 
     // The keyword line, then blocks separated by empty lines; the text's last line is never
     // read. Raises "Invalid report response format" when line 0 is no keyword.
@@ -88,6 +90,7 @@ public:
     void Add(const TKPmdList& list) { m_lists.append(list); }
     TKPmdList& NewList() { return m_lists.emplace_back(); }
     void Clear() { m_lists.clear(); }
+    void RemoveLast() { m_lists.removeLast(); }
 
     void SaveToLines(TKLines& out) const;
     // A section ends at two empty lines (the first belongs to it), at the end of the file, or
