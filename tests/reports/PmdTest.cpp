@@ -4,8 +4,11 @@
 #include "platform/Error.h"
 #include "reports/KPmd.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 using namespace korva;
 using namespace korva::test;
@@ -60,6 +63,31 @@ private slots:
             QVERIFY2(!time.isValid(), qPrintable(e.message()));
             QCOMPARE(e.message(), QStringLiteral("Invalid pmd timestamp format"));
         }
+    }
+
+    void timestampsAcrossZoneChanges()
+    {
+        // Central European time in POSIX form (no zone files needed): clocks go from 02:00 to
+        // 03:00 on 25 March 2007 and back from 03:00 to 02:00 on 28 October.
+        const QByteArray saved = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            saved.isNull() ? qunsetenv("TZ") : qputenv("TZ", saved);
+            tzset();
+        });
+        const QList<QByteArray> lines = {"20070325 01:58:00", "20070325 01:59:00",
+                                         "20070325 03:00:00", "20070325 03:01:00",
+                                         "20071028 01:59:00", "20071028 03:00:00"};
+        QList<qint64> utc;
+        for (const QByteArray& line : lines) {
+            const QDateTime t = ParsePmdTimestamp(view(line));
+            QCOMPARE(t, QDateTime(t.date(), t.time())); // the same instant as the local time
+            QCOMPARE(FormatPmdTimestamp(t), line);
+            utc << t.toSecsSinceEpoch();
+        }
+        QCOMPARE(utc[2] - utc[1], 60);            // one minute passed over the gap
+        QCOMPARE(utc[5] - utc[4], 2 * 3600 + 60); // and two hours over the repeated hour
     }
 
     void eightLineReply()
