@@ -4,6 +4,7 @@
 #include "shell/utGlobals.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -40,6 +41,14 @@ private slots:
         QCOMPARE(FormatUptime(3 * 86400 + 4 * 3600 + 5 * 60 + 6),
                  QStringLiteral("04:05:06 up 3 day"));
         QCOMPARE(GetFileVersionText(), QStringLiteral(KORVA_VERSION));
+
+        // The desktop's date and time with seconds, and no time zone after them.
+        const QDateTime stamp(QDate(2007, 3, 15), QTime(14, 5, 9));
+        const QString text = FormatDateTime(stamp);
+        QVERIFY2(text.contains(QLatin1String(":05:09")), qPrintable(text));
+        QVERIFY2(text.startsWith(QLocale::system().toString(stamp.date(), QLocale::ShortFormat)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(stamp.timeZoneAbbreviation()), qPrintable(text));
     }
 
     void singleInstanceAndActivation()
