@@ -15,39 +15,21 @@ double now()
     return DateTimeToDays(QDateTime::currentDateTime());
 }
 
-// Whether one side of a range holds; the start side reads "Start sign value", the stop side
-// "value sign Stop".
-template <typename T> bool startHolds(int8_t sign, T start, T value)
+// Whether one side of a range holds. Both sides read left to right: the start side as
+// "Start sign value", the stop side as "value sign Stop".
+template <typename T> bool sideHolds(int8_t sign, T left, T right)
 {
     switch (sign) {
     case asLess:
-        return start < value;
+        return left < right;
     case asLessEqual:
-        return start <= value;
+        return left <= right;
     case asEqual:
-        return value == start;
+        return left == right;
     case asGreaterEqual:
-        return start >= value;
+        return left >= right;
     case asGreater:
-        return start > value;
-    default:
-        return false;
-    }
-}
-
-template <typename T> bool stopHolds(int8_t sign, T value, T stop)
-{
-    switch (sign) {
-    case asLess:
-        return value < stop;
-    case asLessEqual:
-        return value <= stop;
-    case asEqual:
-        return value == stop;
-    case asGreaterEqual:
-        return value >= stop;
-    case asGreater:
-        return value > stop;
+        return left > right;
     default:
         return false;
     }
@@ -58,11 +40,29 @@ bool testRange(const TKAlertRange& r, T start, T stop, T value, bool whenDisable
 {
     if (!r.Enabled)
         return whenDisabled;
-    const bool left = startHolds(r.StartSign, start, value);
-    const bool right = stopHolds(r.StopSign, value, stop);
+    const bool left = sideHolds(r.StartSign, start, value);
+    const bool right = sideHolds(r.StopSign, value, stop);
     if (r.StartSign == asIgnore || r.StopSign == asIgnore)
         return left || right;
     return left && right;
+}
+
+// The ranges of a condition with the values they bound: true when at least one range takes
+// part and every one that does holds. Integers are compared as integers.
+template <typename T>
+bool participating(std::initializer_list<std::pair<const TKAlertRange*, T>> ranges)
+{
+    bool any = false;
+    for (const auto& [range, value] : ranges) {
+        if (!range->TakesPart())
+            continue;
+        any = true;
+        const bool holds = std::is_integral_v<T> ? range->TestInt(int64_t(value), false)
+                                                 : range->TestFloat(double(value), false);
+        if (!holds)
+            return false;
+    }
+    return any;
 }
 
 void needSource(const void* source)
@@ -161,32 +161,6 @@ QString AlertRangeText(const TKAlertRange& range, const QString& label)
     return left + u' ' + label + u' ' + right;
 }
 
-bool TestParticipating(std::initializer_list<std::pair<const TKAlertRange*, int64_t>> ranges)
-{
-    bool any = false;
-    for (const auto& [range, value] : ranges) {
-        if (!range->TakesPart())
-            continue;
-        any = true;
-        if (!range->TestInt(value, false))
-            return false;
-    }
-    return any;
-}
-
-bool TestParticipatingFloat(std::initializer_list<std::pair<const TKAlertRange*, double>> ranges)
-{
-    bool any = false;
-    for (const auto& [range, value] : ranges) {
-        if (!range->TakesPart())
-            continue;
-        any = true;
-        if (!range->TestFloat(value, false))
-            return false;
-    }
-    return any;
-}
-
 // --- conditions -----------------------------------------------------------------------------
 
 bool TKCpuCondition::Test(const TKCpuStatPItems& records) const
@@ -216,7 +190,7 @@ double TKMemoryCondition::SwapPercent(const TKMemoryStat& r)
 
 bool TKMemoryCondition::Test(const TKMemoryStat& record) const
 {
-    return TestParticipatingFloat(
+    return participating<double>(
         {{&Physical, PhysicalPercent(record)}, {&Swap, SwapPercent(record)}});
 }
 
@@ -231,7 +205,7 @@ bool TKDiskPartitionCondition::TestIO(const TKDiskPartitionItems& records) const
     const int at = records.IndexOfDevice(Major, Minor);
     if (at < 0)
         return false;
-    return TestParticipating({{&ReadRange, records[at].Rio}, {&WriteRange, records[at].Wio}});
+    return participating<int64_t>({{&ReadRange, records[at].Rio}, {&WriteRange, records[at].Wio}});
 }
 
 bool TKDiskPartitionCondition::TestUsage(const TKDiskPartitionItems& records) const
@@ -280,7 +254,7 @@ bool TKNetworkCondition::Test(const TKNetDeviceStatItems& records) const
     const TKNetDeviceStatItem& r = records[at];
     const int64_t received = r.HasPrevious ? r.RBytes - r.PrevRBytes : r.RBytes;
     const int64_t sent = r.HasPrevious ? r.SBytes - r.PrevSBytes : r.SBytes;
-    return TestParticipating({{&Received, received}, {&Sent, sent}});
+    return participating<int64_t>({{&Received, received}, {&Sent, sent}});
 }
 
 void TKNetworkCondition::Assign(const TKNetworkCondition* source)
@@ -482,9 +456,7 @@ void TKAlertHistory::SaveToStream(TKStream& stream) const
 
 // --- lists ----------------------------------------------------------------------------------
 
-TKAlertList::TKAlertList() : TKSingleSerializerList([] { return new TKAlert; }, TKHeader(u'A', 1))
-{
-}
+TKAlertList::TKAlertList() : TKHostSerializerList([] { return new TKAlert; }, TKHeader(u'A', 1)) {}
 
 int TKAlertList::IndexOfCreated(double created) const
 {
@@ -502,26 +474,9 @@ int TKAlertList::IndexOfAlert(const QString& name, double created) const
     return -1;
 }
 
-void TKAlertList::Assign(const TKSerializerList* source)
-{
-    if (const auto* list = dynamic_cast<const TKAlertList*>(source))
-        Host = list->Host;
-    TKSingleSerializerList::Assign(source);
-}
-
-void TKAlertList::ReadExtra(TKStream& stream)
-{
-    Host.LoadFromStream(stream, false);
-}
-
-void TKAlertList::WriteExtra(TKStream& stream) const
-{
-    Host.SaveToStream(stream, false);
-}
-
 TKAlertHistoryList::TKAlertHistoryList()
-    : TKSingleSerializerList([] { return new TKAlertHistory; }, TKHeader(u'H', 1)),
-      FirstStamp(now()), SecondStamp(FirstStamp)
+    : TKHostSerializerList([] { return new TKAlertHistory; }, TKHeader(u'H', 1)), FirstStamp(now()),
+      SecondStamp(FirstStamp)
 {
 }
 
@@ -538,23 +493,22 @@ int TKAlertHistoryList::IndexOfHistory(const QString& name, double created, doub
 void TKAlertHistoryList::Assign(const TKSerializerList* source)
 {
     if (const auto* list = dynamic_cast<const TKAlertHistoryList*>(source)) {
-        Host = list->Host;
         FirstStamp = list->FirstStamp;
         SecondStamp = list->SecondStamp;
     }
-    TKSingleSerializerList::Assign(source);
+    TKHostSerializerList::Assign(source);
 }
 
 void TKAlertHistoryList::ReadExtra(TKStream& stream)
 {
-    Host.LoadFromStream(stream, false);
+    TKHostSerializerList::ReadExtra(stream);
     FirstStamp = stream.ReadDouble();
     SecondStamp = stream.ReadDouble();
 }
 
 void TKAlertHistoryList::WriteExtra(TKStream& stream) const
 {
-    Host.SaveToStream(stream, false);
+    TKHostSerializerList::WriteExtra(stream);
     stream.WriteDouble(FirstStamp);
     stream.WriteDouble(SecondStamp);
 }

@@ -69,11 +69,6 @@ QString AlertLevelLongText(int level);
 // "Cpu Usage", "Memory Usage", "Disk Usage", "Network Usage".
 QString AlertSourceText(int source);
 
-// True when at least one range takes part and every one that does holds (TestInt or
-// TestFloat with the value given beside it).
-bool TestParticipating(std::initializer_list<std::pair<const TKAlertRange*, int64_t>> ranges);
-bool TestParticipatingFloat(std::initializer_list<std::pair<const TKAlertRange*, double>> ranges);
-
 struct TKCpuCondition {
     // Only Total is tested; the reserved ranges are carried through unchanged.
     TKAlertRange Total, Reserved1, Reserved2, Reserved3;
@@ -202,33 +197,22 @@ public:
     void SaveToStream(TKStream& stream) const override;
 };
 
-class TKAlertList : public TKSingleSerializerList {
+class TKAlertList : public TKHostSerializerList {
 public:
     TKAlertList();
-
-    TKHostItem Host; // the host the list belongs to
-    void SetHost(const TKHostItem& host) { Host = host; }
 
     TKAlert* Alerts(int i) const { return static_cast<TKAlert*>(Items(i)); }
     int IndexOfCreated(double created) const;
     // The name compares case-sensitively.
     int IndexOfAlert(const QString& name, double created) const;
-
-    void Assign(const TKSerializerList* source) override;
-
-protected:
-    void ReadExtra(TKStream& stream) override;
-    void WriteExtra(TKStream& stream) const override;
 };
 
-class TKAlertHistoryList : public TKSingleSerializerList {
+class TKAlertHistoryList : public TKHostSerializerList {
 public:
     TKAlertHistoryList();
 
-    TKHostItem Host;
     double FirstStamp;  // now when made; kept and stored, otherwise unused
     double SecondStamp; // likewise
-    void SetHost(const TKHostItem& host) { Host = host; }
 
     TKAlertHistory* Histories(int i) const { return static_cast<TKAlertHistory*>(Items(i)); }
     int IndexOfHistory(const QString& name, double created, double occurred) const;

@@ -1,19 +1,17 @@
 #include "utAlertPolicy.h"
 
 #include "config/KHostListRegistry.h"
-#include "config/KStoreFile.h"
 #include "config/utHostPolicy.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "shell/utLog.h"
 
 namespace korva {
 
 namespace {
 
 struct AlertRegistries {
-    TKHostListRegistry<TKAlertList> Alerts;
-    TKHostListRegistry<TKAlertHistoryList> Histories;
+    TKHostListRegistry<TKAlertList> Alerts{AlertListFileName};
+    TKHostListRegistry<TKAlertHistoryList> Histories{AlertHistoryFileName};
     TKAlertPopupHook Popup;
 };
 
@@ -30,44 +28,13 @@ AlertRegistries& registries()
     return *instance();
 }
 
-QString folderOf(const TKHostItem& host, const QString& sub)
+// <host data folder>/alert/, with its history folder: both exist from the first use on.
+QString alertFolder(const TKHostItem& host)
 {
-    const QString dir = GetHostDataDir(host) + sub;
-    if (!ForceDirectories(dir))
+    const QString dir = GetHostDataDir(host) + QStringLiteral("alert/");
+    if (!ForceDirectories(dir + QStringLiteral("history/")))
         throw Error(QStringLiteral("Unable to create directory"));
     return dir;
-}
-
-// Loads a registered list; returns the error message, empty when it loaded. A file whose
-// records could only partly be read is kept aside before the list is next written over it.
-template <typename List> QString load(List* list, const QString& fileName)
-{
-    try {
-        list->LoadFromFile(fileName);
-    } catch (const Error& e) {
-        return e.message();
-    }
-    if (!list->ItemError().isEmpty()) {
-        MarkUnreadable(fileName);
-        return list->ItemError();
-    }
-    return QString();
-}
-
-template <typename List>
-void saveChanged(TKHostListRegistry<List>& registry, QString (*fileName)(const TKHostItem&),
-                 const QString& failure)
-{
-    for (int i = 0; i < registry.Count(); ++i) {
-        List* list = registry.Lists(i);
-        if (!list->Modified)
-            continue;
-        try {
-            list->SaveToFile(fileName(list->Host), true); // holds the host's login
-        } catch (const Error&) {
-            WriteLog(failure);
-        }
-    }
 }
 
 bool firstHolds(const TKDiskCondition& disk,
@@ -128,39 +95,27 @@ void FinalizeAlertPolicy()
     std::unique_ptr<AlertRegistries>& r = instance();
     if (!r)
         return;
-    saveChanged(r->Histories, AlertHistoryFileName,
-                QStringLiteral("utAlertPolicy: TAlertHistoryInstanceList.SaveChanged: Fail to save "
-                               "alert history list"));
-    saveChanged(
-        r->Alerts, AlertListFileName,
+    r->Histories.SaveChanged(QStringLiteral(
+        "utAlertPolicy: TAlertHistoryInstanceList.SaveChanged: Fail to save alert history list"));
+    r->Alerts.SaveChanged(
         QStringLiteral("utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save alert list"));
     r.reset();
 }
 
 QString AlertListFileName(const TKHostItem& host)
 {
-    return folderOf(host, QStringLiteral("alert/")) + QStringLiteral("list.atl");
+    return alertFolder(host) + QStringLiteral("list.atl");
 }
 
 QString AlertHistoryFileName(const TKHostItem& host)
 {
-    return folderOf(host, QStringLiteral("alert/history/")) + QStringLiteral("history.ath");
+    return alertFolder(host) + QStringLiteral("history/history.ath");
 }
 
 TKAlertList* GetAlertList(const TKHostItem& host)
 {
-    AlertRegistries& r = registries();
-    if (TKAlertList* list = r.Alerts.Find(host))
-        return list;
-    TKAlertList* list = r.Alerts.Register(host);
     QString error;
-    try {
-        AlertHistoryFileName(host); // both folders exist from the first use on
-        error = load(list, AlertListFileName(host));
-    } catch (const Error& e) {
-        error = e.message();
-    }
-    list->Host = host; // a stored host record does not replace the host asked for
+    TKAlertList* list = registries().Alerts.Get(host, error);
     if (error.isEmpty())
         return list;
     WriteLog(QStringLiteral("utAlertPolicy: GetAlertList: ") + error);
@@ -170,17 +125,8 @@ TKAlertList* GetAlertList(const TKHostItem& host)
 
 TKAlertHistoryList* GetAlertHistoryList(const TKHostItem& host)
 {
-    AlertRegistries& r = registries();
-    if (TKAlertHistoryList* list = r.Histories.Find(host))
-        return list;
-    TKAlertHistoryList* list = r.Histories.Register(host);
     QString error;
-    try {
-        error = load(list, AlertHistoryFileName(host));
-    } catch (const Error& e) {
-        error = e.message();
-    }
-    list->Host = host;
+    TKAlertHistoryList* list = registries().Histories.Get(host, error);
     if (!error.isEmpty())
         WriteLog(
             QStringLiteral("utAlertPolicy: GetAlertHistoryList: Failed load alert history list"));

@@ -5,16 +5,20 @@
 // windows showing that host's list about every change.
 
 #include "config/KHosts.h"
+#include "platform/Error.h"
+#include "shell/utLog.h"
 
 #include <memory>
 #include <vector>
 
 namespace korva {
 
-// List is a TKSerializerList with a public TKHostItem Host.
+// List is a TKHostSerializerList. FileName gives a host's file, making its folders.
 template <typename List> class TKHostListRegistry {
 public:
-    TKHostListRegistry() = default;
+    using FileName = QString (*)(const TKHostItem&);
+
+    explicit TKHostListRegistry(FileName fileName) : m_fileName(fileName) {}
     TKHostListRegistry(const TKHostListRegistry&) = delete;
     TKHostListRegistry& operator=(const TKHostListRegistry&) = delete;
     ~TKHostListRegistry()
@@ -27,22 +31,32 @@ public:
     }
 
     // A host is its user name and address, compared exactly.
-    List* Find(const TKHostItem& host) const
+    List* Find(const TKHostItem& host)
     {
-        for (const Entry& e : m_entries)
-            if (e.list->Host.Username == host.Username && e.list->Host.Address == host.Address)
-                return e.list.get();
-        return nullptr;
+        const Entry* e = entryOf(host);
+        return e ? e->list.get() : nullptr;
     }
 
-    // A new empty list for host, registered with its own broadcaster.
-    List* Register(const TKHostItem& host)
+    // The host's list; on first use a new one, registered with its own broadcaster and loaded
+    // from the host's file. error receives why the file could not be read, or a dropped
+    // item's error; the list keeps what was read either way.
+    List* Get(const TKHostItem& host, QString& error)
     {
+        error.clear();
+        if (List* list = Find(host))
+            return list;
         Entry& e = m_entries.emplace_back(
             Entry{std::make_unique<List>(), std::make_unique<TKNotifyEventBroadCast>()});
-        e.list->Host = host;
         TKNotifyEventBroadCast* listeners = e.listeners.get();
         e.list->OnChange = [listeners](TKSerializerList* list) { listeners->Broadcast(list); };
+        try {
+            e.list->LoadFromFile(m_fileName(host));
+            error = e.list->ItemError();
+        } catch (const Error& failure) {
+            error = failure.message();
+        }
+        // A stored host record does not replace the host asked for: it is how we find it.
+        e.list->Host = host;
         return e.list.get();
     }
 
@@ -50,17 +64,29 @@ public:
     int Subscribe(const TKHostItem& host, const void* target,
                   TKNotifyEventBroadCast::Callback callback)
     {
-        TKNotifyEventBroadCast* listeners = broadcasterOf(host);
-        return listeners ? listeners->Subscribe(target, std::move(callback)) : -1;
+        Entry* e = entryOf(host);
+        return e ? e->listeners->Subscribe(target, std::move(callback)) : -1;
     }
     void Unsubscribe(const TKHostItem& host, const void* target)
     {
-        if (TKNotifyEventBroadCast* listeners = broadcasterOf(host))
-            listeners->Unsubscribe(target);
+        if (Entry* e = entryOf(host))
+            e->listeners->Unsubscribe(target);
     }
 
-    int Count() const { return int(m_entries.size()); }
-    List* Lists(int i) const { return m_entries.at(std::size_t(i)).list.get(); }
+    // Writes every changed list to its host's file; one that cannot be written is logged with
+    // failure and the next is written.
+    void SaveChanged(const QString& failure)
+    {
+        for (Entry& e : m_entries) {
+            if (!e.list->Modified)
+                continue;
+            try {
+                e.list->SaveToFile(m_fileName(e.list->Host), true); // holds the host's login
+            } catch (const Error&) {
+                WriteLog(failure);
+            }
+        }
+    }
 
 private:
     struct Entry {
@@ -68,14 +94,15 @@ private:
         std::unique_ptr<TKNotifyEventBroadCast> listeners;
     };
 
-    TKNotifyEventBroadCast* broadcasterOf(const TKHostItem& host) const
+    Entry* entryOf(const TKHostItem& host)
     {
-        for (const Entry& e : m_entries)
+        for (Entry& e : m_entries)
             if (e.list->Host.Username == host.Username && e.list->Host.Address == host.Address)
-                return e.listeners.get();
+                return &e;
         return nullptr;
     }
 
+    FileName m_fileName;
     std::vector<Entry> m_entries;
 };
 

@@ -189,4 +189,25 @@ private:
     TKHostGroupItems* m_collection = nullptr;
 };
 
+// A single list that belongs to one host: the host record (without its options) is stored
+// between the header and the items.
+class TKHostSerializerList : public TKSingleSerializerList {
+public:
+    using TKSingleSerializerList::TKSingleSerializerList;
+
+    TKHostItem Host;
+    void SetHost(const TKHostItem& host) { Host = host; }
+
+    void Assign(const TKSerializerList* source) override
+    {
+        if (const auto* list = dynamic_cast<const TKHostSerializerList*>(source))
+            Host = list->Host;
+        TKSingleSerializerList::Assign(source);
+    }
+
+protected:
+    void ReadExtra(TKStream& stream) override { Host.LoadFromStream(stream, false); }
+    void WriteExtra(TKStream& stream) const override { Host.SaveToStream(stream, false); }
+};
+
 } // namespace korva

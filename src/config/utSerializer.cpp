@@ -373,8 +373,11 @@ void TKSerializerList::Assign(const TKSerializerList*)
 
 void TKSerializerList::LoadFromFile(const QString& fileName)
 {
-    if (LoadStoreFile(fileName, [this](TKStream& s) { LoadFromStream(s); }))
-        Modified = false;
+    if (!LoadStoreFile(fileName, [this](TKStream& s) { LoadFromStream(s); }))
+        return;
+    Modified = false;
+    if (!m_itemError.isEmpty())
+        MarkUnreadable(fileName); // what could not be read stays in the file kept aside
 }
 
 void TKSerializerList::SaveToFile(const QString& fileName, bool ownerOnly)

@@ -161,6 +161,8 @@ public:
     // The version of the stream being read (our own outside a load): records that changed
     // between versions read by it.
     int StreamVersion() const { return m_streamVersion; }
+    // The message of the first item the last load dropped, empty when every item was read.
+    const QString& ItemError() const { return m_itemError; }
 
     void BeginUpdate() { ++m_updateCount; }
     void EndUpdate();
@@ -169,8 +171,8 @@ public:
     virtual void Assign(const TKSerializerList* source);
     virtual void LoadFromStream(TKStream&) {}
     virtual void SaveToStream(TKStream&) const {}
-    // A missing file leaves the content as it is. A file that fails to load is kept aside
-    // before the next save writes over it.
+    // A missing file leaves the content as it is. A file that fails to load, or whose items
+    // could only partly be read, is kept aside before the next save writes over it.
     void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName, bool ownerOnly = false);
 
@@ -187,6 +189,7 @@ private:
 
 protected:
     int m_streamVersion = m_header.Units[3];
+    QString m_itemError;
 };
 
 // Many objects of one class.
@@ -199,8 +202,6 @@ public:
     }
 
     TKSerializeObjectBase* NewItem() const { return m_itemClass(); }
-    // The message of the first item the last load dropped, empty when every item was read.
-    const QString& ItemError() const { return m_itemError; }
     void Assign(const TKSerializerList* source) override;
     void LoadFromStream(TKStream& stream) override;
     void SaveToStream(TKStream& stream) const override;
@@ -212,7 +213,6 @@ protected:
 
 private:
     Factory m_itemClass;
-    QString m_itemError;
 };
 
 // Exactly one object of each registered class, in registration order.

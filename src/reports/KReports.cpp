@@ -63,8 +63,7 @@ void TKReport::SaveToStream(TKStream& s) const
         s.WriteBoolean(Kinds & (1u << kind));
 }
 
-TKReportList::TKReportList()
-    : TKSingleSerializerList([] { return new TKReport; }, TKHeader(u'R', 2))
+TKReportList::TKReportList() : TKHostSerializerList([] { return new TKReport; }, TKHeader(u'R', 2))
 {
 }
 
@@ -74,23 +73,6 @@ int TKReportList::IndexOfReport(const QString& name, double created) const
         if (Reports(i)->DisplayName == name && Reports(i)->Created == created)
             return i;
     return -1;
-}
-
-void TKReportList::Assign(const TKSerializerList* source)
-{
-    if (const auto* list = dynamic_cast<const TKReportList*>(source))
-        Host = list->Host;
-    TKSingleSerializerList::Assign(source);
-}
-
-void TKReportList::ReadExtra(TKStream& stream)
-{
-    Host.LoadFromStream(stream, false);
-}
-
-void TKReportList::WriteExtra(TKStream& stream) const
-{
-    Host.SaveToStream(stream, false);
 }
 
 } // namespace korva

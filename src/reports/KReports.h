@@ -44,22 +44,13 @@ public:
     void SaveToStream(TKStream& stream) const override;
 };
 
-class TKReportList : public TKSingleSerializerList {
+class TKReportList : public TKHostSerializerList {
 public:
     TKReportList();
-
-    TKHostItem Host;
-    void SetHost(const TKHostItem& host) { Host = host; }
 
     TKReport* Reports(int i) const { return static_cast<TKReport*>(Items(i)); }
     // The name compares case-sensitively; -1 when there is none.
     int IndexOfReport(const QString& name, double created) const;
-
-    void Assign(const TKSerializerList* source) override;
-
-protected:
-    void ReadExtra(TKStream& stream) override;
-    void WriteExtra(TKStream& stream) const override;
 };
 
 } // namespace korva

@@ -1,7 +1,6 @@
 #include "utReportPolicy.h"
 
 #include "config/KHostListRegistry.h"
-#include "config/KStoreFile.h"
 #include "config/utHostPolicy.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -11,16 +10,18 @@ namespace korva {
 
 namespace {
 
-std::unique_ptr<TKHostListRegistry<TKReportList>>& instance()
+using TReportInstanceList = TKHostListRegistry<TKReportList>;
+
+std::unique_ptr<TReportInstanceList>& instance()
 {
-    static std::unique_ptr<TKHostListRegistry<TKReportList>> registry;
+    static std::unique_ptr<TReportInstanceList> registry;
     return registry;
 }
 
-TKHostListRegistry<TKReportList>& registry()
+TReportInstanceList& registry()
 {
     if (!instance())
-        instance() = std::make_unique<TKHostListRegistry<TKReportList>>();
+        instance() = std::make_unique<TReportInstanceList>(ReportListFileName);
     return *instance();
 }
 
@@ -33,20 +34,11 @@ void InitializeReportPolicy()
 
 void FinalizeReportPolicy()
 {
-    std::unique_ptr<TKHostListRegistry<TKReportList>>& r = instance();
+    std::unique_ptr<TReportInstanceList>& r = instance();
     if (!r)
         return;
-    for (int i = 0; i < r->Count(); ++i) {
-        TKReportList* list = r->Lists(i);
-        if (!list->Modified)
-            continue;
-        try {
-            list->SaveToFile(ReportListFileName(list->Host), true); // holds the host's login
-        } catch (const Error&) {
-            WriteLog(QStringLiteral("utReportPolicy: TReportInstanceList.SaveChanged: Fail to save "
-                                    "report list"));
-        }
-    }
+    r->SaveChanged(QStringLiteral(
+        "utReportPolicy: TReportInstanceList.SaveChanged: Fail to save report list"));
     r.reset();
 }
 
@@ -75,28 +67,13 @@ QString ReportDataFileName(const TKHostItem& host, const TKReport& report)
 
 TKReportList* GetReportList(const TKHostItem& host)
 {
-    TKHostListRegistry<TKReportList>& r = registry();
-    if (TKReportList* list = r.Find(host))
-        return list;
-    TKReportList* list = r.Register(host);
-    bool failed = false;
-    QString fileName;
-    try {
-        fileName = ReportListFileName(host);
-        list->LoadFromFile(fileName);
-    } catch (const Error&) {
-        failed = true;
-    }
-    list->Host = host; // a stored host record does not replace the host asked for
-    if (!failed && list->ItemError().isEmpty())
+    QString error;
+    TKReportList* list = registry().Get(host, error);
+    if (error.isEmpty())
         return list;
     WriteLog(QStringLiteral("utReportPolicy: GetReportList: Fail to load report list"));
-    if (failed)
-        return nullptr;
-    // Read to its end, some definitions dropped: the file is kept aside before it is
-    // written over.
-    MarkUnreadable(fileName);
-    return list;
+    // Only a list that was read to its end, dropping damaged definitions, is handed out now.
+    return list->ItemError().isEmpty() ? nullptr : list;
 }
 
 int SubscribeReportList(const TKHostItem& host, const void* target,

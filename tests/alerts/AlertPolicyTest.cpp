@@ -104,15 +104,13 @@ TKAlert* performance(TKAlertSources sources)
 class AlertPolicyTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<HomeAndLog> m_env;
     QList<QString> m_popups;
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        m_log = std::make_unique<LogCapture>();
+        m_env = std::make_unique<HomeAndLog>();
         m_popups.clear();
         InitializeAlertPolicy();
         SetAlertPopupHook([this](const TKHostItem& h, const TKAlertHistory& entry) {
@@ -122,8 +120,7 @@ private slots:
     void cleanup()
     {
         FinalizeAlertPolicy();
-        m_log.reset();
-        m_home.reset();
+        m_env.reset();
     }
 
     void firstUseMakesFoldersAndEmptyLists()
@@ -138,7 +135,7 @@ private slots:
         TKHostItem other = host();
         other.Username = QStringLiteral("admin");
         QVERIFY(GetAlertList(other) != list);
-        QVERIFY(m_log->Lines.isEmpty());
+        QVERIFY(m_env->Log.Lines.isEmpty());
     }
 
     void listsAreWrittenAtTheEnd()
@@ -171,9 +168,10 @@ private slots:
         QDir().rmdir(DataDir() + QStringLiteral("root@10.0.0.7"));
         QVERIFY(writeFile(DataDir() + QStringLiteral("root@10.0.0.7"), "x"));
         FinalizeAlertPolicy();
-        QCOMPARE(m_log->Lines, QStringList{QStringLiteral(
-                                   "utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save "
-                                   "alert list")});
+        QCOMPARE(m_env->Log.Lines,
+                 QStringList{
+                     QStringLiteral("utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save "
+                                    "alert list")});
         QVERIFY(QFile::exists(AlertListFileName(host(QStringLiteral("10.0.0.8")))));
     }
 
@@ -193,7 +191,7 @@ private slots:
         TKAlertList* list = GetAlertList(host());
         QVERIFY(list);
         QCOMPARE(list->Count(), 1);
-        QCOMPARE(m_log->Lines,
+        QCOMPARE(m_env->Log.Lines,
                  QStringList{QStringLiteral("utAlertPolicy: GetAlertList: Stream read error")});
         // Writing the list back keeps the damaged file aside.
         list->Alerts(0)->SetDescription(QStringLiteral("edited"));
@@ -203,14 +201,14 @@ private slots:
 
         // A file that is no alert list: this request gets nothing, the next an empty list.
         InitializeAlertPolicy();
-        m_log->Lines.clear();
+        m_env->Log.Lines.clear();
         const TKHostItem other = host(QStringLiteral("10.0.0.9"));
         QVERIFY(writeFile(AlertListFileName(other), QByteArray(40, 'x')));
         QVERIFY(writeFile(AlertHistoryFileName(other), QByteArray(40, 'x')));
         QVERIFY(!GetAlertList(other));
         QVERIFY(GetAlertList(other));
         QVERIFY(GetAlertHistoryList(other));
-        QCOMPARE(m_log->Lines,
+        QCOMPARE(m_env->Log.Lines,
                  (QStringList{QStringLiteral("utAlertPolicy: GetAlertList: Wrong alert format"),
                               QStringLiteral("utAlertPolicy: GetAlertHistoryList: Failed load "
                                              "alert history list")}));

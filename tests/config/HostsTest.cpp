@@ -31,20 +31,14 @@ TKHostItem host(const QString& name, const QString& address = QStringLiteral("10
 class HostsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<HomeAndLog> m_env;
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<TemporaryHome>();
-        m_log = std::make_unique<LogCapture>();
-    }
+    void init() { m_env = std::make_unique<HomeAndLog>(); }
     void cleanup()
     {
         FinalizeHostPolicy();
-        m_log.reset();
-        m_home.reset();
+        m_env.reset();
     }
 
     // The record of a host with an empty password, written by hand from the format.
@@ -138,7 +132,7 @@ private slots:
         TKHostGroupItem* sub = g->Groups.Add();
         sub->Name = QStringLiteral("Backends");
         *sub->Hosts.Add() = host(QStringLiteral("db"));
-        const QString path = m_home->filePath(QStringLiteral("export.hst"));
+        const QString path = m_env->Home.filePath(QStringLiteral("export.hst"));
         root.SaveToFile(path);
         QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
@@ -219,8 +213,8 @@ private slots:
         // A damaged file is logged, kept aside at exit, and the console goes on.
         QVERIFY(writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07"));
         InitializeHostPolicy();
-        QCOMPARE(m_log->Lines, QStringList{QStringLiteral(
-                                   "utHostPolicy: initialization: Fail to load host list")});
+        QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
+                                       "utHostPolicy: initialization: Fail to load host list")});
         FinalizeHostPolicy();
         QVERIFY(QFile::exists(HostsFileName() + QStringLiteral(".unreadable")));
     }
@@ -232,13 +226,13 @@ private slots:
         SubscribeHosts(this, [&](TKHostGroupItem*) { ++broadcasts; });
         *HostRoot()->Groups.Items(0)->Hosts.Add() = host(QStringLiteral("web"));
         QCOMPARE(broadcasts, 1);
-        const QString path = m_home->filePath(QStringLiteral("all.hst"));
+        const QString path = m_env->Home.filePath(QStringLiteral("all.hst"));
         ExportHosts(path);
 
         TKHostGroupItem other;
         other.Groups.Add()->Name = QStringLiteral("Imported");
-        other.SaveToFile(m_home->filePath(QStringLiteral("other.hst")));
-        ImportHosts(m_home->filePath(QStringLiteral("other.hst")));
+        other.SaveToFile(m_env->Home.filePath(QStringLiteral("other.hst")));
+        ImportHosts(m_env->Home.filePath(QStringLiteral("other.hst")));
         QCOMPARE(HostRoot()->Groups.Count(), 1);
         QCOMPARE(HostRoot()->Groups.Items(0)->Name, QStringLiteral("Imported"));
         QVERIFY(broadcasts >= 2);

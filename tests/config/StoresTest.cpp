@@ -31,23 +31,20 @@ TKViewItem* addPanel(TKViewItem* row, const QString& address, int category)
 class StoresTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<HomeAndLog> m_env;
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TemporaryHome>();
+        m_env = std::make_unique<HomeAndLog>();
         ForceDirectories(DataDir());
-        m_log = std::make_unique<LogCapture>();
     }
     void cleanup()
     {
         FinalizeOptionPolicy();
         FinalizeMultiViewPolicy();
         FinalizeCmdToolPolicy();
-        m_log.reset();
-        m_home.reset();
+        m_env.reset();
     }
 
     // --- options ---
@@ -111,14 +108,15 @@ private slots:
         QCOMPARE(ChartOptions()->Charts.size(), 5);
         QCOMPARE(ChartOptions()->Charts[ckCpu], TKOptionChart::DefaultChart(ckCpu));
         QCOMPARE(DisplayOptions()->Alerts.LevelColors.Get(3), 0x0000FFu);
-        QVERIFY(m_log->Lines.isEmpty());
+        QVERIFY(m_env->Log.Lines.isEmpty());
         FinalizeOptionPolicy();
 
         // A foreign file is refused whole and logged; the defaults stay and it is kept aside.
         QVERIFY(writeFile(OptionsFileName(), hex("45204b005400010020004620"
                                                  "00000000")));
         InitializeOptionPolicy();
-        QCOMPARE(m_log->Lines, QStringList{"utOptionPolicy: initialization: Fail to load options"});
+        QCOMPARE(m_env->Log.Lines,
+                 QStringList{"utOptionPolicy: initialization: Fail to load options"});
         QVERIFY(GeneralOptions()->AutoRunAtLogon);
         FinalizeOptionPolicy();
         QVERIFY(QFile::exists(OptionsFileName() + QStringLiteral(".unreadable")));
@@ -225,7 +223,7 @@ private slots:
         QVERIFY(writeFile(ViewsFileName(), wide(QString()) + integer(-5) + integer(1) +
                                                wide(QStringLiteral("cut"))));
         InitializeMultiViewPolicy();
-        QCOMPARE(m_log->Lines,
+        QCOMPARE(m_env->Log.Lines,
                  QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
         QCOMPARE(ViewRoot()->Groups.Count(), 0); // the negative count read as none
         QCOMPARE(ViewRoot()->Views.Count(), 1);  // the view cut short stays as read
@@ -280,15 +278,15 @@ private slots:
         TKCommandTool tool;
         tool.Program = QStringLiteral("touch");
         tool.Parameters = QStringLiteral("$HOST");
-        tool.WorkingDir = m_home->path(); // programs start in the tool's folder
+        tool.WorkingDir = m_env->Home.path(); // programs start in the tool's folder
         TKHostItem h;
         // A host name that a shell would take for two commands stays one argument.
         h.Address = QStringLiteral("started; touch injected");
         QCOMPARE(ToolArguments(tool.Parameters, &h), QStringList{h.Address});
         QCOMPARE(ToolArguments(tool.Parameters, nullptr), QStringList{"$HOST"});
         QVERIFY(RunTool(tool, &h));
-        QTRY_VERIFY(QFile::exists(m_home->filePath(h.Address)));
-        QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("injected"))));
+        QTRY_VERIFY(QFile::exists(m_env->Home.filePath(h.Address)));
+        QVERIFY(!QFile::exists(m_env->Home.filePath(QStringLiteral("injected"))));
 
         tool.PromptParameters = true;
         QStringList asked;

@@ -59,20 +59,14 @@ struct Observer {
 class ReportRunTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<HomeAndLog> m_env;
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<TemporaryHome>();
-        m_log = std::make_unique<LogCapture>();
-    }
+    void init() { m_env = std::make_unique<HomeAndLog>(); }
     void cleanup()
     {
         FinalizeSessions();
-        m_log.reset();
-        m_home.reset();
+        m_env.reset();
     }
 
     void kindsInOrderReplaceTheFile()
@@ -139,11 +133,11 @@ private slots:
         run.Start();
         QTRY_COMPARE(seen.finished, QList<TKReportRunState>{TKReportRunState::Failed});
         QCOMPARE(seen.messages, QStringList{message});
-        QCOMPARE(m_log->Lines.size(), 1);
-        QVERIFY2(m_log->Lines[0].startsWith(
+        QCOMPARE(m_env->Log.Lines.size(), 1);
+        QVERIFY2(m_env->Log.Lines[0].startsWith(
                      QStringLiteral("fmReportExecutor: TKF_Report_Executor: Commands Failed: ") +
                      message.mid(QStringLiteral("Create report failed.\r\n\r\n").size())),
-                 qPrintable(m_log->Lines[0]));
+                 qPrintable(m_env->Log.Lines[0]));
         QCOMPARE(readFile(run.FileName()), QByteArray("kept"));
         QCOMPARE(run.Data().Count(), 0);
         QTRY_VERIFY(agent.waitDone(10));

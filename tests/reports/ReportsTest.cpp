@@ -52,21 +52,18 @@ QByteArray hostRecord(const TKHostItem& h)
 class ReportsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TemporaryHome> m_home;
-    std::unique_ptr<LogCapture> m_log;
+    std::unique_ptr<HomeAndLog> m_env;
 
 private slots:
     void init()
     {
-        m_home = std::make_unique<TemporaryHome>();
-        m_log = std::make_unique<LogCapture>();
+        m_env = std::make_unique<HomeAndLog>();
         InitializeReportPolicy();
     }
     void cleanup()
     {
         FinalizeReportPolicy();
-        m_log.reset();
-        m_home.reset();
+        m_env.reset();
     }
 
     void recordGolden()
@@ -154,7 +151,7 @@ private slots:
         QCOMPARE(loaded->Reports(0)->Created, created); // to the last bit: the same data file
         QCOMPARE(ReportDataFileName(host(), *loaded->Reports(0)),
                  DataDir() + QStringLiteral("root@10.0.0.5/report/20070315_140509.pmd"));
-        QVERIFY(m_log->Lines.isEmpty());
+        QVERIFY(m_env->Log.Lines.isEmpty());
     }
 
     void failures()
@@ -164,19 +161,19 @@ private slots:
         QVERIFY(!GetReportList(bad)); // this request gets nothing
         TKReportList* list = GetReportList(bad);
         QVERIFY(list);
-        QCOMPARE(m_log->Lines, QStringList{QStringLiteral(
-                                   "utReportPolicy: GetReportList: Fail to load report list")});
+        QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
+                                       "utReportPolicy: GetReportList: Fail to load report list")});
 
         // A list that cannot be written is logged; the others are still written.
         list->Add(definition(QStringLiteral("a"), 1, 1));
         GetReportList(host())->Add(definition(QStringLiteral("b"), 2, 1));
         QDir(DataDir() + QStringLiteral("root@10.0.0.6")).removeRecursively();
         QVERIFY(writeFile(DataDir() + QStringLiteral("root@10.0.0.6"), "x"));
-        m_log->Lines.clear();
+        m_env->Log.Lines.clear();
         FinalizeReportPolicy();
-        QCOMPARE(m_log->Lines, QStringList{QStringLiteral(
-                                   "utReportPolicy: TReportInstanceList.SaveChanged: Fail to "
-                                   "save report list")});
+        QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
+                                       "utReportPolicy: TReportInstanceList.SaveChanged: Fail to "
+                                       "save report list")});
         QVERIFY(QFile::exists(ReportListFileName(host())));
     }
 };

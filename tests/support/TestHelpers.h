@@ -59,4 +59,10 @@ public:
     QStringList Lines;
 };
 
+// A fresh home folder and a captured program log, for one test function.
+struct HomeAndLog {
+    TemporaryHome Home;
+    LogCapture Log;
+};
+
 } // namespace korva::test
