@@ -1,9 +1,9 @@
 // korva-cli: logs in to an agent, runs commands on one connection and prints their records.
 
+#include "KCommandRunner.h"
+#include "Terminal.h"
 #include "config/utHostPolicy.h"
-#include "platform/Terminal.h"
 #include "protocol/KClient.h"
-#include "protocol/KCommandRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>

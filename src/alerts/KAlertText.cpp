@@ -1,6 +1,6 @@
 #include "KAlertText.h"
 
-#include "shell/utGlobals.h"
+#include "platform/utFormats.h"
 
 namespace korva {
 

@@ -6,7 +6,7 @@
 
 #include "config/KHosts.h"
 #include "platform/Error.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 #include <memory>
 

@@ -377,7 +377,8 @@ void TKSerializerList::LoadFromFile(const QString& fileName)
         return;
     Modified = false;
     if (!m_itemError.isEmpty())
-        MarkUnreadable(fileName); // what could not be read stays in the file kept aside
+        MarkUnreadable(fileName,
+                       m_itemError); // what could not be read stays in the file kept aside
 }
 
 void TKSerializerList::SaveToFile(const QString& fileName, bool ownerOnly)

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -59,12 +60,37 @@ void TcpSocket::close()
 void TcpSocket::abort()
 {
     std::lock_guard lock(m_mutex);
-    if (m_fd < 0)
-        return;
     m_aborted = true;
-    ::shutdown(m_fd, SHUT_RDWR);
     const uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void TcpSocket::clearAbort()
+{
+    std::lock_guard lock(m_mutex);
+    m_aborted = false;
+    uint64_t drained;
+    while (::read(m_wakeFd, &drained, sizeof drained) > 0) {
+    }
+}
+
+void TcpSocket::setTimeouts(int connectMs, int replyMs)
+{
+    m_connectTimeoutMs = connectMs;
+    m_replyTimeoutMs = replyMs;
+}
+
+// An abort leaves the exchange half done: the connection cannot be used any more.
+void TcpSocket::checkAborted()
+{
+    if (!m_aborted)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fd >= 0)
+            ::shutdown(m_fd, SHUT_RDWR);
+    }
+    raiseSocketError(ECONNABORTED);
 }
 
 void TcpSocket::raiseSocketError(int error)
@@ -78,6 +104,9 @@ void TcpSocket::connectTo(const QString& host, int port)
 {
     if (isOpen())
         throw Error(QStringLiteral("Already connected."));
+    if (m_aborted)
+        raiseSocketError(ECONNABORTED);
+    m_peer = QStringLiteral("%1:%2").arg(host.trimmed()).arg(port);
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -105,15 +134,11 @@ void TcpSocket::connectTo(const QString& host, int port)
         {
             std::lock_guard lock(m_mutex);
             m_fd = fd;
-            m_aborted = false;
-            uint64_t drained;
-            while (::read(m_wakeFd, &drained, sizeof drained) > 0) {
-            }
         }
         int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS) {
             try {
-                waitFor(POLLOUT);
+                waitFor(POLLOUT, m_connectTimeoutMs);
             } catch (...) {
                 freeaddrinfo(found);
                 close();
@@ -137,8 +162,10 @@ void TcpSocket::connectTo(const QString& host, int port)
     raiseSocketError(lastError);
 }
 
-void TcpSocket::waitFor(short events)
+void TcpSocket::waitFor(short events, int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int fd;
         {
@@ -147,16 +174,22 @@ void TcpSocket::waitFor(short events)
         }
         if (fd < 0)
             throw Error(QStringLiteral("Not connected."));
-        if (m_aborted)
-            raiseSocketError(ECONNABORTED);
+        checkAborted();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            close();
+            throw Error(QStringLiteral("No answer from %1 within %2 s")
+                            .arg(m_peer, QString::number(timeoutMs / 1000.0)));
+        }
         pollfd fds[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
-        int rc = ::poll(fds, 2, -1);
+        int rc = ::poll(fds, 2, int(left.count()));
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc < 0)
             raiseSocketError(errno);
-        if (m_aborted || (fds[1].revents & POLLIN))
-            raiseSocketError(ECONNABORTED);
+        if (fds[1].revents & POLLIN)
+            checkAborted();
         if (fds[0].revents)
             return;
     }
@@ -164,6 +197,7 @@ void TcpSocket::waitFor(short events)
 
 void TcpSocket::write(std::string_view data)
 {
+    checkAborted();
     while (!data.empty()) {
         int fd;
         {
@@ -176,7 +210,7 @@ void TcpSocket::write(std::string_view data)
         if (n > 0) {
             data.remove_prefix(std::size_t(n));
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            waitFor(POLLOUT);
+            waitFor(POLLOUT, m_replyTimeoutMs);
         } else if (n < 0 && errno != EINTR) {
             raiseSocketError(m_aborted ? ECONNABORTED : errno);
         }
@@ -185,6 +219,7 @@ void TcpSocket::write(std::string_view data)
 
 std::size_t TcpSocket::receiveMore()
 {
+    checkAborted();
     // Make room: move pending bytes to the front, grow only when a pending line needs it.
     if (m_begin > 0) {
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
@@ -214,7 +249,7 @@ std::size_t TcpSocket::receiveMore()
             throw Error(QStringLiteral("Connection Closed Gracefully."));
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitFor(POLLIN);
+            waitFor(POLLIN, m_replyTimeoutMs);
         } else if (errno != EINTR) {
             raiseSocketError(m_aborted ? ECONNABORTED : errno);
         }

@@ -12,8 +12,9 @@
 namespace korva {
 
 // One client TCP connection with a line reader, owned and used by one thread. The only call that
-// may come from another thread is abort(): it shuts the socket down and wakes every wait, so a
-// blocked connect, read or write fails at once. Failures raise Error with the channel's texts.
+// may come from another thread is abort(): it wakes every wait, so a blocked connect, read or
+// write fails at once, and it stays in force (also for a connect that has not begun) until
+// clearAbort(). Every wait has a deadline. Failures raise Error with the channel's texts.
 class TcpSocket {
 public:
     TcpSocket();
@@ -27,6 +28,15 @@ public:
     void close();
     // Thread-safe.
     void abort();
+    void clearAbort();
+
+    // The longest wait for a connection, and for any data of a reply (or room to send); a
+    // deadline closes the connection and raises "No answer from HOST:PORT within N s".
+    static constexpr int kDefaultConnectTimeoutMs = 10000;
+    static constexpr int kDefaultReplyTimeoutMs = 30000;
+    void setTimeouts(int connectMs, int replyMs);
+    int connectTimeoutMs() const { return m_connectTimeoutMs; }
+    int replyTimeoutMs() const { return m_replyTimeoutMs; }
 
     // Looks, without waiting, whether the peer has closed the connection; closes the socket then.
     // Pending data counts as open. Never raises.
@@ -40,7 +50,8 @@ public:
     void readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink);
 
 private:
-    void waitFor(short events);
+    void waitFor(short events, int timeoutMs);
+    void checkAborted();
     std::size_t receiveMore();
     [[noreturn]] void raiseSocketError(int error);
 
@@ -48,6 +59,9 @@ private:
     int m_fd = -1;
     int m_wakeFd = -1;
     std::atomic<bool> m_aborted{false};
+    int m_connectTimeoutMs = kDefaultConnectTimeoutMs;
+    int m_replyTimeoutMs = kDefaultReplyTimeoutMs;
+    QString m_peer; // "host:port", for messages
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;

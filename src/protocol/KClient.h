@@ -51,8 +51,12 @@ public:
     bool Connected() const { return m_socket.isOpen(); }
     // Looks, without waiting, whether the agent has closed the connection; never raises.
     bool CheckConnection();
-    // The one call allowed from another thread: a blocked exchange fails at once.
+    // The one call allowed from another thread: a blocked exchange fails at once, and so does
+    // every exchange after it until ClearAbort.
     void Abort() { m_socket.abort(); }
+    void ClearAbort() { m_socket.clearAbort(); }
+    // Deadlines of connecting and of every wait for a reply (TcpSocket's defaults: 10 s, 30 s).
+    void SetTimeouts(int connectMs, int replyMs) { m_socket.setTimeouts(connectMs, replyMs); }
     // Never raises.
     void Quit();
 
@@ -158,146 +162,6 @@ private:
     TKInputDeviceInfoItems m_inputDevices;
     TKIoportDeviceInfoItems m_ioportDevices;
     TKPciDeviceInfoItems m_pciDevices;
-};
-
-} // namespace korva
-
-// --- the command worker ------------------------------------------------------------------
-
-#include <QObject>
-#include <QStringList>
-
-#include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <functional>
-#include <mutex>
-#include <thread>
-
-namespace korva {
-
-class TKHostItem;
-
-enum class TKClientCommand : uint8_t {
-    Login = 0,
-    SystemInfo,
-    Uptime,
-    View,
-    LoadAvg,
-    FloppyInfo,
-    InputDevices,
-    IoportDevices,
-    PciDevices,
-    Modules,
-    CpuInfo,
-    CpuStat,
-    CpuStatP,
-    Memory,
-    PartitionList,
-    PartitionUsage,
-    PartitionStat,
-    PartitionInfo,
-    Processes,
-    SignalProcess,
-    ForkProcess,
-    NiceProcess,
-    ProcessPriority,
-    NetDevStat,
-    Report,
-    SysLog,
-    Exist,
-    GetConf,
-    PutConf,
-    Quit = 29,
-};
-constexpr int kClientCommandCount = 30;
-
-enum class TKClientState : uint8_t {
-    Ready = 0,
-    Connecting,
-    Connected,
-    Executing,
-    Aborted,
-    ExecuteCompleted,
-    AllCommandsCompleted,
-    Idle,
-    Disconnecting,
-    Disconnected = 9,
-};
-
-// "Login", "System uname", ... "Quit"; "Ready", "Connecting...", ... "Disconnected".
-QString ClientCommandText(int code);
-QString ClientStateText(TKClientState state);
-
-struct TKClientCommandItem {
-    TKClientCommand Command = TKClientCommand::Quit;
-    bool Failed = false;
-    QStringList Params;
-};
-using TKClientCommandItems = QList<TKClientCommandItem>;
-
-// A thread that owns one client and runs batches of commands on it, one batch at a time,
-// sleeping in between. Its events run on the thread that created it (the main thread) while
-// the worker waits, so their handlers may read the client's records; OnException runs on the
-// worker thread.
-class TKClientThread {
-public:
-    TKClientThread();
-    // Aborts a running command, ends the thread and waits for it while still serving its
-    // main-thread calls; then frees the client, which quits a live connection.
-    ~TKClientThread();
-    TKClientThread(const TKClientThread&) = delete;
-    TKClientThread& operator=(const TKClientThread&) = delete;
-
-    void SetHostItem(const TKHostItem& host);
-    // Copies the batch and wakes the worker. Given while a batch still ends, it runs next.
-    void ExecuteCommands(const TKClientCommandItems& batch);
-    // From the main thread, at any time.
-    void Abort();
-
-    bool LastCommandFailed() const;
-    const TKClientCommandItem* CurrentItem() const { return m_current; }
-    TKClientState State() const { return TKClientState(m_state.load()); }
-    QString ErrorText() const;
-    TKClient* Client() const { return m_client.get(); }
-    // True while one of the events runs on the main thread.
-    bool InMainThreadCall() const { return m_inMainThreadCall; }
-    bool IsFinished() const { return m_finished; }
-
-    std::function<void(TKClientThread*, const TKClientCommandItem*)> OnCommandStart;
-    std::function<void(TKClientThread*, const TKClientCommandItem*)> OnCommandDone;
-    std::function<void(TKClientThread*)> OnCommandsFinished;
-    std::function<void(TKClientThread*, TKClientState)> OnStateChange;
-    std::function<void(TKClientThread*, const QString&)> OnException;
-
-private:
-    void Run();
-    void RunBatch();
-    void EndBatch(bool terminating);
-    void RunCommand(TKClientCommandItem& item);
-    void SetState(TKClientState state);
-    // Runs f on the main thread and waits; an error raised there is raised here.
-    void CallOnMain(const std::function<void()>& f);
-    bool Terminating();
-
-    std::unique_ptr<TKClient> m_client;
-    std::unique_ptr<TKHostItem> m_host;
-    TKClientCommandItems m_pending; // the next batch, guarded by m_mutex
-    TKClientCommandItems m_running; // the batch being run, the worker's own
-    const TKClientCommandItem* m_current = nullptr;
-    TKClientCommandItem m_lastItem;
-    std::atomic<int> m_state{0};
-    QString m_errorText;
-    mutable std::mutex m_errorMutex;
-
-    QObject m_context; // lives on the creating thread: the target of the main-thread calls
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_hasBatch = false;
-    bool m_terminate = false;
-    std::atomic<bool> m_finished{false};
-    std::atomic<bool> m_inMainThreadCall{false};
 };
 
 } // namespace korva

@@ -1,7 +1,7 @@
 #include "KPmd.h"
 
-#include "config/KStoreFile.h"
 #include "platform/Error.h"
+#include "platform/StoreFile.h"
 
 #include <QFile>
 

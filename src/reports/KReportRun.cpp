@@ -1,9 +1,9 @@
 #include "KReportRun.h"
 
 #include "platform/Error.h"
+#include "platform/utLog.h"
 #include "reports/utReportPolicy.h"
 #include "sessions/dmSessions.h"
-#include "shell/utLog.h"
 
 #include <QTimer>
 

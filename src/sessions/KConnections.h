@@ -5,7 +5,7 @@
 // number of bound notifiers. It frees itself when its last notifier leaves.
 
 #include "config/KHosts.h"
-#include "protocol/KClient.h"
+#include "protocol/KClientThread.h"
 #include "sessions/KDataCenters.h"
 
 #include <QObject>

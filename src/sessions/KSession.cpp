@@ -1,6 +1,6 @@
 #include "KSession.h"
 
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 namespace korva {
 

@@ -6,9 +6,9 @@
 #include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
+#include "platform/utLog.h"
 #include "reports/utReportPolicy.h"
 #include "sessions/dmSessions.h"
-#include "shell/utLog.h"
 #include "update/utUpdateChecker.h"
 
 namespace korva {

@@ -1,7 +1,7 @@
 #include "utFormPlacements.h"
 
 #include "platform/Folders.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
 #include "LmAutoUpdateEngine.h"
 
+#include "platform/Desktop.h"
 #include "platform/Error.h"
-#include "shell/utGlobals.h"
 #include "update/LmVerify.h"
 
 #include <QCoreApplication>
@@ -86,11 +86,10 @@ void TLmAutoUpdateEngine::StopThread()
         return;
     m_downloader.Abort();
     // Serve the worker's pending events while it ends (they are raised here and waited for).
-    while (!m_finished) {
-        if (QThread::currentThread() == m_context.thread())
-            QCoreApplication::sendPostedEvents(&m_context, QEvent::MetaCall);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (m_caller.OnMainThread() && QCoreApplication::instance())
+        m_caller.ServeUntil([this] { return m_finished.load(); });
+    else
+        m_caller.Cancel();
     m_thread.join();
 }
 
@@ -101,10 +100,12 @@ void TLmAutoUpdateEngine::Execute()
         return;
     }
     StopThread();
+    m_caller.Resume();
     m_finished = false;
     m_thread = std::thread([this] {
         Run();
         m_finished = true;
+        m_caller.Wake();
     });
 }
 
@@ -114,11 +115,7 @@ void TLmAutoUpdateEngine::Raise(const std::function<void()>& event)
         if (!m_quiet)
             event();
     };
-    if (QThread::currentThread() == m_context.thread()) {
-        call();
-        return;
-    }
-    QMetaObject::invokeMethod(&m_context, call, Qt::BlockingQueuedConnection);
+    m_caller.Call(call);
 }
 
 void TLmAutoUpdateEngine::SetStage(int stage)

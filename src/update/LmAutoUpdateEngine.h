@@ -4,10 +4,9 @@
 // (unless checking only) fetch, verify and apply their files. Runs on a worker thread of its
 // own; every event is raised on the creating thread while the worker waits.
 
+#include "platform/MainThreadCall.h"
 #include "update/LmAutoUpdate.h"
 #include "update/LmDownloader.h"
-
-#include <QObject>
 
 #include <atomic>
 #include <functional>
@@ -68,7 +67,7 @@ private:
     bool m_updated = false;
     QString m_error;
     int m_stage = 0;
-    QObject m_context;
+    TKMainThreadCaller m_caller;
     std::thread m_thread;
     std::atomic<bool> m_finished{true};
     std::atomic<bool> m_quiet{false};

@@ -1,7 +1,7 @@
 #include "utUpdateChecker.h"
 
 #include "platform/Folders.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 #include "update/LmVerify.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "alerts/KAlertText.h"
 #include "alerts/KAlerts.h"
 #include "platform/Error.h"
-#include "shell/utGlobals.h"
+#include "platform/utFormats.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "config/utHostPolicy.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 #include <QFile>
 #include <QFileInfo>

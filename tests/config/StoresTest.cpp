@@ -5,7 +5,7 @@
 #include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

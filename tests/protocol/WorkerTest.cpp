@@ -2,7 +2,7 @@
 #include "TestMain.h"
 
 #include "config/KHosts.h"
-#include "protocol/KClient.h"
+#include "protocol/KClientThread.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -227,6 +227,67 @@ private slots:
         QCOMPARE(r.states, (QList<int>{3, 1, 2, 5, 6})); // no Idle: the thread is gone
         QVERIFY(r.finished);
         QCOMPARE(r.worker.ErrorText(), QStringLiteral("handler broke"));
+    }
+
+    // A peer that accepts the connection and never greets.
+    void silentPeer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("error");
+        const QStringList aborted{"start 0", "done 0"}; // an aborted login is not failed
+        QTest::newRow("abort while the greeting is awaited")
+            << "abort" << QList<int>{3, 1, 4, 5, 9} << aborted << "Socket Error # 103";
+        // Abort from the handler of "Connecting...": the worker has not opened its socket yet.
+        QTest::newRow("abort before the socket exists")
+            << "early abort" << QList<int>{3, 1, 4, 5, 9} << aborted << "Socket Error # 103";
+        QTest::newRow("deadline") << "deadline" << QList<int>{3, 1, 5, 6, 7}
+                                  << QStringList{"start 0", "done 0 failed", "finished"}
+                                  << "No answer from 127.0.0.1:";
+    }
+    void silentPeer()
+    {
+        QFETCH(QString, how);
+        FakeAgent agent;
+        agent.stall();
+        agent.start();
+        Recorder r(agent.port());
+        if (how == QLatin1String("deadline"))
+            r.worker.Client()->SetTimeouts(10000, 200);
+        if (how == QLatin1String("early abort"))
+            r.worker.OnStateChange = [&](TKClientThread* w, TKClientState s) {
+                r.states << int(s);
+                if (s == S::Connecting)
+                    w->Abort();
+            };
+        r.run({TKClientCommand::Login, TKClientCommand::Uptime});
+        if (how == QLatin1String("abort")) {
+            QTRY_VERIFY(agent.isStalled());
+            r.worker.Abort();
+        }
+        QFETCH(QList<int>, states);
+        QVERIFY(r.settle(S(states.last())));
+        QCOMPARE(r.states, states);
+        QTEST(r.events, "events");
+        QFETCH(QString, error);
+        QVERIFY2(r.worker.ErrorText().startsWith(error), qPrintable(r.worker.ErrorText()));
+        if (how == QLatin1String("deadline"))
+            QVERIFY(r.worker.ErrorText().endsWith(QLatin1String(" within 0.2 s")));
+    }
+
+    void destroyWhileLoginBlocked()
+    {
+        FakeAgent agent;
+        agent.stall();
+        agent.start();
+        {
+            // The login waits for a greeting that never comes; destroying must not wait for it.
+            Recorder r(agent.port());
+            r.run({TKClientCommand::Login});
+            QTRY_VERIFY(agent.isStalled());
+        }
+        QVERIFY(agent.waitDone());
     }
 
     void destroyWhileBlocked()

@@ -46,6 +46,20 @@ private slots:
         QVERIFY(factory.AddProvider(TKHostItem()) != p); // never shared
     }
 
+    void unsubscribeWhileLoginBlocked()
+    {
+        FakeAgent agent;
+        agent.stall(); // accepts and never greets
+        agent.start();
+        TKConnectionNotifier n;
+        n.SetProvider(Sessions().OpenConnection(hostFor(agent), true, true));
+        QTRY_VERIFY(agent.isStalled());
+        // The last notifier leaving frees the provider and its worker, blocked in the login;
+        // the provider goes from the event loop, which must not wait for the peer.
+        n.SetProvider(nullptr);
+        QTRY_VERIFY(agent.waitDone(10));
+    }
+
     void maskRunsCodesInOrder()
     {
         FakeAgent agent;

@@ -1,8 +1,8 @@
 #include "FakeAgent.h"
 #include "TestMain.h"
 
+#include "platform/utLog.h"
 #include "sessions/KSession.h"
-#include "shell/utLog.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 #include "TestMain.h"
 
 #include "platform/Folders.h"
-#include "shell/utLog.h"
-#include "shell/utOSVersion.h"
+#include "platform/utLog.h"
+#include "platform/utOSVersion.h"
 
 #include <QDate>
 #include <QDir>

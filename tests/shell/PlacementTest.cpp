@@ -1,8 +1,8 @@
 #include "TestHelpers.h"
 #include "TestMain.h"
 
+#include "platform/utLog.h"
 #include "shell/utFormPlacements.h"
-#include "shell/utLog.h"
 
 #include <QTemporaryDir>
 #include <QTest>

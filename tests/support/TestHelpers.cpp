@@ -72,7 +72,7 @@ bool signFiles(const QString& privateKey, const QStringList& files)
 
 } // namespace korva::test
 
-#include "shell/utLog.h"
+#include "platform/utLog.h"
 
 namespace korva::test {
 

@@ -1,7 +1,7 @@
 #include "utLog.h"
 
 #include "platform/Folders.h"
-#include "shell/utOSVersion.h"
+#include "platform/utOSVersion.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace korva {
 
@@ -82,10 +83,18 @@ std::function<void(const QString&)>& sink()
     return current;
 }
 
+// Worker threads log too: one message at a time, whole.
+std::recursive_mutex& logMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 void WriteLog(const QString& text)
 {
+    std::lock_guard lock(logMutex());
     if (sink()) {
         sink()(text);
         return;
@@ -99,16 +108,19 @@ void WriteLog(const QString& text)
 
 QString LogFileName()
 {
+    std::lock_guard lock(logMutex());
     return log() ? log()->FileName() : QString();
 }
 
 void CloseLog()
 {
+    std::lock_guard lock(logMutex());
     log().reset();
 }
 
 void RestartLog()
 {
+    std::lock_guard lock(logMutex());
     CloseLog();
     WriteLogHeader();
 }
@@ -128,6 +140,7 @@ void WriteLogHeader()
 
 void SetLogSink(std::function<void(const QString&)> newSink)
 {
+    std::lock_guard lock(logMutex());
     sink() = std::move(newSink);
 }
 

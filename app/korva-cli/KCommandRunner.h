@@ -4,8 +4,7 @@
 // 20070315") on a logged-in client and collects their records by name, for korva-cli.
 
 #include "config/KHosts.h"
-#include "protocol/KClient.h"
-#include "protocol/KRecordFields.h"
+#include "protocol/KClientCommands.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program log: one file per run (and a new one after each error report) in the "log"
-// folder of the home folder, every message stamped with the local time.
+// The program log, safe to write from any thread: one file per run (and a new one after each error
+// report) in the "log" folder of the home folder, every message stamped with the local time.
 
 #include <QString>
 
