@@ -426,6 +426,40 @@ private slots:
         QCOMPARE(victimState(), before);
     }
 
+    // Files are created only once in a run's folder: items with the same URL share one
+    // download, and two URLs that would land under one name are refused.
+    void itemsSharingAFileName_data()
+    {
+        QTest::addColumn<QString>("second"); // the path of the second item's URL
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the same URL") << "lib.so" << QString();
+        QTest::newRow("another URL, the same name")
+            << "v2/lib.so"
+            << "Update refused: %1lib.so and %1v2/lib.so are both downloaded as lib.so";
+    }
+    void itemsSharingAFileName()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, error);
+        const QString base = m_server->Base();
+        QVERIFY(QDir().mkpath(served(QStringLiteral("v2"))));
+        QVERIFY(writeFile(served(QStringLiteral("v2/lib.so")), "lib"));
+        QVERIFY(writeFile(served(QStringLiteral("manifest.xml")),
+                          ("<update><item><source>" + base +
+                           "lib.so</source><target>$APP</target></item><item><source>" + base +
+                           second + "</source><target>$APP/sub</target></item></update>")
+                              .toUtf8()));
+        QVERIFY(sign({"manifest.xml", "v2/lib.so"}));
+        auto e = engine(false);
+        e->Threaded = false;
+        e->Run();
+        QCOMPARE(e->ErrorMessage(), error.replace(QLatin1String("%1"), base));
+        QCOMPARE(e->Updated(), error.isEmpty());
+        QCOMPARE(QFile::exists(m_app.filePath(QStringLiteral("lib.so"))), error.isEmpty());
+        QCOMPARE(QFile::exists(m_app.filePath(QStringLiteral("sub/lib.so"))), error.isEmpty());
+        QFile::remove(m_app.filePath(QStringLiteral("sub/lib.so")));
+    }
+
     void registryValuesAndCleanUp()
     {
         const QString base = m_server->Base();
