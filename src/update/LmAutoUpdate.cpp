@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace korva {
 
 namespace {
@@ -19,17 +21,68 @@ int32_t toInteger(const QString& text)
     return value;
 }
 
+QByteArray toDigest(const QString& text)
+{
+    const QByteArray hex = text.trimmed().toLatin1();
+    static const QByteArray digits("0123456789abcdefABCDEF");
+    const bool valid = hex.size() == 64 && std::all_of(hex.begin(), hex.end(),
+                                                       [](char c) { return digits.contains(c); });
+    if (!valid)
+        throw Error(QStringLiteral("'%1' is not a valid SHA-256 digest").arg(text));
+    return QByteArray::fromHex(hex);
+}
+
+// A version part as a number when it is one (leading zeros do not count), else as text.
+int comparePart(const QString& a, const QString& b)
+{
+    const auto isNumber = [](const QString& s) {
+        return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    if (!isNumber(a) || !isNumber(b))
+        return QString::compare(a, b, Qt::CaseSensitive);
+    const auto significant = [](const QString& s) {
+        qsizetype first = 0;
+        while (first < s.size() - 1 && s[first] == QLatin1Char('0'))
+            ++first;
+        return s.mid(first);
+    };
+    const QString x = significant(a), y = significant(b);
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    return QString::compare(x, y, Qt::CaseSensitive);
+}
+
 } // namespace
 
-TLmAppUpdateItems ParseManifest(const QByteArray& xml)
+bool NamesFile(const TLmAppUpdateItem& item)
+{
+    return item.Kind != 1 && !item.Source.trimmed().isEmpty();
+}
+
+TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info)
 {
     TLmAppUpdateItems items;
+    TLmManifestInfo header;
     QXmlStreamReader reader(xml);
     if (!reader.readNextStartElement())
         throw Error(QStringLiteral("Invalid update manifest: %1").arg(reader.errorString()));
+    if (reader.attributes().hasAttribute(QLatin1String("serial"))) {
+        const QString text = reader.attributes().value(QLatin1String("serial")).toString();
+        bool ok = false;
+        header.Serial = text.trimmed().toLongLong(&ok);
+        if (!ok || header.Serial < 0)
+            throw Error(QStringLiteral("'%1' is not a valid publication number").arg(text));
+        header.Bound = true;
+    }
     // Children of the document element: one item each, whatever its name.
     while (reader.readNextStartElement()) {
         TLmAppUpdateItem item;
+        if (reader.attributes().hasAttribute(QLatin1String("sha256"))) {
+            item.Sha256 = toDigest(reader.attributes().value(QLatin1String("sha256")).toString());
+            header.Bound = true;
+        }
         while (reader.readNextStartElement()) {
             const QString name = reader.name().toString();
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -52,6 +105,16 @@ TLmAppUpdateItems ParseManifest(const QByteArray& xml)
     }
     if (reader.hasError())
         throw Error(QStringLiteral("Invalid update manifest: %1").arg(reader.errorString()));
+    // In a bound manifest a file without its digest could be swapped for any other file the
+    // publisher ever signed.
+    if (header.Bound)
+        for (const TLmAppUpdateItem& item : items)
+            if (NamesFile(item) && item.Sha256.isEmpty())
+                throw Error(
+                    QStringLiteral("Update refused: the manifest gives no SHA-256 digest for %1")
+                        .arg(item.Source));
+    if (info)
+        *info = header;
     return items;
 }
 
@@ -86,6 +149,27 @@ bool IsVersionNewer(const QString& itemVersion, const QString& fileVersion)
     return false;
 }
 
+int CompareVersions(const QString& a, const QString& b)
+{
+    QStringList x = a.trimmed().split(QLatin1Char('.'));
+    QStringList y = b.trimmed().split(QLatin1Char('.'));
+    while (x.size() < y.size())
+        x.append(QStringLiteral("0"));
+    while (y.size() < x.size())
+        y.append(QStringLiteral("0"));
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (const int order = comparePart(x[i].trimmed(), y[i].trimmed()); order != 0)
+            return order < 0 ? -1 : 1;
+    return 0;
+}
+
+bool IsDowngrade(const QString& version, const QString& installedVersion)
+{
+    if (version.trimmed().isEmpty() || installedVersion.trimmed().isEmpty())
+        return false;
+    return CompareVersions(version, installedVersion) < 0;
+}
+
 bool NeedsUpdate(TLmAppUpdateItems& items, TLmAppUpdateItem& item, const TLmMacroFolders& folders,
                  const TLmFileVersion& fileVersion)
 {
@@ -95,7 +179,10 @@ bool NeedsUpdate(TLmAppUpdateItems& items, TLmAppUpdateItem& item, const TLmMacr
                               DocumentName(item.Source));
         if (!local.exists())
             return true;
-        if (IsVersionNewer(item.Version, fileVersion(local.absoluteFilePath())))
+        const QString installed = fileVersion(local.absoluteFilePath());
+        if (IsDowngrade(item.Version, installed))
+            return false;
+        if (IsVersionNewer(item.Version, installed))
             return true;
         return local.size() != item.Size;
     }
@@ -103,7 +190,10 @@ bool NeedsUpdate(TLmAppUpdateItems& items, TLmAppUpdateItem& item, const TLmMacr
         return true;
     case 2: {
         const QString target = ExpandUpdateMacros(item.Target, folders);
-        return !QFileInfo::exists(target) || IsVersionNewer(item.Version, fileVersion(target));
+        if (!QFileInfo::exists(target))
+            return true;
+        const QString installed = fileVersion(target);
+        return !IsDowngrade(item.Version, installed) && IsVersionNewer(item.Version, installed);
     }
     case 3: {
         bool needed = false;

@@ -3,6 +3,7 @@
 // The update manifest's items, their parse from XML, and the tests that decide whether the
 // local installation needs an item. Downloading, verification and applying build on these.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -19,6 +20,9 @@ struct TLmAppUpdateItem {
     QString Target; // kind 0: destination folder; kind 2: installed file; macros allowed
     int32_t Confirm = 0;
     QString DownloadDir;
+    // The SHA-256 of the item's file (32 bytes) from the manifest's "sha256" attribute; empty
+    // in manifests of the older form, whose files are trusted by their own signatures.
+    QByteArray Sha256;
     bool operator==(const TLmAppUpdateItem&) const = default;
 };
 
@@ -29,10 +33,24 @@ public:
     std::function<void(TLmAppUpdateItems&, TLmAppUpdateItem&)> OnCustomApply;
 };
 
+// What a manifest says about itself, from the attributes of its document element and items.
+struct TLmManifestInfo {
+    // The publication number ("serial" on the document element); 0 when it carries none.
+    qint64 Serial = 0;
+    // The signed manifest binds its files: it carries a serial or digests. Then every item that
+    // names a file carries the file's digest.
+    bool Bound = false;
+};
+
 // Every element child of the document element is one item; its children "type",
-// "displayname", "source", "version", "size", "target" and "confirm" give the fields. Raises
-// on a document that is not well-formed and on integers that do not convert.
-TLmAppUpdateItems ParseManifest(const QByteArray& xml);
+// "displayname", "source", "version", "size", "target" and "confirm" give the fields, its
+// attribute "sha256" the digest of its file (64 hex digits). Raises on a document that is not
+// well-formed, on integers and digests that do not convert, and on a bound manifest with an item
+// that names a file but gives no digest.
+TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info = nullptr);
+
+// Whether an item names a file to download: every kind but data values, given a source.
+bool NamesFile(const TLmAppUpdateItem& item);
 
 // The folders the macros stand for: "$APP" the running program's folder (no trailing
 // separator), "$WIN" and "$SYS" the system's folders.
@@ -49,9 +67,16 @@ QString DocumentName(const QString& url);
 // parts, compared part by part as text (ordinal); the first greater part decides.
 bool IsVersionNewer(const QString& itemVersion, const QString& fileVersion);
 
+// Orders two dotted versions by the numbers of their parts (missing parts count as 0; a part
+// that is not a number is compared as text): negative, zero or positive.
+int CompareVersions(const QString& a, const QString& b);
+// Whether a version is lower than an installed one; never when either is unknown (empty).
+bool IsDowngrade(const QString& version, const QString& installedVersion);
+
 // The version of an installed file (empty when it has none).
 using TLmFileVersion = std::function<QString(const QString& path)>;
-// The needs-update test of one item.
+// The needs-update test of one item. A file or program whose version is lower than the installed
+// one's is never needed, whatever the text comparison of IsVersionNewer or the sizes say.
 bool NeedsUpdate(TLmAppUpdateItems& items, TLmAppUpdateItem& item, const TLmMacroFolders& folders,
                  const TLmFileVersion& fileVersion);
 

@@ -2,12 +2,14 @@
 
 #include "platform/Desktop.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "update/LmVerify.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
@@ -17,6 +19,8 @@
 namespace korva {
 
 namespace {
+
+const char* const kSerialKey = "Update/Serial";
 
 QString withSlash(QString path)
 {
@@ -51,8 +55,7 @@ QString TLmAutoUpdateEngine::StageText(int stage)
     return stage >= 0 && stage < 5 ? QLatin1String(texts[stage]) : QString();
 }
 
-TLmAutoUpdateEngine::TLmAutoUpdateEngine()
-    : DownloadDir(QDir::tempPath() + QStringLiteral("/lmtemp"))
+TLmAutoUpdateEngine::TLmAutoUpdateEngine() : DownloadDir(DefaultDownloadParent())
 {
     m_downloader.OnProgress = [this](TLmDownloader*, const QString& file, qint64 done,
                                      qint64 total) {
@@ -67,17 +70,7 @@ TLmAutoUpdateEngine::~TLmAutoUpdateEngine()
 {
     m_quiet = true; // a run ending now reaches no handler: their owners may be gone
     StopThread();
-    const QString programFolder = QFileInfo(ProgramPath).absolutePath();
-    for (const TLmAppUpdateItem& item : m_items) {
-        if (item.Kind == 1)
-            continue;
-        // A pending replacement of the running program still needs its file.
-        if (QFileInfo(ExpandUpdateMacros(item.Target, Folders)).absoluteFilePath() == programFolder)
-            continue;
-        const QString file = withSlash(DownloadDir) + DocumentName(item.Source);
-        QFile::remove(file);
-        QFile::remove(file + QStringLiteral(".sig"));
-    }
+    RemoveRunFolders();
 }
 
 void TLmAutoUpdateEngine::StopThread()
@@ -132,6 +125,25 @@ void TLmAutoUpdateEngine::Verify(const QString& file)
     VerifyUpdateFile(file, file + QStringLiteral(".sig"), TrustedKey);
 }
 
+QString TLmAutoUpdateEngine::SettingsPath() const
+{
+    return SettingsFile.isEmpty() ? HomeDir() + QStringLiteral("settings.ini") : SettingsFile;
+}
+
+qint64 TLmAutoUpdateEngine::AppliedSerial() const
+{
+    return QSettings(SettingsPath(), QSettings::IniFormat)
+        .value(QLatin1String(kSerialKey), 0)
+        .toLongLong();
+}
+
+void TLmAutoUpdateEngine::RemoveRunFolders()
+{
+    if (!m_keptFolder.isEmpty())
+        QDir(m_keptFolder).removeRecursively();
+    m_keptFolder.clear();
+}
+
 void TLmAutoUpdateEngine::Run()
 {
     SetStage(0);
@@ -143,23 +155,34 @@ void TLmAutoUpdateEngine::Run()
         m_items.clear();
         m_updated = false;
         m_error.clear();
+        m_manifest = {};
+        RemoveRunFolders();
 
         SetStage(1);
+        m_runFolder = MakePrivateFolder(DownloadDir);
         m_downloader.Reset();
-        m_downloader.TargetDir = DownloadDir;
+        m_downloader.TargetDir = m_runFolder;
         m_downloader.Urls = {ManifestUrl, ManifestUrl + QStringLiteral(".sig")};
         m_downloader.Run();
-        const QString manifest = withSlash(DownloadDir) + DocumentName(ManifestUrl);
+        const QString manifest = withSlash(m_runFolder) + DocumentName(ManifestUrl);
         if (m_downloader.GetState() == TLmDownloader::State::Done && QFile::exists(manifest)) {
             Verify(manifest); // nothing unsigned is even parsed
             QFile file(manifest);
             if (!file.open(QIODevice::ReadOnly))
                 throw Error(QStringLiteral("Cannot read the update manifest"));
-            const TLmAppUpdateItems parsed = ParseManifest(file.readAll());
-            static_cast<QList<TLmAppUpdateItem>&>(m_items) = parsed;
+            const TLmAppUpdateItems parsed = ParseManifest(file.readAll(), &m_manifest);
             file.close();
             QFile::remove(manifest);
             QFile::remove(manifest + QStringLiteral(".sig"));
+            // Every manifest the publisher ever signed stays valid: an older one served again
+            // must not take the installation back.
+            const qint64 applied = AppliedSerial();
+            if (m_manifest.Serial < applied)
+                throw Error(QStringLiteral("Update refused: the manifest's publication number %1 "
+                                           "is lower than %2, the one last applied")
+                                .arg(m_manifest.Serial)
+                                .arg(applied));
+            static_cast<QList<TLmAppUpdateItem>&>(m_items) = parsed;
 
             SetStage(2);
             for (qsizetype i = m_items.size() - 1; i >= 0; --i)
@@ -170,51 +193,112 @@ void TLmAutoUpdateEngine::Run()
                     OnAnalyzed(this);
             });
 
-            if (!CheckOnly && m_downloader.GetState() != TLmDownloader::State::Aborted) {
-                SetStage(3);
-                Raise([&] {
-                    if (OnDownloadStart)
-                        OnDownloadStart(this);
-                });
-                m_downloader.Reset();
-                m_downloader.TargetDir = DownloadDir;
-                for (TLmAppUpdateItem& item : m_items) {
-                    if (item.Kind == 1)
-                        continue;
-                    item.DownloadDir = DownloadDir;
-                    m_downloader.Urls << item.Source << item.Source + QStringLiteral(".sig");
-                }
-                bool done = m_downloader.Urls.isEmpty();
-                if (!done) {
-                    m_downloader.Run();
-                    done = m_downloader.GetState() == TLmDownloader::State::Done;
-                }
-                Raise([&] {
-                    if (OnDownloadEnd)
-                        OnDownloadEnd(this);
-                });
-                if (done) {
-                    for (const TLmAppUpdateItem& item : m_items)
-                        if (item.Kind != 1)
-                            Verify(withSlash(item.DownloadDir) + DocumentName(item.Source));
-                    SetStage(4);
-                    for (TLmAppUpdateItem& item : m_items)
-                        Apply(item);
-                    m_updated = true;
-                } else if (m_downloader.GetState() == TLmDownloader::State::Failed) {
-                    m_error = m_downloader.ReplyText();
-                }
-            }
+            if (!CheckOnly && m_downloader.GetState() != TLmDownloader::State::Aborted)
+                DownloadAndApply();
         } else if (m_downloader.GetState() == TLmDownloader::State::Failed) {
             m_error = m_downloader.ReplyText();
         }
     } catch (const Error& e) {
         m_error = e.message();
     }
+    // What the run downloaded is of no use once it is over, unless a program it started may
+    // still be reading its file.
+    if (!m_runFolder.isEmpty() && m_runFolder != m_keptFolder)
+        QDir(m_runFolder).removeRecursively();
+    m_runFolder.clear();
     Raise([&] {
         if (OnFinish)
             OnFinish(this);
     });
+}
+
+void TLmAutoUpdateEngine::DownloadAndApply()
+{
+    // Items that share a URL share its download; two different files under one name would
+    // overwrite each other.
+    QHash<QString, QString> sources;
+    for (const TLmAppUpdateItem& item : m_items) {
+        if (item.Kind == 1)
+            continue;
+        const QString name = DocumentName(item.Source);
+        const auto known = sources.constFind(name);
+        if (known != sources.constEnd() && *known != item.Source)
+            throw Error(QStringLiteral("Update refused: %1 and %2 are both downloaded as %3")
+                            .arg(*known, item.Source, name));
+        sources.insert(name, item.Source);
+    }
+
+    SetStage(3);
+    Raise([&] {
+        if (OnDownloadStart)
+            OnDownloadStart(this);
+    });
+    m_downloader.Reset();
+    m_downloader.TargetDir = m_runFolder;
+    for (TLmAppUpdateItem& item : m_items) {
+        if (item.Kind == 1)
+            continue;
+        item.DownloadDir = m_runFolder;
+        if (m_downloader.Urls.contains(item.Source))
+            continue;
+        m_downloader.Urls << item.Source;
+        if (item.Sha256.isEmpty()) // the older form: the file is signed on its own
+            m_downloader.Urls << item.Source + QStringLiteral(".sig");
+    }
+    bool done = m_downloader.Urls.isEmpty();
+    if (!done) {
+        m_downloader.Run();
+        done = m_downloader.GetState() == TLmDownloader::State::Done;
+    }
+    Raise([&] {
+        if (OnDownloadEnd)
+            OnDownloadEnd(this);
+    });
+    if (!done) {
+        if (m_downloader.GetState() == TLmDownloader::State::Failed)
+            m_error = m_downloader.ReplyText();
+        return;
+    }
+    // Every file passes before the first item is applied: a refusal leaves nothing half done.
+    for (const TLmAppUpdateItem& item : m_items)
+        if (item.Kind != 1)
+            CheckBeforeApply(item);
+    if (m_manifest.Serial > AppliedSerial()) {
+        QSettings settings(SettingsPath(), QSettings::IniFormat);
+        settings.setValue(QLatin1String(kSerialKey), m_manifest.Serial);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw Error(QStringLiteral("Cannot keep the update's publication number in \"%1\"")
+                            .arg(SettingsPath()));
+    }
+    SetStage(4);
+    for (TLmAppUpdateItem& item : m_items)
+        Apply(item);
+    m_updated = true;
+}
+
+void TLmAutoUpdateEngine::CheckBeforeApply(const TLmAppUpdateItem& item)
+{
+    const QString name = DocumentName(item.Source);
+    const QString downloaded = withSlash(item.DownloadDir) + name;
+    if (item.Sha256.isEmpty())
+        Verify(downloaded); // only in a manifest of the older form: ParseManifest saw to that
+    else
+        VerifyUpdateDigest(downloaded, item.Sha256);
+
+    QString installed;
+    if (item.Kind == 0)
+        installed = withSlash(ExpandUpdateMacros(item.Target, Folders)) + name;
+    else if (item.Kind == 2)
+        installed = ExpandUpdateMacros(item.Target, Folders);
+    if (installed.isEmpty() || !QFileInfo::exists(installed))
+        return;
+    // The analysis dropped items that say they are older; the file itself may say so too.
+    const QString installedVersion = FileVersion(installed);
+    for (const QString& version : {item.Version, FileVersion(downloaded)})
+        if (IsDowngrade(version, installedVersion))
+            throw Error(QStringLiteral("Update refused: %1 %2 is older than the installed %3")
+                            .arg(name, version.trimmed(), installedVersion.trimmed()));
 }
 
 void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
@@ -296,6 +380,7 @@ void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
             QFile::setPermissions(downloaded,
                                   QFile::permissions(downloaded) | QFileDevice::ExeOwner);
             OpenDocument(downloaded);
+            m_keptFolder = item.DownloadDir; // the program may not have opened its file yet
         }
         break;
     }

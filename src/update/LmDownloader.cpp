@@ -5,9 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace korva {
 
@@ -88,10 +95,19 @@ void TLmHTTPDownloader::Fetch()
             throw Error(
                 QStringLiteral("Only http:// and https:// addresses are downloaded: %1").arg(url));
         const QString path = TargetDir + DocumentName(url);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Exclusive: whatever already sits under the name (a link planted by someone else, an
+        // earlier download) is neither followed nor written over.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            throw Error(
+                QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             throw Error(
                 QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        }
 
         Transfer transfer{this, &file, path,
                           [this](const QString& f, qint64 done, qint64 total) {
@@ -126,6 +142,73 @@ void TLmHTTPDownloader::Fetch()
             throw Error(QStringLiteral("%1: %2").arg(
                 url, QString::fromUtf8(*error ? error : curl_easy_strerror(rc))));
     }
+}
+
+namespace {
+
+// Walks from the root folder to path, making missing folders (mode 0700) when create is set.
+// Raises unless every folder and link on the way belongs to this user or to root and no other
+// user can change it: a sticky folder (the temporary folder) lets others add entries there but
+// not rename or remove ours. A link is followed to its target, which must pass the same test.
+void walkPrivatePath(const QString& path, const QString& shown, bool create)
+{
+    const uid_t self = ::geteuid();
+    QStringList prefixes{QStringLiteral("/")};
+    QString prefix;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix += QLatin1Char('/') + part;
+        prefixes << prefix;
+    }
+    const auto unusable = [&](int error) {
+        return Error(QStringLiteral("Cannot use the download folder \"%1\". %2")
+                         .arg(shown, qt_error_string(error)));
+    };
+    for (const QString& folder : prefixes) {
+        const QByteArray native = QFile::encodeName(folder);
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0) {
+            if (errno != ENOENT || !create)
+                throw unusable(errno);
+            if ((::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) ||
+                ::lstat(native.constData(), &st) != 0)
+                throw unusable(errno);
+        }
+        if (st.st_uid != self && st.st_uid != 0)
+            throw Error(QStringLiteral("Update refused: the download folder \"%1\" is not "
+                                       "private: \"%2\" belongs to another user")
+                            .arg(shown, folder));
+        if (S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+            throw Error(QStringLiteral("Update refused: the download folder \"%1\" is not "
+                                       "private: other users can change \"%2\"")
+                            .arg(shown, folder));
+        if (S_ISLNK(st.st_mode)) {
+            const QString target = QFileInfo(folder).canonicalFilePath();
+            if (target.isEmpty())
+                throw unusable(ENOENT);
+            walkPrivatePath(target, shown, false);
+        } else if (!S_ISDIR(st.st_mode)) {
+            throw unusable(ENOTDIR);
+        }
+    }
+}
+
+} // namespace
+
+QString DefaultDownloadParent()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return (cache.isEmpty() ? QDir::tempPath() : cache) + QStringLiteral("/korva");
+}
+
+QString MakePrivateFolder(const QString& parent)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(parent).absoluteFilePath());
+    walkPrivatePath(absolute, parent, true);
+    QByteArray name = QFile::encodeName(QFileInfo(absolute).canonicalFilePath() +
+                                        QStringLiteral("/update-XXXXXX"));
+    if (!::mkdtemp(name.data())) // mode 0700, and never an existing name
+        throw Error(QStringLiteral("Target directory can not create"));
+    return QFile::decodeName(name);
 }
 
 } // namespace korva

@@ -1,7 +1,7 @@
 #pragma once
 
 // Fetching files over HTTP into a folder, with progress, and an abort that may come from
-// another thread.
+// another thread; and the private folders that update runs download into.
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,8 @@ public:
     std::function<void(TLmDownloader*, const QString& file, qint64 done, qint64 total)> OnProgress;
 
     // Fetches every URL into TargetDir (created when missing); never raises: a failure leaves
-    // state Failed and the reply (-1, message).
+    // state Failed and the reply (-1, message). Every file is created anew, never through a
+    // symbolic link: a name that already exists in TargetDir fails the run.
     void Run();
     // Thread-safe: the transfer in progress is cut off.
     void Abort() { m_state = State::Aborted; }
@@ -49,5 +50,14 @@ protected:
     // Only http:// and https:// addresses are fetched; anything else is an error.
     void Fetch() override;
 };
+
+// The folder under which update runs make their own: "korva" in the user's cache folder.
+QString DefaultDownloadParent();
+
+// Makes a fresh folder that only this user can enter (mode 0700) under parent, which is created
+// when missing, and returns its path. Raises when parent or a folder above it belongs to another
+// user or can be changed by other users (unless it is sticky, like the temporary folder): such a
+// folder could swap what is downloaded into it.
+QString MakePrivateFolder(const QString& parent);
 
 } // namespace korva

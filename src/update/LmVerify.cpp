@@ -67,4 +67,31 @@ void VerifyUpdateFile(const QString& file, const QString& signatureFile,
         fail(file, "invalid signature");
 }
 
+QByteArray FileSha256(const QString& file)
+{
+    QFile data(file);
+    if (!data.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read \"%1\"").arg(QFileInfo(file).fileName()));
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw Error(QStringLiteral("The SHA-256 digest cannot be computed"));
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (qint64 n; (n = data.read(block.data(), block.size())) > 0;)
+        EVP_DigestUpdate(ctx.get(), block.constData(), std::size_t(n));
+    if (data.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read \"%1\"").arg(QFileInfo(file).fileName()));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &size);
+    return QByteArray(reinterpret_cast<const char*>(digest), int(size));
+}
+
+void VerifyUpdateDigest(const QString& file, const QByteArray& sha256)
+{
+    if (FileSha256(file) != sha256)
+        throw Error(QStringLiteral("Update refused: %1 does not match its SHA-256 digest in the "
+                                   "signed manifest")
+                        .arg(QFileInfo(file).fileName()));
+}
+
 } // namespace korva

@@ -1,7 +1,9 @@
 #pragma once
 
-// Nothing an update run fetched is used before its signature is checked: a detached Ed25519
-// signature served beside every file as <name>.sig, made with the publisher's private key.
+// Nothing an update run fetched is used before it is checked. The manifest carries a detached
+// Ed25519 signature served beside it as <name>.sig, made with the publisher's private key; the
+// signed manifest gives the SHA-256 of every file it names. Manifests of the older form carry
+// no digests: their files are trusted by a .sig of their own.
 
 #include <QByteArray>
 #include <QString>
@@ -17,5 +19,10 @@ QByteArray CompiledInUpdateKey();
 // the key; returns normally only for a valid signature.
 void VerifyUpdateFile(const QString& file, const QString& signatureFile,
                       const QByteArray& publicKeyPem);
+
+// The SHA-256 of a file's content (32 bytes); raises when the file cannot be read.
+QByteArray FileSha256(const QString& file);
+// Raises an error naming the file unless its content has the digest sha256 (32 bytes).
+void VerifyUpdateDigest(const QString& file, const QByteArray& sha256);
 
 } // namespace korva

@@ -66,8 +66,22 @@ bool makeSigningKey(const QString& privateKey, const QString& publicKey)
 
 bool signFiles(const QString& privateKey, const QStringList& files)
 {
+    for (const QString& file : files)
+        if (!runProgram(QStringLiteral("openssl"),
+                        {"pkeyutl", "-sign", "-rawin", "-inkey", privateKey, "-in", file, "-out",
+                         file + QStringLiteral(".sig")}))
+            return false;
+    return true;
+}
+
+bool publishUpdate(const QString& privateKey, const QString& manifest, const QStringList& files,
+                   qint64 serial)
+{
+    QStringList arguments;
+    if (serial > 0)
+        arguments << QStringLiteral("--serial") << QString::number(serial);
     return runProgram(QStringLiteral(KORVA_SOURCE_DIR "/scripts/sign-update.sh"),
-                      QStringList{privateKey} + files);
+                      arguments + QStringList{privateKey, manifest} + files);
 }
 
 } // namespace korva::test

@@ -4,6 +4,7 @@
 
 #include "update/utUpdateChecker.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ class CheckerTest : public QObject {
 
     QTemporaryDir m_served;
     QTemporaryDir m_program; // the program folder: update.pub and the installed files
+    QTemporaryDir m_cache;   // the user's cache folder, where the checks download
+    TemporaryHome m_home;    // the settings with the last publication number applied
     std::unique_ptr<HttpServer> m_server;
 
     bool sign(const QString& file) const
@@ -43,6 +46,15 @@ private slots:
         QVERIFY(writeFile(m_program.filePath(QStringLiteral("data.bin")), "1234"));
         m_server = std::make_unique<HttpServer>(m_served.path());
         QVERIFY(m_server->IsRunning());
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        qunsetenv("XDG_CACHE_HOME");
+        // The checks downloaded there, each into a folder of its own that it removed.
+        const QDir downloads(m_cache.filePath(QStringLiteral("korva")));
+        QVERIFY(downloads.exists());
+        QVERIFY(downloads.isEmpty());
     }
 
     void urlDat_data()

@@ -40,6 +40,39 @@ private slots:
         QTEST(IsVersionNewer(item, file), "newer");
     }
 
+    // Numeric order decides downgrades, unlike the text order of IsVersionNewer.
+    void compareVersions_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("1.10 above 1.9") << "1.10"
+                                        << "1.9" << 1;
+        QTest::newRow("1.9 below 2.0") << "1.9"
+                                       << "2.0" << -1;
+        QTest::newRow("padding") << "2.0"
+                                 << "2.0.0.0" << 0;
+        QTest::newRow("leading zeros") << "1.02"
+                                       << "1.2" << 0;
+        QTest::newRow("fifth part") << "1.2.0.0.1"
+                                    << "1.2" << 1;
+        QTest::newRow("fourth part") << "1.2.0.4"
+                                     << "1.2.0.31" << -1;
+        QTest::newRow("not a number: text order") << "1.0b"
+                                                  << "1.0a" << 1;
+    }
+    void compareVersions()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(CompareVersions(a, b), order);
+        QCOMPARE(CompareVersions(b, a), -order);
+        QCOMPARE(IsDowngrade(a, b), order < 0);
+        QVERIFY(!IsDowngrade(QString(), b)); // an unknown version is never a downgrade
+        QVERIFY(!IsDowngrade(a, QStringLiteral(" ")));
+    }
+
     void manifest()
     {
         const TLmAppUpdateItems items = ParseManifest(
@@ -65,6 +98,54 @@ private slots:
                     ParseManifest("<update><item>");
                 }).startsWith(QLatin1String("Invalid update manifest")));
         QVERIFY(ParseManifest("<update/>").isEmpty());
+    }
+
+    // The serial and the digests bind a manifest; a bound manifest leaves no file without one.
+    void boundManifest_data()
+    {
+        const QString digest(64, QLatin1Char('a'));
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<qint64>("serial");
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("older form") << "<update><item><source>http://h/a</source></item></update>"
+                                    << qint64(0) << false << QString();
+        QTest::newRow("serial and digests")
+            << "<update serial=\" 42 \"><item sha256=\"" + digest.toUpper() +
+                   "\"><source>http://h/a</source></item><item><type>1</type><source>ini://a/b/"
+                   "c=d</source></item></update>"
+            << qint64(42) << true << QString();
+        QTest::newRow("a digest without serial")
+            << "<update><item sha256=\"" + digest + "\"><source>http://h/a</source></item></update>"
+            << qint64(0) << true << QString();
+        QTest::newRow("a file without digest")
+            << "<update><item sha256=\"" + digest +
+                   "\"><source>http://h/a</source></item><item><type>2</type><source>http://h/"
+                   "b</source></item></update>"
+            << qint64(0) << true
+            << "Update refused: the manifest gives no SHA-256 digest for http://h/b";
+        QTest::newRow("serial, a file without digest")
+            << "<update serial=\"7\"><item><source>http://h/a</source></item></update>" << qint64(7)
+            << true << "Update refused: the manifest gives no SHA-256 digest for http://h/a";
+        QTest::newRow("short digest")
+            << "<update><item sha256=\"abc\"><source>http://h/a</source></item></update>"
+            << qint64(0) << true << "'abc' is not a valid SHA-256 digest";
+        QTest::newRow("negative serial") << "<update serial=\"-1\"/>" << qint64(0) << true
+                                         << "'-1' is not a valid publication number";
+    }
+    void boundManifest()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, error);
+        TLmManifestInfo info;
+        TLmAppUpdateItems items;
+        QCOMPARE(errorOf([&] { items = ParseManifest(xml.toUtf8(), &info); }), error);
+        if (!error.isEmpty())
+            return;
+        QTEST(info.Serial, "serial");
+        QTEST(info.Bound, "bound");
+        QCOMPARE(items[0].Sha256,
+                 info.Bound ? QByteArray(32, char(0xaa)) : QByteArray()); // case does not matter
     }
 
     void macrosAndNames()
@@ -97,6 +178,7 @@ private slots:
                               10,
                               QStringLiteral("$APP"),
                               0,
+                              {},
                               {}};
         QVERIFY(!NeedsUpdate(items, file, folders, version)); // same version, same size
         QCOMPARE(versionAsked, app.filePath(QStringLiteral("korva")));
@@ -105,10 +187,16 @@ private slots:
         file.Size = 10;
         file.Version = QStringLiteral("1.3");
         QVERIFY(NeedsUpdate(items, file, folders, version)); // newer
+        // Lower than the installed version: never needed, though the sizes differ and the
+        // text order counts 1.1.9 as newer than 1.2.
+        file.Version = QStringLiteral("1.1.9");
+        file.Size = 11;
+        QVERIFY(IsVersionNewer(file.Version, QStringLiteral("1.2")));
+        QVERIFY(!NeedsUpdate(items, file, folders, version));
         file.Source = QStringLiteral("http://h/missing");
         QVERIFY(NeedsUpdate(items, file, folders, version)); // not installed
 
-        TLmAppUpdateItem value{1, {}, QStringLiteral("ini://x/y/z=1"), {}, 0, {}, 0, {}};
+        TLmAppUpdateItem value{1, {}, QStringLiteral("ini://x/y/z=1"), {}, 0, {}, 0, {}, {}};
         QVERIFY(NeedsUpdate(items, value, folders, version));
         TLmAppUpdateItem program{2,
                                  {},
@@ -117,12 +205,15 @@ private slots:
                                  0,
                                  QStringLiteral("$APP/korva"),
                                  0,
+                                 {},
                                  {}};
+        QVERIFY(!NeedsUpdate(items, program, folders, version));
+        program.Version = QStringLiteral("1.1.9"); // newer as text, lower as a version
         QVERIFY(!NeedsUpdate(items, program, folders, version));
         program.Target = QStringLiteral("$APP/absent");
         QVERIFY(NeedsUpdate(items, program, folders, version));
 
-        TLmAppUpdateItem custom{3, {}, {}, {}, 0, {}, 0, {}};
+        TLmAppUpdateItem custom{3, {}, {}, {}, 0, {}, 0, {}, {}};
         QVERIFY(!NeedsUpdate(items, custom, folders, version)); // nobody answers
         items.OnCustomCheck = [](TLmAppUpdateItems&, TLmAppUpdateItem&, bool& needed) {
             needed = true;
