@@ -129,7 +129,8 @@ TKAlertHistoryList* GetAlertHistoryList(const TKHostItem& host)
     TKAlertHistoryList* list = registries().Histories.Get(host, error);
     if (!error.isEmpty())
         WriteLog(
-            QStringLiteral("utAlertPolicy: GetAlertHistoryList: Failed load alert history list"));
+            QStringLiteral("utAlertPolicy: GetAlertHistoryList: Failed load alert history list\n") +
+            error);
     return list;
 }
 

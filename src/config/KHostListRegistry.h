@@ -82,8 +82,8 @@ public:
                 continue;
             try {
                 e.list->SaveToFile(m_fileName(e.list->Host), true); // holds the host's login
-            } catch (const Error&) {
-                WriteLog(failure);
+            } catch (const Error& error) {
+                WriteLog(failure, error);
             }
         }
     }

@@ -48,8 +48,8 @@ TKCommandToolList* CommandToolList()
         list() = std::make_unique<TKCommandToolList>();
         try {
             list()->LoadFromFile(CommandToolsFileName());
-        } catch (const Error&) {
-            WriteLog(QStringLiteral("utCmdToolPolicy: CmdToolList: Fail to load tool list"));
+        } catch (const Error& e) {
+            WriteLog(QStringLiteral("utCmdToolPolicy: CmdToolList: Fail to load tool list"), e);
         }
         if (list()->Count() == 0) {
             addDefault(list().get(), QStringLiteral("telnet"));
@@ -68,8 +68,8 @@ void FinalizeCmdToolPolicy()
             if (!ForceDirectories(DataDir()))
                 throw Error(QStringLiteral("Unable to create directory"));
             list()->SaveToFile(CommandToolsFileName());
-        } catch (const Error&) {
-            WriteLog(QStringLiteral("utCmdToolPolicy: Finalization: Fail to save tool list"));
+        } catch (const Error& e) {
+            WriteLog(QStringLiteral("utCmdToolPolicy: Finalization: Fail to save tool list"), e);
         }
     }
     list().reset();

@@ -59,8 +59,8 @@ void InitializeHostPolicy()
     TKHostGroupItem* root = HostRoot();
     try {
         root->LoadFromFile(HostsFileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utHostPolicy: initialization: Fail to load host list"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utHostPolicy: initialization: Fail to load host list"), e);
     }
     if (root->EntryCount() == 0)
         root->Groups.Add()->Name = QStringLiteral("Hosts");
@@ -76,8 +76,8 @@ void FinalizeHostPolicy()
             s.root->SaveToFile(HostsFileName());
         else
             throw Error(QStringLiteral("Unable to create directory"));
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utHostPolicy: finalization: Fail to save host list"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utHostPolicy: finalization: Fail to save host list"), e);
     }
     s.root.reset();
     s.broadcast.Clear();

@@ -54,8 +54,8 @@ void InitializeMultiViewPolicy()
     TKMultiViewGroupItem* root = ViewRoot();
     try {
         root->LoadFromFile(ViewsFileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utMultiViewPolicy: initialization: Fail to load view list"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utMultiViewPolicy: initialization: Fail to load view list"), e);
     }
     if (root->EntryCount() == 0)
         root->Groups.Add()->Name = QStringLiteral("Views");
@@ -70,8 +70,8 @@ void FinalizeMultiViewPolicy()
         if (!ForceDirectories(DataDir()))
             throw Error(QStringLiteral("Unable to create directory"));
         s.root->SaveToFile(ViewsFileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"), e);
     }
     s.root.reset();
     s.broadcast.Clear();

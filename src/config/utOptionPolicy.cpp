@@ -51,8 +51,8 @@ void InitializeOptionPolicy()
 {
     try {
         OptionList()->LoadFromFile(OptionsFileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utOptionPolicy: initialization: Fail to load options"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utOptionPolicy: initialization: Fail to load options"), e);
     }
 }
 
@@ -64,8 +64,8 @@ void FinalizeOptionPolicy()
         if (!ForceDirectories(DataDir()))
             throw Error(QStringLiteral("Unable to create directory"));
         list()->SaveToFile(OptionsFileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("utOptionPolicy: finalization: Fail to save options"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("utOptionPolicy: finalization: Fail to save options"), e);
     }
     list().reset();
 }

@@ -1,5 +1,6 @@
 #include "utLog.h"
 
+#include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/utOSVersion.h"
 
@@ -104,6 +105,12 @@ void WriteLog(const QString& text)
     if (!log()->IsOpen() && !log()->Open())
         return;
     log()->Write(text);
+}
+
+void WriteLog(const QString& text, const Error& cause)
+{
+    const QString why = cause.message().trimmed();
+    WriteLog(why.isEmpty() ? text : text + QLatin1Char('\n') + why);
 }
 
 QString LogFileName()

@@ -9,9 +9,13 @@
 
 namespace korva {
 
+class Error;
+
 // Writes one message; the first one opens a file ("begin logging"). A log that cannot be
 // opened drops the message and the next message tries again.
 void WriteLog(const QString& text);
+// A failure: text names what failed, the error's own message follows on a continuation line.
+void WriteLog(const QString& text, const Error& cause);
 // The full name of the open log file; empty when there is none.
 QString LogFileName();
 // Writes "end logging" and closes the file.

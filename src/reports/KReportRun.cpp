@@ -145,8 +145,9 @@ void TKReportRun::finish()
     try {
         // Replaces the earlier file in one step: a failed write leaves it as it was.
         m_data.SaveToFile(FileName());
-    } catch (const Error&) {
-        WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Fail to save report list"));
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Fail to save report list"),
+                 e);
         if (!message(QStringLiteral("Save report data failed.")))
             return;
     }

@@ -71,7 +71,7 @@ TKReportList* GetReportList(const TKHostItem& host)
     TKReportList* list = registry().Get(host, error);
     if (error.isEmpty())
         return list;
-    WriteLog(QStringLiteral("utReportPolicy: GetReportList: Fail to load report list"));
+    WriteLog(QStringLiteral("utReportPolicy: GetReportList: Fail to load report list\n") + error);
     // Only a list that was read to its end, dropping damaged definitions, is handed out now.
     return list->ItemError().isEmpty() ? nullptr : list;
 }

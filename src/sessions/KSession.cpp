@@ -78,8 +78,8 @@ void TKSession::AfterLogin()
     const TKHostItem& host = provider->Host();
     if (provider->LastCommandFailed()) {
         WriteLog(QStringLiteral(
-                     "fmMultiViewContainer: TKSession.AfterLoginHandler: %1@%2 Connect failed")
-                     .arg(host.Username, host.Address));
+                     "fmMultiViewContainer: TKSession.AfterLoginHandler: %1@%2 Connect failed\n%3")
+                     .arg(host.Username, host.Address, provider->ErrorText().trimmed()));
         if (Sessions().ShowError)
             Sessions().ShowError(
                 QStringLiteral("%1@%2 connect failed").arg(host.Username, host.Address));

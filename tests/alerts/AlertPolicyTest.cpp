@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(m_env->Log.Lines,
                  QStringList{
                      QStringLiteral("utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save "
-                                    "alert list")});
+                                    "alert list\nUnable to create directory")});
         QVERIFY(QFile::exists(AlertListFileName(host(QStringLiteral("10.0.0.8")))));
     }
 
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(m_env->Log.Lines,
                  (QStringList{QStringLiteral("utAlertPolicy: GetAlertList: Wrong alert format"),
                               QStringLiteral("utAlertPolicy: GetAlertHistoryList: Failed load "
-                                             "alert history list")}));
+                                             "alert history list\nWrong alert format")}));
     }
 
     void listeners()

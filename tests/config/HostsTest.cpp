@@ -213,8 +213,9 @@ private slots:
         // A damaged file is logged, kept aside at exit, and the console goes on.
         QVERIFY(writeFile(HostsFileName(), saved.left(saved.size() - 2) + "\x07"));
         InitializeHostPolicy();
-        QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
-                                       "utHostPolicy: initialization: Fail to load host list")});
+        QCOMPARE(m_env->Log.Lines,
+                 QStringList{QStringLiteral(
+                     "utHostPolicy: initialization: Fail to load host list\nStream read error")});
         FinalizeHostPolicy();
         QVERIFY(QFile::exists(HostsFileName() + QStringLiteral(".unreadable")));
     }

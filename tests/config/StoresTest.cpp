@@ -116,7 +116,8 @@ private slots:
                                                  "00000000")));
         InitializeOptionPolicy();
         QCOMPARE(m_env->Log.Lines,
-                 QStringList{"utOptionPolicy: initialization: Fail to load options"});
+                 QStringList{
+                     "utOptionPolicy: initialization: Fail to load options\nWrong option format"});
         QVERIFY(GeneralOptions()->AutoRunAtLogon);
         FinalizeOptionPolicy();
         QVERIFY(QFile::exists(OptionsFileName() + QStringLiteral(".unreadable")));
@@ -223,8 +224,10 @@ private slots:
         QVERIFY(writeFile(ViewsFileName(), wide(QString()) + integer(-5) + integer(1) +
                                                wide(QStringLiteral("cut"))));
         InitializeMultiViewPolicy();
-        QCOMPARE(m_env->Log.Lines,
-                 QStringList{"utMultiViewPolicy: initialization: Fail to load view list"});
+        QCOMPARE(
+            m_env->Log.Lines,
+            QStringList{
+                "utMultiViewPolicy: initialization: Fail to load view list\nStream read error"});
         QCOMPARE(ViewRoot()->Groups.Count(), 0); // the negative count read as none
         QCOMPARE(ViewRoot()->Views.Count(), 1);  // the view cut short stays as read
     }

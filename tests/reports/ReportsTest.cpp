@@ -161,8 +161,9 @@ private slots:
         QVERIFY(!GetReportList(bad)); // this request gets nothing
         TKReportList* list = GetReportList(bad);
         QVERIFY(list);
-        QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
-                                       "utReportPolicy: GetReportList: Fail to load report list")});
+        QCOMPARE(m_env->Log.Lines,
+                 QStringList{QStringLiteral("utReportPolicy: GetReportList: Fail to load report "
+                                            "list\nWrong alert stream version")});
 
         // A list that cannot be written is logged; the others are still written.
         list->Add(definition(QStringLiteral("a"), 1, 1));
@@ -173,7 +174,7 @@ private slots:
         FinalizeReportPolicy();
         QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
                                        "utReportPolicy: TReportInstanceList.SaveChanged: Fail to "
-                                       "save report list")});
+                                       "save report list\nUnable to create directory")});
         QVERIFY(QFile::exists(ReportListFileName(host())));
     }
 };

@@ -147,7 +147,7 @@ private slots:
         sessions.Build({&p});
         QTRY_COMPARE(m_errors, QStringList{"admin@127.0.0.1 connect failed"});
         QCOMPARE(m_log, QStringList{"fmMultiViewContainer: TKSession.AfterLoginHandler: "
-                                    "admin@127.0.0.1 Connect failed"});
+                                    "admin@127.0.0.1 Connect failed\nno"});
         QTest::qWait(60);
         QVERIFY(!sessions.Session(0)->PollTimerActive());
     }

@@ -67,6 +67,28 @@ private slots:
         // Each run wrote its own log file.
         QCOMPARE(QDir(home.filePath(QStringLiteral("log"))).entryList(QDir::Files).size(), 2);
     }
+
+    // A damaged store is kept aside, and the run says so on standard error and fails.
+    void maintenanceRunReportsUnreadableStore()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("data")));
+        const QString hosts = home.filePath(QStringLiteral("data/host.hst"));
+        QVERIFY(writeFile(hosts, QByteArray("not a host file")));
+        QProcess korva;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_HOME"), home.path());
+        korva.setProcessEnvironment(env);
+        korva.start(QStringLiteral(KORVA_CONSOLE_BINARY), {QStringLiteral("-m")});
+        QVERIFY(korva.waitForFinished(30000));
+        QCOMPARE(korva.exitCode(), 1);
+        const QString err = QString::fromUtf8(korva.readAllStandardError());
+        QVERIFY2(err.contains(hosts + QStringLiteral(" could not be read")), qPrintable(err));
+        QVERIFY2(
+            err.contains(QStringLiteral("kept aside as ") + hosts + QStringLiteral(".unreadable")),
+            qPrintable(err));
+        QCOMPARE(readFile(hosts + QStringLiteral(".unreadable")), QByteArray("not a host file"));
+    }
 };
 
 KORVA_TEST_CLASS(StartupTest)
