@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, benchmarking and running Korva need.
 # Does nothing when they are all present; never prompts.
+# "deps.sh fuzz" adds what the sanitizer and fuzz builds need (clang, libFuzzer, the symbolizer).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   libbenchmark-dev
   python3 procps openssl
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The CI steps after ./test, each in a build folder of its own:
+#  1. the model's tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, a
+#     Debug build, so assertions fire too); any finding fails its test;
+#  2. a short run of every fuzz target (build-fuzz/, clang), see scripts/fuzz.sh.
+# Installs what it needs through scripts/deps.sh. KORVA_FUZZ_SECONDS sets the time per target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/deps.sh fuzz
+
+# The areas that run quickly under the sanitizers; the agent, shell and benchmark runs are
+# left to ./test.
+areas=(protocol config sessions alerts reports update)
+
+if [ ! -f build-asan/CMakeCache.txt ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON \
+    -DKORVA_BUILD_BENCH=OFF
+fi
+cmake --build build-asan --target "${areas[@]/#/tst_}" -- -j"$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+labels=$(IFS='|'; echo "${areas[*]}")
+ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$"
+
+./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}"
