@@ -9,7 +9,7 @@ packages=(
   libgl-dev
   libssl-dev libcurl4-openssl-dev libcrypt-dev
   libbenchmark-dev
-  python3 procps openssl
+  python3 procps openssl tzdata
 )
 
 missing=()
