@@ -448,16 +448,18 @@ void TKSingleSerializerList::LoadFromStream(TKStream& stream)
     Clear();
     ReadExtra(stream);
     const int32_t count = stream.ReadInteger();
-    // A damaged count cannot make us spin: once the data is used up no item can follow.
+    // The items read so far are kept; the first one that fails ends the load, since nothing
+    // after it can be found again (and a damaged count must not make the loop spin on a read
+    // that fails without moving on).
     for (int32_t i = 0; i < count && !stream.AtEnd(); ++i) {
         TKSerializeObjectBase* item = NewItem();
         item->SetOwner(this);
         try {
             item->LoadFromStream(stream);
         } catch (const Error& e) {
-            if (m_itemError.isEmpty())
-                m_itemError = e.message();
+            m_itemError = e.message();
             delete item;
+            break;
         }
     }
 }
