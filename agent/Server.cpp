@@ -350,7 +350,9 @@ void Server::handleLine(const ConnectionPtr& c, std::string_view line)
             c->closeAfterFlush = true;
             return;
         }
-        // The hash runs on a worker; at most loginCap of them at once.
+        // The hash runs on a worker, at most loginCap of them at once; addresses that have
+        // logged in before go ahead of a flood from unknown ones.
+        const bool known = m_known.count(s.peer) > 0;
         c->busy = true;
         m_workers->submit(
             [this, c, user = std::move(user), password = std::move(password)]() mutable {
@@ -369,7 +371,7 @@ void Server::handleLine(const ConnectionPtr& c, std::string_view line)
                 done.user = std::move(user);
                 post(std::move(done));
             },
-            true);
+            true, known);
         return;
     }
     if (!s.authenticated) {

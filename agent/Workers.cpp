@@ -27,11 +27,15 @@ Workers::~Workers()
         t.join();
 }
 
-void Workers::submit(std::function<void()> job, bool login)
+void Workers::submit(std::function<void()> job, bool login, bool urgent)
 {
     {
         std::lock_guard lock(m_mutex);
-        (login ? m_logins : m_jobs).push_back(std::move(job));
+        auto& queue = login ? m_logins : m_jobs;
+        if (urgent)
+            queue.push_front(std::move(job));
+        else
+            queue.push_back(std::move(job));
     }
     m_wake.notify_one();
 }

@@ -21,8 +21,9 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // Runs job on a worker. Commands go before password checks.
-    void submit(std::function<void()> job, bool login);
+    // Runs job on a worker. Commands go before password checks; an urgent password check goes
+    // before the others.
+    void submit(std::function<void()> job, bool login, bool urgent = false);
     int threads() const { return int(m_threads.size()); }
     int loginCap() const { return m_loginCap; }
 

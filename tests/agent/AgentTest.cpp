@@ -522,11 +522,11 @@ private slots:
         QVERIFY(raw.readLine().startsWith("200 "));
     }
 
-    // Wrong logins from many addresses at once: a logged-in client is answered while the
-    // passwords are still being checked, not after them.
+    // Wrong logins from many addresses at once: a logged-in client, and a new login from a known
+    // address, are answered while the passwords are still being checked, not after them.
     void loginFloodLeavesOthersServed()
     {
-        RealAgent agent(QStringLiteral("max_connections = 200"));
+        RealAgent agent(QStringLiteral("max_connections = 200\nlogin_timeout = 600"));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         auto client = rawLoggedIn(agent);
         QVERIFY(client);
@@ -540,9 +540,13 @@ private slots:
             f->socket.flush();
         }
         QVERIFY(client->ask("sload").startsWith("200 "));
+        // An address that has logged in before goes ahead of the flood's password checks.
+        QVERIFY(rawLoggedIn(agent));
         int answered = 0;
-        for (auto& f : flood)
+        for (auto& f : flood) {
+            f->socket.waitForReadyRead(0);
             answered += f->socket.canReadLine() ? 1 : 0;
+        }
         QVERIFY2(answered < 100, "the logged-in client waited for every password check");
         for (auto& f : flood)
             QCOMPARE(f->readLine(10000), QByteArray("530 Login incorrect"));
