@@ -552,6 +552,36 @@ private slots:
             QCOMPARE(f->readLine(10000), QByteArray("530 Login incorrect"));
     }
 
+    // A client with a queue of heavy commands does not make another wait for all of them.
+    void heavyCommandsDoNotHoldOthers()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        // Resuming after a line that is not there reads the whole file; the reply stays small.
+        const QString log = agent.path(QStringLiteral("logs/big.log"));
+        QVERIFY(writeFile(log, numberedLines(1, 300000)));
+        auto busy = rawLoggedIn(agent);
+        auto other = rawLoggedIn(agent);
+        QVERIFY(busy && other);
+        constexpr int kCommands = 20;
+        for (int i = 0; i < kCommands; ++i)
+            busy->socket.write("syslog " + log.toUtf8() + " not there\r\n");
+        busy->socket.flush();
+        QTest::qWait(20); // the agent is at work on them
+        QVERIFY(other->ask("sload").startsWith("200 "));
+        busy->socket.waitForReadyRead(0);
+        QByteArray replies = busy->socket.readAll();
+        QVERIFY2(replies.count("\r\n200 end\r\n") < kCommands, "sload waited for every syslog");
+        // All of them are answered, none lost.
+        QElapsedTimer t;
+        t.start();
+        while (replies.count("\r\n200 end\r\n") < kCommands && t.elapsed() < 30000) {
+            busy->socket.waitForReadyRead(100);
+            replies += busy->socket.readAll();
+        }
+        QCOMPARE(int(replies.count("\r\n200 end\r\n")), kCommands);
+    }
+
     // One address cannot take every slot; unauthenticated connections, even chatty ones, go
     // at the login deadline; the last slots stay open to addresses that have logged in.
     void connectionSlotsAreShared()
