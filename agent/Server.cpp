@@ -129,7 +129,9 @@ void Server::run()
                 close(i, "421 Login time is over\r\n");
                 continue;
             }
-            if (c->fd >= 0 && c->overSince > 0 && now >= c->overSince + m_config.idleTimeout) {
+            // A reader that stays behind, or takes nothing of what waits for it for the idle time.
+            if (c->fd >= 0 && ((c->overSince > 0 && now >= c->overSince + m_config.idleTimeout) ||
+                               (unsent(*c) > 0 && now >= c->lastActive + m_config.idleTimeout))) {
                 std::fprintf(stderr, "korva-agent: %s: replies not read, closed\n",
                              c->session.peer.c_str());
                 close(i);
