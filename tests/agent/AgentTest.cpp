@@ -548,8 +548,12 @@ private slots:
             answered += f->socket.canReadLine() ? 1 : 0;
         }
         QVERIFY2(answered < 100, "the logged-in client waited for every password check");
+        // Every one is answered in the end, whatever order the checks ran in.
+        QElapsedTimer all;
+        all.start();
         for (auto& f : flood)
-            QCOMPARE(f->readLine(10000), QByteArray("530 Login incorrect"));
+            QCOMPARE(f->readLine(int(std::max<qint64>(100, 120000 - all.elapsed()))),
+                     QByteArray("530 Login incorrect"));
     }
 
     // A client with a queue of heavy commands does not make another wait for all of them.
