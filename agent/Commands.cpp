@@ -123,12 +123,13 @@ void Commands::handle(Session& session, std::string_view line, std::string& out)
     else if (word == "ndevstat")
         replyList(out, 200, "Network interfaces", probeNetwork());
     else if (word == "plist") {
-        ProcessSnapshot now;
-        const Lines lines = probeProcesses(
-            session.haveProcesses ? session.processes : m_history.lastProcesses(), now);
-        replyList(out, 200, "Processes", lines);
+        const std::shared_ptr<const ProcessReading> before =
+            session.processes ? session.processes : m_history.lastProcesses();
+        std::shared_ptr<const ProcessReading> now = processReading(before.get());
+        ListReply reply(out, 200, "Processes");
+        appendProcessRecords(reply, before.get(), *now);
+        reply.finish();
         session.processes = std::move(now);
-        session.haveProcesses = true;
     } else if (word == "psignal" || word == "pnice" || word == "ppriority" || word == "pfork")
         processControl(session, word, args, out);
     else if (word == "report")
@@ -147,6 +148,46 @@ void Commands::handle(Session& session, std::string_view line, std::string& out)
         putConf(session, args, out);
     else
         replyLine(out, 500, "Unknown command: " + field(word));
+}
+
+bool Commands::isQuick(std::string_view line)
+{
+    const std::string_view word = line.substr(0, line.find(' '));
+    return word == "sload" || word == "uptime" || word == "syst" || word == "view";
+}
+
+long long Commands::processReadings() const
+{
+    std::lock_guard lock(m_readingMutex);
+    return m_readings;
+}
+
+std::shared_ptr<const ProcessReading> Commands::processReading(const ProcessReading* after)
+{
+    const double window = m_config.shareWindowMs / 1000.0;
+    std::unique_lock lock(m_readingMutex);
+    // A reading in progress is waited for rather than repeated: several connections polling at
+    // once then cost one pass over /proc.
+    while (window > 0) {
+        const auto& latest = m_latestReading;
+        if (latest && monotonicSeconds() - latest->seconds <= window &&
+            (!after || latest->seconds > after->seconds))
+            return latest;
+        if (!m_reading)
+            break;
+        m_readingDone.wait(lock);
+    }
+    m_reading = true;
+    ++m_readings;
+    lock.unlock();
+    auto fresh = std::make_shared<const ProcessReading>(readProcesses(true));
+    lock.lock();
+    m_reading = false;
+    if (!m_latestReading || fresh->seconds > m_latestReading->seconds)
+        m_latestReading = fresh;
+    lock.unlock();
+    m_readingDone.notify_all();
+    return fresh;
 }
 
 void Commands::processControl(Session& session, std::string_view word, std::string_view args,
@@ -179,8 +220,9 @@ void Commands::processControl(Session& session, std::string_view word, std::stri
             replyLine(out, 550, std::string("Cannot run ") + argv[0] + ": " + std::strerror(rc));
         else
             replyLine(out, 200, format("Started %d", int(pid)));
-        std::fprintf(stderr, "korva-agent: %s@%s: pfork %s -> %s\n", session.user.c_str(),
-                     session.peer.c_str(), argv[0].c_str(), rc == 0 ? "started" : "failed");
+        std::fprintf(stderr, "korva-agent: %s@%s: pfork %s -> %s\n",
+                     escapeForLog(session.user).c_str(), session.peer.c_str(),
+                     escapeForLog(argv[0]).c_str(), rc == 0 ? "started" : "failed");
         return;
     }
     const auto parts = splitBlanks(args);
@@ -219,8 +261,8 @@ void Commands::processControl(Session& session, std::string_view word, std::stri
         replyLine(out, 550, std::string(word) + ": " + std::strerror(errno));
     else
         replyLine(out, 200, "OK");
-    std::fprintf(stderr, "korva-agent: %s@%s: %s %.*s -> %s\n", session.user.c_str(),
-                 session.peer.c_str(), std::string(word).c_str(), int(args.size()), args.data(),
+    std::fprintf(stderr, "korva-agent: %s@%s: %s %s -> %s\n", escapeForLog(session.user).c_str(),
+                 session.peer.c_str(), std::string(word).c_str(), escapeForLog(args).c_str(),
                  rc == 0 ? "done" : "refused");
 }
 
@@ -278,13 +320,30 @@ void Commands::getConf(std::string_view args, std::string& out)
         replyLine(out, 553, "Bad file name");
         return;
     }
-    std::string data;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTransfer ||
-        !readFile(path.c_str(), data)) {
-        replyLine(out, 550, "Cannot read " + std::string(parts[0]));
+    std::string error;
+    long long size = 0;
+    const int fd = openRegular(path.c_str(), size, error);
+    if (fd < 0) {
+        replyLine(out, 550, "Cannot read " + std::string(parts[0]) + ": " + error);
         return;
     }
+    if (size > kMaxTransfer) {
+        ::close(fd);
+        replyLine(out, 550, "Cannot read " + std::string(parts[0]) + ": too large");
+        return;
+    }
+    std::string data(std::size_t(size), '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::pread(fd, data.data() + got, data.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    data.resize(got); // a file that shrank meanwhile: what is there
     replyLine(out, 200, std::to_string(data.size()));
     out += data;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 // The agent's commands for a logged-in connection: each turns one command line into a reply.
+// Safe to call from several threads at once, each with its own session.
 
 #include "Config.h"
 #include "History.h"
 #include "Probes.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -20,8 +24,7 @@ struct Session {
     // The previous samples of this connection, for "cstatp" and "plist" percentages.
     bool haveCpu = false;
     CpuSnapshot cpu;
-    bool haveProcesses = false;
-    ProcessSnapshot processes;
+    std::shared_ptr<const ProcessReading> processes;
     // An upload in progress ("putconf"): raw bytes still to come and where they go.
     long long uploadRemaining = 0;
     int uploadFd = -1;
@@ -43,6 +46,10 @@ public:
 
     // A command of a logged-in session; the reply is appended to out.
     void handle(Session& session, std::string_view line, std::string& out);
+    // Commands that cost one small kernel read at most and never block.
+    static bool isQuick(std::string_view line);
+    // The readings of /proc made for plist so far (for measurements).
+    long long processReadings() const;
     // Raw upload bytes; returns how many it took. Finishing the upload replaces the file.
     std::size_t upload(Session& session, const char* data, std::size_t size);
     void abandonUpload(Session& session);
@@ -55,9 +62,17 @@ private:
     void sysLog(std::string_view args, std::string& out);
     void report(std::string_view args, std::string& out);
     std::string confPath(std::string_view name) const;
+    // A reading of every process newer than after: one made for another connection within
+    // share_window_ms, or a fresh one.
+    std::shared_ptr<const ProcessReading> processReading(const ProcessReading* after);
 
     const Config& m_config;
     History& m_history;
+    mutable std::mutex m_readingMutex;
+    std::condition_variable m_readingDone;
+    std::shared_ptr<const ProcessReading> m_latestReading;
+    bool m_reading = false;
+    long long m_readings = 0;
 };
 
 } // namespace korva::agent

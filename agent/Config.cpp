@@ -106,7 +106,7 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
         else if (key == "history_interval")
             ok = parseInt(value, 1, 86400, config.historyInterval);
         else if (key == "history_days")
-            ok = parseInt(value, 1, 3660, config.historyDays);
+            ok = parseInt(value, 1, 36600, config.historyDays);
         else if (key == "syslog_allow")
             ok = !(config.syslogAllow = parseList(value)).empty() || value.empty();
         else if (key == "conf_dir")
@@ -115,8 +115,18 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             ok = parseBool(value, config.processControl);
         else if (key == "max_connections")
             ok = parseInt(value, 1, 10000, config.maxConnections);
+        else if (key == "max_connections_per_address")
+            ok = parseInt(value, 1, 10000, config.maxConnectionsPerAddress);
         else if (key == "idle_timeout")
             ok = parseInt(value, 1, 86400, config.idleTimeout);
+        else if (key == "login_timeout")
+            ok = parseInt(value, 1, 3600, config.loginTimeout);
+        else if (key == "workers")
+            ok = parseInt(value, 0, 256, config.workers);
+        else if (key == "max_unsent_mib")
+            ok = parseInt(value, 1, 1024, config.maxUnsentMiB);
+        else if (key == "share_window_ms")
+            ok = parseInt(value, 0, 10000, config.shareWindowMs);
         else
             return fail("unknown key " + key);
         if (!ok)

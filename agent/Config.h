@@ -20,7 +20,12 @@ struct Config {
     std::string confDir = "/etc/korva-agent/conf.d";
     bool processControl = false;
     int maxConnections = 64;
-    int idleTimeout = 300;                    // seconds
+    int maxConnectionsPerAddress = 8;
+    int idleTimeout = 300;   // seconds
+    int loginTimeout = 10;   // seconds from connecting to a successful login
+    int workers = 0;         // threads for commands and password checks; 0: one per processor
+    int maxUnsentMiB = 8;    // output waiting for a slow reader before its commands wait
+    int shareWindowMs = 250; // one plist reading serves other connections for this long
     std::map<std::string, std::string> users; // name -> crypt(3) hash
 };
 

@@ -47,7 +47,7 @@ History::History(std::string folder, int intervalSeconds, int retentionDays)
     : m_folder(std::move(folder)), m_interval(intervalSeconds), m_days(retentionDays)
 {
     m_cpu = readCpuTimes();
-    m_processes = readProcessTicks();
+    m_processes = std::make_shared<const ProcessReading>(readProcesses(false));
 }
 
 History::~History()
@@ -58,6 +58,8 @@ History::~History()
 void History::start()
 {
     ::mkdir(m_folder.c_str(), 0750);
+    sampleOnce();
+    removeExpired();
     m_thread = std::thread([this] { run(); });
 }
 
@@ -78,7 +80,7 @@ CpuSnapshot History::lastCpu() const
     return m_cpu;
 }
 
-ProcessSnapshot History::lastProcesses() const
+std::shared_ptr<const ProcessReading> History::lastProcesses() const
 {
     std::lock_guard lock(m_mutex);
     return m_processes;
@@ -87,12 +89,14 @@ ProcessSnapshot History::lastProcesses() const
 void History::run()
 {
     std::unique_lock lock(m_mutex);
-    while (!m_stop) {
+    for (;;) {
+        m_wake.wait_for(lock, std::chrono::seconds(m_interval), [this] { return m_stop; });
+        if (m_stop)
+            return;
         lock.unlock();
         sampleOnce();
         removeExpired();
         lock.lock();
-        m_wake.wait_for(lock, std::chrono::seconds(m_interval), [this] { return m_stop; });
     }
 }
 
@@ -106,7 +110,7 @@ void History::sampleOnce()
 
     const CpuSnapshot cpuBefore = lastCpu();
     const CpuSnapshot cpuNow = readCpuTimes();
-    ProcessSnapshot processesNow = readProcessTicks();
+    auto processesNow = std::make_shared<const ProcessReading>(readProcesses(false));
     {
         std::lock_guard lock(m_mutex);
         m_cpu = cpuNow;

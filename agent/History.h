@@ -6,6 +6,7 @@
 #include "Probes.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,13 +18,15 @@ public:
     History(std::string folder, int intervalSeconds, int retentionDays);
     ~History();
 
+    // Takes the first sample and clears out expired days before it returns, so nothing written
+    // after start() is deleted until a full interval has passed; then samples on a thread.
     void start();
     void stop();
 
     // The latest processor and process samples, the reference of a connection's first
     // "cstatp" or "plist".
     CpuSnapshot lastCpu() const;
-    ProcessSnapshot lastProcesses() const;
+    std::shared_ptr<const ProcessReading> lastProcesses() const;
 
     // Reply lines of "report KIND FROM TO" (dates yyyymmdd, both included): the keyword, each
     // sample's timestamp, records and empty line, then a closing line. Empty when there are no
@@ -48,7 +51,7 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     CpuSnapshot m_cpu;
-    ProcessSnapshot m_processes;
+    std::shared_ptr<const ProcessReading> m_processes;
 };
 
 } // namespace korva::agent

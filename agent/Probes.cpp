@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace korva::agent {
 
@@ -41,6 +44,23 @@ bool readFileAt(int dirFd, const char* path, std::string& out)
 bool readFile(const char* path, std::string& out)
 {
     return readFileAt(AT_FDCWD, path, out);
+}
+
+int openRegular(const char* path, long long& size, std::string& error)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return -1;
+    }
+    size = (long long)st.st_size;
+    return fd;
 }
 
 double monotonicSeconds()
@@ -470,35 +490,86 @@ Lines probeNetwork()
     return lines;
 }
 
+ListReply::ListReply(std::string& out, int code, std::string_view heading) : m_out(out)
+{
+    std::snprintf(m_code, sizeof m_code, "%03d", code);
+    m_out.append(m_code, 3);
+    m_last = m_out.size();
+    m_out += '-';
+    m_out += heading;
+    m_out += "\r\n";
+}
+
+std::string& ListReply::begin()
+{
+    m_out.append(m_code, 3);
+    m_last = m_out.size();
+    m_out += '-';
+    return m_out;
+}
+
+void ListReply::finish()
+{
+    if (!m_finished)
+        m_out[m_last] = ' ';
+    m_finished = true;
+}
+
 namespace {
 
-struct ProcStat {
-    char state = '?';
-    int ppid = 0;
-    int64_t priority = 0, nice = 0;
-    uint64_t ticks = 0;
-    std::string comm;
-};
+// One read: the small /proc files come whole from a single read.
+ssize_t readSmall(int dirFd, const char* path, char* buf, std::size_t size)
+{
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t n;
+    do
+        n = ::read(fd, buf, size);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n;
+}
 
-bool parseProcStat(std::string_view text, ProcStat& out)
+// The next blank-separated word of [p, end).
+std::string_view nextWord(const char*& p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\n'))
+        ++p;
+    const char* start = p;
+    while (p < end && *p != ' ' && *p != '\n')
+        ++p;
+    return {start, std::size_t(p - start)};
+}
+
+template <typename T> bool number(std::string_view word, T& out)
+{
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+// /proc/PID/stat: the name between the first '(' and the last ')' (it may hold either), then
+// state (field 3), ppid (4), utime and stime (14, 15), priority and nice (18, 19).
+bool parseProcStat(std::string_view text, ProcessRow& row, bool withName)
 {
     const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return false;
-    out.comm = field(text.substr(open + 1, close - open - 1));
-    const auto rest = splitBlanks(text.substr(close + 1));
-    // rest[0] is field 3 (state); utime and stime are fields 14 and 15, priority and nice 18
-    // and 19.
-    if (rest.size() < 17)
+    const char* p = text.data() + close + 1;
+    const char* end = text.data() + text.size();
+    std::string_view words[17];
+    for (std::string_view& w : words)
+        if ((w = nextWord(p, end)).empty())
+            return false;
+    uint64_t utime, stime;
+    if (!number(words[1], row.ppid) || !number(words[11], utime) || !number(words[12], stime) ||
+        !number(words[15], row.priority) || !number(words[16], row.nice))
         return false;
-    out.state = rest[0].empty() ? '?' : rest[0][0];
-    int64_t v, utime, stime;
-    if (!parseInt64(rest[1], v) || !parseInt64(rest[11], utime) || !parseInt64(rest[12], stime) ||
-        !parseInt64(rest[15], out.priority) || !parseInt64(rest[16], out.nice))
-        return false;
-    out.ppid = int(v);
-    out.ticks = uint64_t(utime + stime);
+    row.state = words[0][0];
+    row.ticks = utime + stime;
+    if (withName)
+        row.comm = field(text.substr(open + 1, close - open - 1));
     return true;
 }
 
@@ -510,81 +581,144 @@ template <typename Visit> void forEachProcess(Visit&& visit)
     DIR* dir = ::fdopendir(::dup(procFd));
     if (dir) {
         while (dirent* entry = ::readdir(dir)) {
-            int64_t pid;
-            if (entry->d_name[0] < '1' || entry->d_name[0] > '9' || !parseInt64(entry->d_name, pid))
+            int pid;
+            if (entry->d_name[0] < '1' || entry->d_name[0] > '9' ||
+                !number(std::string_view(entry->d_name), pid))
                 continue;
-            visit(procFd, int(pid), entry->d_name);
+            visit(procFd, pid, entry->d_name);
         }
         ::closedir(dir);
     }
     ::close(procFd);
 }
 
-} // namespace
-
-ProcessSnapshot readProcessTicks()
+void appendNumber(std::string& out, long long v)
 {
-    ProcessSnapshot snapshot;
-    snapshot.seconds = monotonicSeconds();
-    std::string text;
-    char path[300];
-    forEachProcess([&](int procFd, int pid, const char* name) {
-        std::snprintf(path, sizeof path, "%s/stat", name);
-        ProcStat st;
-        if (readFileAt(procFd, path, text) && parseProcStat(text, st))
-            snapshot.ticks[pid] = st.ticks;
-    });
-    return snapshot;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
-Lines probeProcesses(const ProcessSnapshot& before, ProcessSnapshot& now)
+void appendTwoDigits(std::string& out, unsigned v)
+{
+    out += char('0' + v / 10 % 10);
+    out += char('0' + v % 10);
+}
+
+void appendTenths(std::string& out, double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+ProcessReading readProcesses(bool full)
+{
+    ProcessReading reading;
+    reading.seconds = monotonicSeconds();
+    if (full) {
+        const auto memory = readMeminfo();
+        const auto total = memory.find("MemTotal");
+        reading.memTotalKiB = total == memory.end() ? 0 : total->second;
+    }
+    reading.rows.reserve(512);
+    char path[300];
+    char text[4096];
+    forEachProcess([&](int procFd, int pid, const char* name) {
+        const std::size_t nameLength = std::strlen(name);
+        if (nameLength > 200)
+            return;
+        std::memcpy(path, name, nameLength);
+        std::memcpy(path + nameLength, "/stat", 6);
+        ProcessRow row;
+        row.pid = pid;
+        const ssize_t n = readSmall(procFd, path, text, sizeof text);
+        if (n <= 0 || !parseProcStat(std::string_view(text, std::size_t(n)), row, full))
+            return;
+        if (full) {
+            std::memcpy(path + nameLength, "/statm", 7);
+            const ssize_t m = readSmall(procFd, path, text, sizeof text);
+            if (m > 0) {
+                const char* p = text;
+                const char* end = text + m;
+                if (!number(nextWord(p, end), row.sizePages) ||
+                    !number(nextWord(p, end), row.residentPages) ||
+                    !number(nextWord(p, end), row.sharedPages))
+                    row.sizePages = row.residentPages = row.sharedPages = 0;
+            }
+            struct stat owner {};
+            if (::fstatat(procFd, name, &owner, 0) == 0)
+                row.uid = (long long)owner.st_uid;
+        }
+        reading.rows.push_back(std::move(row));
+    });
+    const auto byPid = [](const ProcessRow& a, const ProcessRow& b) { return a.pid < b.pid; };
+    if (!std::is_sorted(reading.rows.begin(), reading.rows.end(), byPid))
+        std::sort(reading.rows.begin(), reading.rows.end(), byPid);
+    return reading;
+}
+
+void appendProcessRecords(ListReply& reply, const ProcessReading* before, const ProcessReading& now)
 {
     static const long ticksPerSecond = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
     static const int64_t pageKiB = sysconf(_SC_PAGESIZE) / 1024;
-    const auto memory = readMeminfo();
-    const double memTotal = memory.count("MemTotal") ? double(memory.at("MemTotal")) : 0.0;
-
-    now = ProcessSnapshot();
-    now.seconds = monotonicSeconds();
-    const double interval = now.seconds - before.seconds;
-    Lines lines;
-    std::string text;
-    char path[300];
-    forEachProcess([&](int procFd, int pid, const char* name) {
-        ProcStat st;
-        std::snprintf(path, sizeof path, "%s/stat", name);
-        if (!readFileAt(procFd, path, text) || !parseProcStat(text, st))
-            return;
-        std::snprintf(path, sizeof path, "%s/statm", name);
-        int64_t size = 0, resident = 0, shared = 0;
-        if (readFileAt(procFd, path, text)) {
-            const auto parts = splitBlanks(text);
-            if (parts.size() >= 3) {
-                parseInt64(parts[0], size);
-                parseInt64(parts[1], resident);
-                parseInt64(parts[2], shared);
-            }
-        }
-        struct stat owner {};
-        const std::string user =
-            ::fstatat(procFd, name, &owner, 0) == 0 ? userName(owner.st_uid) : "?";
-        now.ticks[pid] = st.ticks;
-
+    const double interval = before ? now.seconds - before->seconds : 0.0;
+    const double cpuScale = interval > 0 ? 100.0 / double(ticksPerSecond) / interval : 0.0;
+    const double memScale = now.memTotalKiB > 0 ? 100.0 / double(now.memTotalKiB) : 0.0;
+    std::size_t previous = 0;
+    long long lastUid = -2;
+    std::string user;
+    for (const ProcessRow& row : now.rows) {
         double cpu = 0;
-        const auto previous = before.ticks.find(pid);
-        if (interval > 0 && previous != before.ticks.end() && st.ticks >= previous->second)
-            cpu = double(st.ticks - previous->second) / double(ticksPerSecond) / interval * 100.0;
-        const int64_t resKiB = resident * pageKiB;
-        const double mem = memTotal > 0 ? double(resKiB) / memTotal * 100.0 : 0.0;
-        const uint64_t centis = st.ticks * 100 / uint64_t(ticksPerSecond);
-        lines.push_back(format(
-            "%d\t%d\t%s\t%lld\t%lld\t%lld\t%lld\t%lld\t%c\t%.1f\t%.1f\t%llu:%02llu.%02llu\t%s", pid,
-            st.ppid, user.c_str(), (long long)st.priority, (long long)st.nice,
-            (long long)(size * pageKiB), (long long)resKiB, (long long)(shared * pageKiB), st.state,
-            cpu, mem, (unsigned long long)(centis / 6000), (unsigned long long)(centis / 100 % 60),
-            (unsigned long long)(centis % 100), st.comm.c_str()));
-    });
-    return lines;
+        if (before) {
+            const auto& old = before->rows;
+            while (previous < old.size() && old[previous].pid < row.pid)
+                ++previous;
+            if (previous < old.size() && old[previous].pid == row.pid &&
+                row.ticks >= old[previous].ticks)
+                cpu = double(row.ticks - old[previous].ticks) * cpuScale;
+        }
+        if (row.uid != lastUid) {
+            user = row.uid < 0 ? std::string("?") : userName(uid_t(row.uid));
+            lastUid = row.uid;
+        }
+        const int64_t resKiB = row.residentPages * pageKiB;
+        const uint64_t centis = row.ticks * 100 / uint64_t(ticksPerSecond);
+
+        std::string& out = reply.begin();
+        appendNumber(out, row.pid);
+        out += '\t';
+        appendNumber(out, row.ppid);
+        out += '\t';
+        out += user;
+        out += '\t';
+        appendNumber(out, row.priority);
+        out += '\t';
+        appendNumber(out, row.nice);
+        out += '\t';
+        appendNumber(out, row.sizePages * pageKiB);
+        out += '\t';
+        appendNumber(out, resKiB);
+        out += '\t';
+        appendNumber(out, row.sharedPages * pageKiB);
+        out += '\t';
+        out += row.state;
+        out += '\t';
+        appendTenths(out, cpu);
+        out += '\t';
+        appendTenths(out, double(resKiB) * memScale);
+        out += '\t';
+        appendNumber(out, (long long)(centis / 6000));
+        out += ':';
+        appendTwoDigits(out, unsigned(centis / 100 % 60));
+        out += '.';
+        appendTwoDigits(out, unsigned(centis % 100));
+        out += '\t';
+        out += row.comm.empty() ? std::string_view("-") : std::string_view(row.comm);
+        reply.end();
+    }
 }
 
 std::string probeFloppy()

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace korva::agent {
@@ -19,10 +19,48 @@ struct CpuTimes {
 };
 using CpuSnapshot = std::vector<CpuTimes>;
 
-// Per-process processor ticks at one moment, for %CPU over an interval.
-struct ProcessSnapshot {
-    double seconds = 0; // monotonic clock
-    std::unordered_map<int, uint64_t> ticks;
+// One process as plist shows it.
+struct ProcessRow {
+    int pid = 0, ppid = 0;
+    char state = '?';
+    int priority = 0, nice = 0;
+    uint64_t ticks = 0; // user and system
+    int64_t sizePages = 0, residentPages = 0, sharedPages = 0;
+    long long uid = -1; // -1: owner unknown
+    std::string comm;   // already a record field
+};
+
+// Every process at one moment, in PID order.
+struct ProcessReading {
+    double seconds = 0; // monotonic clock, when the reading began
+    int64_t memTotalKiB = 0;
+    std::vector<ProcessRow> rows;
+};
+
+// A list reply written straight into the output: the heading, then each record as it comes.
+// The last line's code is followed by a blank instead of '-' once finished.
+class ListReply {
+public:
+    ListReply(std::string& out, int code, std::string_view heading);
+    ~ListReply() { finish(); }
+    ListReply(const ListReply&) = delete;
+    ListReply& operator=(const ListReply&) = delete;
+
+    // Starts a record line and returns the output to append its text to; end() closes it.
+    std::string& begin();
+    void end() { m_out += "\r\n"; }
+    void add(std::string_view record)
+    {
+        begin() += record;
+        end();
+    }
+    void finish();
+
+private:
+    std::string& m_out;
+    char m_code[4];
+    std::size_t m_last; // where the last line's '-' is
+    bool m_finished = false;
 };
 
 std::string probeSystem();
@@ -40,9 +78,11 @@ Lines probePartitionList();  // dlist
 Lines probePartitionUsage(); // dfree
 Lines probePartitionStat();  // dstat
 Lines probeNetwork();        // ndevstat
-// plist: %CPU over the interval since before; fills now with this sample's ticks.
-Lines probeProcesses(const ProcessSnapshot& before, ProcessSnapshot& now);
-ProcessSnapshot readProcessTicks();
+// Reads /proc: every process's ticks and, when full, also its memory, owner and name.
+ProcessReading readProcesses(bool full);
+// plist's records of now, %CPU over the interval since before (none when null).
+void appendProcessRecords(ListReply& reply, const ProcessReading* before,
+                          const ProcessReading& now);
 std::string probeFloppy();
 Lines probeInputDevices();
 Lines probeIoports();

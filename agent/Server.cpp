@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -20,22 +21,40 @@ namespace korva::agent {
 
 struct Server::Connection {
     int fd = -1;
-    Session session;
+    Session session; // a worker's alone while busy
     std::string in;
     std::string out;
     std::size_t outSent = 0;
     double lastActive = 0;
-    double holdUntil = 0; // a failed login: the reply waits until then
+    double loginDeadline = 0; // 0 while logged in
+    double holdUntil = 0;     // a failed login: the reply waits until then
+    double overSince = 0;     // since when more output than allowed waits for the reader
     bool closeAfterFlush = false;
+    bool busy = false; // one of its commands is on a worker
 };
 
+namespace {
+
+int workerThreads(const Config& config)
+{
+    return config.workers > 0 ? config.workers : Workers::defaultThreads();
+}
+
+} // namespace
+
 Server::Server(const Config& config, Commands& commands)
-    : m_config(config), m_commands(commands), m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_config(config), m_commands(commands), m_maxUnsent(std::size_t(config.maxUnsentMiB) << 20),
+      m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_workers(
+          std::make_unique<Workers>(workerThreads(config), std::max(1, workerThreads(config) / 2)))
 {
 }
 
 Server::~Server()
 {
+    // Workers first: no job may still use a connection or post a result.
+    m_workers.reset();
+    m_done.clear();
     while (!m_connections.empty())
         close(m_connections.size() - 1);
     for (int fd : m_listenFds)
@@ -67,7 +86,8 @@ bool Server::listen(std::string& error)
             ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 64) != 0) {
+        if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 ||
+            ::listen(fd, 128) != 0) {
             error = format("cannot listen on %s:%d: %s", address.host.c_str(), address.port,
                            std::strerror(errno));
             freeaddrinfo(found);
@@ -88,43 +108,73 @@ bool Server::listen(std::string& error)
     return true;
 }
 
+std::size_t Server::unsent(const Connection& c) const
+{
+    return c.out.size() - c.outSent;
+}
+
 void Server::run()
 {
     std::vector<pollfd> fds;
     while (!m_stop) {
-        const double now = monotonicSeconds();
-        // Idle connections are dropped; held replies are released when their time comes.
-        double nextDeadline = now + 3600;
+        takeFinished();
+
+        // Timers: the login deadline, idle and unread-output limits, held replies.
+        double now = monotonicSeconds();
         for (std::size_t i = m_connections.size(); i-- > 0;) {
-            Connection& c = *m_connections[i];
-            const double idleAt = c.lastActive + m_config.idleTimeout;
-            if (now >= idleAt) {
+            const ConnectionPtr& c = m_connections[i];
+            if (c->fd >= 0 && c->loginDeadline > 0 && now >= c->loginDeadline) {
+                std::fprintf(stderr, "korva-agent: %s: no login in %d s, closed\n",
+                             c->session.peer.c_str(), m_config.loginTimeout);
+                close(i, "421 Login time is over\r\n");
+                continue;
+            }
+            // A reader that stays behind, or takes nothing of what waits for it for the idle time.
+            if (c->fd >= 0 && ((c->overSince > 0 && now >= c->overSince + m_config.idleTimeout) ||
+                               (unsent(*c) > 0 && now >= c->lastActive + m_config.idleTimeout))) {
+                std::fprintf(stderr, "korva-agent: %s: replies not read, closed\n",
+                             c->session.peer.c_str());
                 close(i);
                 continue;
             }
-            nextDeadline = std::min(nextDeadline, idleAt);
-            if (c.holdUntil > 0) {
-                if (now >= c.holdUntil) {
-                    c.holdUntil = 0;
-                    processInput(c);
-                    flush(c);
-                } else {
-                    nextDeadline = std::min(nextDeadline, c.holdUntil);
-                }
+            if (c->fd < 0 || now >= c->lastActive + m_config.idleTimeout ||
+                (c->closeAfterFlush && unsent(*c) == 0 && !c->busy && c->holdUntil == 0)) {
+                close(i);
+                continue;
+            }
+            if (c->holdUntil > 0 && now >= c->holdUntil) {
+                c->holdUntil = 0;
+                flush(*c);
+                processInput(c);
+                flush(*c);
+                if (c->fd < 0 || (c->closeAfterFlush && unsent(*c) == 0 && !c->busy))
+                    close(i);
             }
         }
 
+        // The wait ends at the earliest deadline, taken after every change above, so a reply
+        // held just now is released on time too.
+        now = monotonicSeconds();
+        double nextDeadline = now + 3600;
         fds.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
         for (int fd : m_listenFds)
             fds.push_back({fd, POLLIN, 0});
-        for (const auto& c : m_connections) {
+        for (const ConnectionPtr& c : m_connections) {
+            nextDeadline = std::min(nextDeadline, c->lastActive + m_config.idleTimeout);
+            if (c->loginDeadline > 0)
+                nextDeadline = std::min(nextDeadline, c->loginDeadline);
+            if (c->overSince > 0)
+                nextDeadline = std::min(nextDeadline, c->overSince + m_config.idleTimeout);
+            if (c->holdUntil > 0)
+                nextDeadline = std::min(nextDeadline, c->holdUntil);
             short events = 0;
-            // Stop reading while a reply is held or too much output waits: back-pressure.
-            if (c->holdUntil == 0 && !c->closeAfterFlush &&
-                c->out.size() - c->outSent < kMaxPendingOutput / 2)
+            // Back-pressure: no reading while a reply is held, while much input waits for a
+            // running command, or while too much output waits for the reader.
+            if (c->holdUntil == 0 && !c->closeAfterFlush && c->in.size() < kMaxQueuedInput &&
+                unsent(*c) <= m_maxUnsent)
                 events |= POLLIN;
-            if (c->holdUntil == 0 && c->outSent < c->out.size())
+            if (c->holdUntil == 0 && unsent(*c) > 0)
                 events |= POLLOUT;
             fds.push_back({c->fd, events, 0});
         }
@@ -135,20 +185,24 @@ void Server::run()
             std::fprintf(stderr, "korva-agent: poll: %s\n", std::strerror(errno));
             return;
         }
-        if (fds[0].revents)
-            continue;
+        if (fds[0].revents) {
+            uint64_t count;
+            [[maybe_unused]] auto n = ::read(m_wakeFd, &count, sizeof count);
+        }
 
         // Connections first (their indices match fds), then new ones.
         const std::size_t first = 1 + m_listenFds.size();
         for (std::size_t i = m_connections.size(); i-- > 0;) {
             const short revents = fds[first + i].revents;
-            Connection& c = *m_connections[i];
+            const ConnectionPtr c = m_connections[i];
             if (revents & (POLLIN | POLLHUP | POLLERR))
                 readFrom(c);
-            if (c.fd >= 0 && (revents & POLLOUT))
-                flush(c);
-            if (c.fd < 0 || (c.closeAfterFlush && c.outSent == c.out.size()))
-                close(i);
+            if (c->fd >= 0 && (revents & POLLOUT)) {
+                flush(*c);
+                // Output drained below the limit: the commands read meanwhile may go on.
+                processInput(c);
+                flush(*c);
+            }
         }
         for (std::size_t i = 0; i < m_listenFds.size(); ++i)
             if (fds[1 + i].revents & POLLIN)
@@ -172,39 +226,53 @@ void Server::accept(int listenFd)
             inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, host,
                       sizeof host);
 
-        if (m_connections.size() >= std::size_t(m_config.maxConnections)) {
-            const char* busy = "421 Too many connections\r\n";
-            [[maybe_unused]] auto n = ::send(fd, busy, std::strlen(busy), MSG_NOSIGNAL);
+        const std::size_t open = m_connections.size();
+        const auto counted = m_perAddress.find(host);
+        const int fromHost = counted == m_perAddress.end() ? 0 : counted->second;
+        const char* refusal = nullptr;
+        if (open >= std::size_t(m_config.maxConnections))
+            refusal = "421 Too many connections\r\n";
+        else if (fromHost >= m_config.maxConnectionsPerAddress)
+            refusal = "421 Too many connections from your address\r\n";
+        else if (open >= std::size_t(m_config.maxConnections - reservedSlots()) &&
+                 m_known.count(host) == 0)
+            refusal = "421 Too many connections\r\n";
+        if (refusal) {
+            [[maybe_unused]] auto n = ::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
-            std::fprintf(stderr, "korva-agent: %s: refused, %d connections open\n", host,
-                         m_config.maxConnections);
+            std::fprintf(stderr, "korva-agent: %s: refused, %zu connections open, %d from there\n",
+                         host, open, fromHost);
             continue;
         }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto c = std::make_unique<Connection>();
+        auto c = std::make_shared<Connection>();
         c->fd = fd;
         c->session.peer = host;
         c->lastActive = monotonicSeconds();
+        c->loginDeadline = c->lastActive + m_config.loginTimeout;
         c->out = format("korva-agent %s ready\r\n", KORVA_VERSION);
         flush(*c);
+        ++m_perAddress[host];
         m_connections.push_back(std::move(c));
     }
 }
 
-void Server::readFrom(Connection& c)
+void Server::readFrom(const ConnectionPtr& cp)
 {
+    Connection& c = *cp;
     char buf[65536];
     for (;;) {
         const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
             c.lastActive = monotonicSeconds();
             std::size_t used = 0;
-            if (c.session.uploadRemaining > 0 && c.in.empty())
+            if (!c.busy && c.session.uploadRemaining > 0 && c.in.empty())
                 used = m_commands.upload(c.session, buf, std::size_t(n));
             c.in.append(buf + used, std::size_t(n) - used);
-            processInput(c);
-            if (c.fd < 0 || c.closeAfterFlush || c.holdUntil > 0)
+            processInput(cp);
+            if (c.fd < 0 || c.closeAfterFlush || c.holdUntil > 0 || c.busy ||
+                c.in.size() >= kMaxQueuedInput || unsent(c) > m_maxUnsent)
                 break;
             if (std::size_t(n) < sizeof buf)
                 break;
@@ -215,7 +283,6 @@ void Server::readFrom(Connection& c)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         // The peer closed or the connection failed.
-        m_commands.abandonUpload(c.session);
         ::close(c.fd);
         c.fd = -1;
         return;
@@ -223,10 +290,12 @@ void Server::readFrom(Connection& c)
     flush(c);
 }
 
-void Server::processInput(Connection& c)
+void Server::processInput(const ConnectionPtr& cp)
 {
+    Connection& c = *cp;
     std::size_t pos = 0;
-    while (!c.closeAfterFlush && c.holdUntil == 0) {
+    while (c.fd >= 0 && !c.closeAfterFlush && c.holdUntil == 0 && !c.busy &&
+           unsent(c) <= m_maxUnsent) {
         if (c.session.uploadRemaining > 0) {
             pos += m_commands.upload(c.session, c.in.data() + pos, c.in.size() - pos);
             if (c.session.uploadRemaining > 0)
@@ -251,22 +320,19 @@ void Server::processInput(Connection& c)
             c.closeAfterFlush = true;
             break;
         }
-        handleLine(c, line);
-        // Back-pressure: leave the rest until the client has read what it asked for.
-        if (c.out.size() - c.outSent > kMaxPendingOutput / 2)
-            break;
+        handleLine(cp, line);
     }
     c.in.erase(0, pos);
 }
 
-void Server::handleLine(Connection& c, std::string_view line)
+void Server::handleLine(const ConnectionPtr& c, std::string_view line)
 {
-    Session& s = c.session;
+    Session& s = c->session;
     const std::size_t blank = line.find(' ');
     const std::string_view word = line.substr(0, blank);
     if (word == "quit") {
-        replyLine(c.out, 221, "Goodbye");
-        c.closeAfterFlush = true;
+        replyLine(c->out, 221, "Goodbye");
+        c->closeAfterFlush = true;
         return;
     }
     if (word == "auth") {
@@ -274,48 +340,140 @@ void Server::handleLine(Connection& c, std::string_view line)
         const std::string_view rest =
             blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
         const std::size_t split = rest.find(' ');
-        const std::string user(rest.substr(0, split));
-        const std::string password(split == std::string_view::npos ? std::string_view()
-                                                                   : rest.substr(split + 1));
+        std::string user(rest.substr(0, split));
+        std::string password(split == std::string_view::npos ? std::string_view()
+                                                             : rest.substr(split + 1));
 
-        const double now = monotonicSeconds();
-        Failures& f = m_failures[s.peer];
-        if (f.count > 0 && now - f.last > kFailureWindowSeconds)
-            f = Failures();
-        if (f.count >= kMaxFailures) {
-            replyLine(c.out, 421, "Too many failed logins; try again later");
-            c.closeAfterFlush = true;
+        const auto f = m_failures.find(s.peer);
+        if (f != m_failures.end() && monotonicSeconds() - f->second.last > kFailureWindowSeconds)
+            m_failures.erase(f);
+        else if (f != m_failures.end() && f->second.count >= kMaxFailures) {
+            replyLine(c->out, 421, "Too many failed logins; try again later");
+            c->closeAfterFlush = true;
             return;
         }
-        const auto it = m_config.users.find(user);
-        // Unknown users cost a hash too, so timing tells nothing about which names exist.
-        const bool ok = it != m_config.users.end()
-                            ? verifyPassword(password, it->second)
-                            : (verifyPassword(password, m_config.users.begin()->second), false);
-        if (ok) {
-            s.authenticated = true;
-            s.user = user;
-            m_failures.erase(s.peer);
-            replyLine(c.out, 200, "Login OK");
-            std::fprintf(stderr, "korva-agent: %s: login %s\n", s.peer.c_str(), user.c_str());
-            return;
-        }
-        s.authenticated = false;
-        ++f.count;
-        f.last = now;
-        // Each further failure from this peer doubles the wait, up to two seconds; after
-        // kMaxFailures the peer is refused until the window has passed.
-        c.holdUntil = now + std::min(2.0, 0.1 * double(1 << std::min(f.count - 1, 5)));
-        replyLine(c.out, 530, "Login incorrect");
-        std::fprintf(stderr, "korva-agent: %s: failed login for %s (%d)\n", s.peer.c_str(),
-                     field(user).c_str(), f.count);
+        // The hash runs on a worker, at most loginCap of them at once; addresses that have
+        // logged in before go ahead of a flood from unknown ones.
+        const bool known = m_known.count(s.peer) > 0;
+        c->busy = true;
+        m_workers->submit(
+            [this, c, user = std::move(user), password = std::move(password)]() mutable {
+                const auto it = m_config.users.find(user);
+                // Unknown users cost a hash too, so timing tells nothing about which names
+                // exist.
+                const bool ok =
+                    it != m_config.users.end()
+                        ? verifyPassword(password, it->second)
+                        : (verifyPassword(password, m_config.users.begin()->second), false);
+                std::fill(password.begin(), password.end(), '\0');
+                Done done;
+                done.connection = std::move(c);
+                done.login = true;
+                done.loginOk = ok;
+                done.user = std::move(user);
+                post(std::move(done));
+            },
+            true, known);
         return;
     }
     if (!s.authenticated) {
-        replyLine(c.out, 530, "Please log in with auth first");
+        replyLine(c->out, 530, "Please log in with auth first");
         return;
     }
-    m_commands.handle(s, line, c.out);
+    if (Commands::isQuick(line)) {
+        m_commands.handle(s, line, c->out);
+        return;
+    }
+    c->busy = true;
+    m_workers->submit(
+        [this, c, command = std::string(line)]() mutable {
+            Done done;
+            m_commands.handle(c->session, command, done.out);
+            done.connection = std::move(c);
+            post(std::move(done));
+        },
+        false);
+}
+
+void Server::post(Done done)
+{
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_done.push_back(std::move(done));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void Server::takeFinished()
+{
+    std::vector<Done> done;
+    {
+        std::lock_guard lock(m_doneMutex);
+        done.swap(m_done);
+    }
+    for (Done& d : done)
+        finished(d);
+}
+
+void Server::finished(Done& done)
+{
+    Connection& c = *done.connection;
+    c.busy = false;
+    if (c.fd < 0) {
+        // Closed while the command ran: what it started goes too.
+        m_commands.abandonUpload(c.session);
+        return;
+    }
+    if (done.login)
+        loginResult(c, done.loginOk, done.user);
+    else if (c.out.empty())
+        c.out.swap(done.out);
+    else
+        c.out += done.out;
+    flush(c);
+    processInput(done.connection);
+    flush(c);
+}
+
+void Server::loginResult(Connection& c, bool ok, const std::string& user)
+{
+    Session& s = c.session;
+    const double now = monotonicSeconds();
+    if (ok) {
+        s.authenticated = true;
+        s.user = user;
+        c.loginDeadline = 0;
+        m_failures.erase(s.peer);
+        m_known[s.peer] = now;
+        if (m_known.size() > kMaxKnownAddresses)
+            m_known.erase(
+                std::min_element(m_known.begin(), m_known.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; }));
+        replyLine(c.out, 200, "Login OK");
+        std::fprintf(stderr, "korva-agent: %s: login %s\n", s.peer.c_str(),
+                     escapeForLog(user).c_str());
+        return;
+    }
+    if (s.authenticated)
+        c.loginDeadline = now + m_config.loginTimeout;
+    s.authenticated = false;
+    Failures& f = m_failures[s.peer];
+    if (f.count > 0 && now - f.last > kFailureWindowSeconds)
+        f = Failures();
+    ++f.count;
+    f.last = now;
+    // Each further failure from this peer doubles the wait, up to two seconds; after
+    // kMaxFailures the peer is refused until the window has passed.
+    c.holdUntil = now + std::min(2.0, 0.1 * double(1 << std::min(f.count - 1, 5)));
+    replyLine(c.out, 530, "Login incorrect");
+    std::fprintf(stderr, "korva-agent: %s: failed login for %s (%d)\n", s.peer.c_str(),
+                 escapeForLog(user).c_str(), f.count);
+    // Forget peers whose window has passed, so a spread of addresses cannot grow the table.
+    if (m_failures.size() > 4 * kMaxKnownAddresses)
+        std::erase_if(m_failures, [&](const auto& entry) {
+            return now - entry.second.last > kFailureWindowSeconds;
+        });
 }
 
 void Server::flush(Connection& c)
@@ -332,7 +490,6 @@ void Server::flush(Connection& c)
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             break;
         } else {
-            m_commands.abandonUpload(c.session);
             ::close(c.fd);
             c.fd = -1;
             return;
@@ -345,14 +502,27 @@ void Server::flush(Connection& c)
         c.out.erase(0, c.outSent);
         c.outSent = 0;
     }
+    if (unsent(c) <= m_maxUnsent)
+        c.overSince = 0;
+    else if (c.overSince == 0)
+        c.overSince = monotonicSeconds();
 }
 
-void Server::close(std::size_t index)
+void Server::close(std::size_t index, const char* farewell)
 {
-    Connection& c = *m_connections[index];
-    m_commands.abandonUpload(c.session);
-    if (c.fd >= 0)
-        ::close(c.fd);
+    const ConnectionPtr c = m_connections[index];
+    if (c->fd >= 0) {
+        if (farewell) [[maybe_unused]]
+            auto n = ::send(c->fd, farewell, std::strlen(farewell), MSG_NOSIGNAL);
+        ::close(c->fd);
+        c->fd = -1;
+    }
+    // A running command still owns the session; it is cleaned up when the command returns.
+    if (!c->busy)
+        m_commands.abandonUpload(c->session);
+    const auto counted = m_perAddress.find(c->session.peer);
+    if (counted != m_perAddress.end() && --counted->second <= 0)
+        m_perAddress.erase(counted);
     m_connections.erase(m_connections.begin() + std::ptrdiff_t(index));
 }
 

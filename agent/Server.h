@@ -1,15 +1,18 @@
 #pragma once
 
-// The agent's network side: one thread, non-blocking sockets and poll(), so a silent or slow
-// client never delays another. Enforces login, connection, line, output and idle limits and
-// slows down repeated failed logins per peer.
+// The agent's network side: one thread with non-blocking sockets and poll() reads, writes and
+// schedules; commands that read /proc or files and password checks run on a small pool of
+// workers, one at a time per connection so its replies keep their order. Enforces login,
+// connection, line, output and idle limits and slows down repeated failed logins per peer.
 
 #include "Commands.h"
 #include "Config.h"
+#include "Workers.h"
 
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,12 @@ namespace korva::agent {
 class Server {
 public:
     static constexpr std::size_t kMaxLine = 16384;
-    static constexpr std::size_t kMaxPendingOutput = 256u << 20;
+    // Input read ahead while a command of the connection runs.
+    static constexpr std::size_t kMaxQueuedInput = 64 << 10;
     static constexpr int kMaxFailures = 10; // per peer, then refused for a while
     static constexpr int kFailureWindowSeconds = 900;
+    // Addresses remembered for having logged in, for the slots kept for them.
+    static constexpr std::size_t kMaxKnownAddresses = 4096;
 
     Server(const Config& config, Commands& commands);
     ~Server();
@@ -33,28 +39,51 @@ public:
     void run();
     void stop();
 
+    // The last connection slots, open only to addresses that have logged in before.
+    int reservedSlots() const { return m_config.maxConnections / 8; }
+
 private:
     struct Connection;
+    using ConnectionPtr = std::shared_ptr<Connection>;
     struct Failures {
         int count = 0;
         double last = 0;
     };
+    // A worker's result, handed back to the network thread.
+    struct Done {
+        ConnectionPtr connection;
+        std::string out;
+        bool login = false;
+        bool loginOk = false;
+        std::string user;
+    };
 
     void accept(int listenFd);
-    void readFrom(Connection& c);
-    void processInput(Connection& c);
-    void handleLine(Connection& c, std::string_view line);
+    void readFrom(const ConnectionPtr& c);
+    void processInput(const ConnectionPtr& c);
+    void handleLine(const ConnectionPtr& c, std::string_view line);
+    void post(Done done);
+    void takeFinished();
+    void finished(Done& done);
+    void loginResult(Connection& c, bool ok, const std::string& user);
     void flush(Connection& c);
-    void close(std::size_t index);
+    void close(std::size_t index, const char* farewell = nullptr);
+    std::size_t unsent(const Connection& c) const;
 
     const Config& m_config;
     Commands& m_commands;
+    const std::size_t m_maxUnsent;
     std::vector<int> m_listenFds;
     std::vector<int> m_ports;
-    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<ConnectionPtr> m_connections;
+    std::map<std::string, int> m_perAddress;
     std::map<std::string, Failures> m_failures;
+    std::map<std::string, double> m_known; // address -> time of its last login
     int m_wakeFd = -1;
     std::atomic<bool> m_stop{false};
+    std::mutex m_doneMutex;
+    std::vector<Done> m_done;
+    std::unique_ptr<Workers> m_workers;
 };
 
 } // namespace korva::agent

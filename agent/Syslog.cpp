@@ -44,18 +44,11 @@ bool tailLog(const std::string& path, const std::string& resume, std::size_t max
              std::string& error)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    long long fileSize = 0;
+    const int fd = openRegular(path.c_str(), fileSize, error);
+    if (fd < 0)
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "not a regular file";
-        return false;
-    }
-    const off_t size = st.st_size;
+    const off_t size = off_t(fileSize);
 
     // Read a window at the end of the file, growing it until it holds the resume line.
     off_t window = 256 << 10;

@@ -115,8 +115,33 @@ inline std::string field(std::string_view s)
     return out.empty() ? std::string("-") : out;
 }
 
+// Client text made safe for the log: control bytes and the backslash as \xNN, so nothing a client
+// sends can move the cursor, recolour a terminal or forge a log line.
+inline std::string escapeForLog(std::string_view s)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 // Reads a whole (small) file; false when it cannot be opened.
 bool readFile(const char* path, std::string& out);
 bool readFileAt(int dirFd, const char* path, std::string& out);
+
+// Opens a regular file for reading without ever blocking: non-blocking, never through a final
+// symbolic link, then checked with fstat, so a FIFO or a device cannot hold up the caller.
+// Returns the descriptor (size in size), or -1 with a reason in error.
+int openRegular(const char* path, long long& size, std::string& error);
 
 } // namespace korva::agent

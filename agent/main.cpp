@@ -99,6 +99,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
         return 1;
     }
+    // Before announcing that it listens: the first clean-up of old history is done by then.
+    history.start();
     for (std::size_t i = 0; i < config.listen.size(); ++i)
         std::fprintf(stderr, "korva-agent: listening on %s:%d\n", config.listen[i].host.c_str(),
                      server.boundPorts()[i]);
@@ -111,7 +113,6 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    history.start();
     server.run();
     history.stop();
     std::fprintf(stderr, "korva-agent: stopped\n");

@@ -1,97 +1,508 @@
-// The agent's cost for one full monitor batch (uptime sload cstatp minfo dinfo ndevstat plist),
-// against a baseline that merely reads the same /proc files (per-process stat and status
-// included) and calls statvfs on the same mounts. Also the sampler's step.
+// The agent's cost for one full monitor batch (uptime sload cstatp minfo dinfo ndevstat plist)
+// against a baseline that merely reads the same files (every process's stat, statm and owner,
+// the system files, statvfs of the mounts); the sampler's step; and the agent under load, each
+// case against its calm figure in the same run:
+//   - the latency of a logged-in client's sload while 100 addresses flood wrong logins;
+//   - the wall time of a monitor batch while 50 clients poll at once.
+// The host gets at least 2,000 processes: sleeping children of this program, killed at its end.
 
 #include "Commands.h"
 #include "History.h"
+#include "Password.h"
 #include "Probes.h"
+#include "Server.h"
 #include "Text.h"
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace korva::agent;
 
 namespace {
 
-void readAll(int dirFd, const char* path, std::string& buffer)
+constexpr int kHostProcesses = 2000;
+bool g_quick = false; // a smoke run: shorter loads
+
+const char* const kBatch[] = {"uptime", "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"};
+
+double threadCpuSeconds()
 {
-    if (!readFileAt(dirFd, path, buffer))
-        buffer.clear();
-    benchmark::DoNotOptimize(buffer.data());
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
+
+// --- a host with many processes --------------------------------------------------------------
+
+int countProcesses()
+{
+    int n = 0;
+    if (DIR* dir = ::opendir("/proc")) {
+        while (dirent* e = ::readdir(dir))
+            n += e->d_name[0] >= '1' && e->d_name[0] <= '9';
+        ::closedir(dir);
+    }
+    return n;
+}
+
+struct Sleepers {
+    std::vector<pid_t> pids;
+    void fill(int target)
+    {
+        const pid_t parent = ::getpid();
+        for (int missing = target - countProcesses(); missing > 0; --missing) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Gone with the benchmark, whichever way it ends.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent)
+                    ::_exit(0);
+                for (;;)
+                    ::pause();
+            }
+            if (pid < 0)
+                break;
+            pids.push_back(pid);
+        }
+    }
+    ~Sleepers()
+    {
+        for (pid_t pid : pids)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// --- the baseline: reading what a batch reads ------------------------------------------------
+
+void readAll(int dirFd, const char* path, char* buffer, std::size_t size)
+{
+    const int fd = ::openat(dirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    benchmark::DoNotOptimize(::read(fd, buffer, size));
+    ::close(fd);
+}
+
+void readSameFiles()
+{
+    static char buffer[65536];
+    char path[300];
+    for (const char* f : {"/proc/uptime", "/proc/loadavg", "/proc/stat", "/proc/meminfo",
+                          "/proc/diskstats", "/proc/net/dev", "/proc/meminfo"})
+        readAll(AT_FDCWD, f, buffer, sizeof buffer);
+    std::string mounts;
+    readFile("/proc/self/mounts", mounts);
+    for (std::string_view line : split(mounts, '\n')) {
+        const auto parts = splitBlanks(line);
+        struct statvfs vfs {};
+        struct stat st {};
+        if (parts.size() > 1) {
+            const std::string point(parts[1]);
+            benchmark::DoNotOptimize(::statvfs(point.c_str(), &vfs));
+            benchmark::DoNotOptimize(::stat(point.c_str(), &st));
+        }
+    }
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = ::fdopendir(::dup(proc));
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9')
+            continue;
+        std::snprintf(path, sizeof path, "%s/stat", e->d_name);
+        readAll(proc, path, buffer, 4096);
+        std::snprintf(path, sizeof path, "%s/statm", e->d_name);
+        readAll(proc, path, buffer, 4096);
+        struct stat owner {};
+        benchmark::DoNotOptimize(::fstatat(proc, e->d_name, &owner, 0));
+    }
+    ::closedir(dir);
+    ::close(proc);
+}
+
+struct Folder {
+    char path[32] = "/tmp/korva-bench-XXXXXX";
+    Folder() { ::mkdtemp(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
 
 void BM_ReadProcFilesBaseline(benchmark::State& state)
 {
-    std::string buffer;
-    char path[300];
-    for (auto _ : state) {
-        for (const char* f : {"/proc/uptime", "/proc/loadavg", "/proc/stat", "/proc/meminfo",
-                              "/proc/self/mounts", "/proc/diskstats", "/proc/net/dev"})
-            readAll(AT_FDCWD, f, buffer);
-        readAll(AT_FDCWD, "/proc/self/mounts", buffer);
-        for (std::string_view line : split(buffer, '\n')) {
-            const auto parts = splitBlanks(line);
-            struct statvfs vfs {};
-            if (parts.size() > 1)
-                benchmark::DoNotOptimize(::statvfs(std::string(parts[1]).c_str(), &vfs));
-        }
-        const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = ::fdopendir(::dup(proc));
-        while (dirent* e = ::readdir(dir)) {
-            if (e->d_name[0] < '1' || e->d_name[0] > '9')
-                continue;
-            std::snprintf(path, sizeof path, "%s/stat", e->d_name);
-            readAll(proc, path, buffer);
-            std::snprintf(path, sizeof path, "%s/status", e->d_name);
-            readAll(proc, path, buffer);
-        }
-        ::closedir(dir);
-        ::close(proc);
-    }
+    for (auto _ : state)
+        readSameFiles();
+    state.counters["processes"] = countProcesses();
 }
 
 void BM_MonitorBatch(benchmark::State& state)
 {
     Config config;
-    char folder[] = "/tmp/korva-bench-XXXXXX";
-    config.historyDir = ::mkdtemp(folder);
+    Folder folder;
+    config.historyDir = folder.path;
     History history(config.historyDir, 60, 1);
     Commands commands(config, history);
     Session session;
     session.authenticated = true;
     std::string out;
     for (auto _ : state) {
-        for (const char* command :
-             {"uptime", "sload", "cstatp", "minfo", "dinfo", "ndevstat", "plist"}) {
+        for (const char* command : kBatch) {
             out.clear();
             commands.handle(session, command, out);
             benchmark::DoNotOptimize(out.data());
         }
     }
-    std::filesystem::remove_all(folder);
+    state.counters["processes"] = countProcesses();
+}
+
+// Processor time of a batch against merely reading its files, alternating, in one run.
+void BM_MonitorBatchCpuRatio(benchmark::State& state)
+{
+    Config config;
+    Folder folder;
+    config.historyDir = folder.path;
+    History history(config.historyDir, 60, 1);
+    Commands commands(config, history);
+    Session session;
+    session.authenticated = true;
+    std::string out;
+    double batchCpu = 0, readCpu = 0;
+    for (auto _ : state) {
+        double t = threadCpuSeconds();
+        readSameFiles();
+        readCpu += threadCpuSeconds() - t;
+        t = threadCpuSeconds();
+        for (const char* command : kBatch) {
+            out.clear();
+            commands.handle(session, command, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        batchCpu += threadCpuSeconds() - t;
+    }
+    const double n = double(state.iterations());
+    state.counters["batch_cpu_ms"] = batchCpu / n * 1e3;
+    state.counters["read_cpu_ms"] = readCpu / n * 1e3;
+    state.counters["ratio"] = readCpu > 0 ? batchCpu / readCpu : 0;
+    state.counters["processes"] = countProcesses();
 }
 
 void BM_SamplerStep(benchmark::State& state)
 {
-    char folder[] = "/tmp/korva-bench-XXXXXX";
-    History history(::mkdtemp(folder), 60, 1);
+    Folder folder;
+    History history(folder.path, 60, 1);
     for (auto _ : state)
         history.sampleOnce();
-    std::filesystem::remove_all(folder);
+}
+
+// --- the real server in this process, and clients over loopback ------------------------------
+
+constexpr const char* kPassword = "bench password";
+
+struct Agent {
+    Folder folder;
+    Config config;
+    std::unique_ptr<History> history;
+    std::unique_ptr<Commands> commands;
+    std::unique_ptr<Server> server;
+    std::thread thread;
+    int port = 0;
+
+    explicit Agent(int shareWindowMs = 0, int maxConnections = 64)
+    {
+        config.listen = {{"127.0.0.1", 0}};
+        config.historyDir = folder.path;
+        config.users["admin"] = hashPassword(kPassword);
+        config.shareWindowMs = shareWindowMs;
+        config.maxConnections = maxConnections;
+        history = std::make_unique<History>(config.historyDir, 60, 1);
+        commands = std::make_unique<Commands>(config, *history);
+        server = std::make_unique<Server>(config, *commands);
+        std::string error;
+        if (!server->listen(error)) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
+            std::abort();
+        }
+        port = server->boundPorts()[0];
+        thread = std::thread([this] { server->run(); });
+    }
+    ~Agent()
+    {
+        server->stop();
+        thread.join();
+    }
+};
+
+class Client {
+public:
+    Client() = default;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    ~Client() { close(); }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_buffer.clear();
+    }
+    // Connects from a loopback address; the first line (greeting or refusal) in first.
+    bool connect(int port, const char* from, std::string& first)
+    {
+        close();
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(uint16_t(port));
+        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        const int on = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            ::connect(m_fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0)
+            return false;
+        return readLine(first, 10000);
+    }
+    bool login(int port, const char* from = "127.0.0.1")
+    {
+        std::string line;
+        return connect(port, from, line) && ask("auth admin " + std::string(kPassword)) == 200;
+    }
+    // Sends a command and reads its whole reply; the code, or -1.
+    int ask(const std::string& command, int timeoutMs = 30000)
+    {
+        const std::string line = command + "\r\n";
+        if (::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+            return -1;
+        std::string reply;
+        for (;;) {
+            if (!readLine(reply, timeoutMs) || reply.size() < 4)
+                return -1;
+            if (reply[3] == ' ')
+                return std::atoi(reply.c_str());
+        }
+    }
+
+private:
+    bool readLine(std::string& line, int timeoutMs)
+    {
+        for (;;) {
+            const std::size_t lf = m_buffer.find('\n');
+            if (lf != std::string::npos) {
+                line.assign(m_buffer, 0, lf);
+                m_buffer.erase(0, lf + 1);
+                return true;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                return false;
+            char buf[65536];
+            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            m_buffer.append(buf, std::size_t(n));
+        }
+    }
+
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+double now()
+{
+    return monotonicSeconds();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+// sload round trips of a logged-in client for a while, one every 10 ms.
+std::vector<double> sloadLatencies(Client& client, double seconds)
+{
+    std::vector<double> ms;
+    const double end = now() + seconds;
+    while (now() < end) {
+        const double t = now();
+        if (client.ask("sload") != 200)
+            break;
+        ms.push_back((now() - t) * 1e3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ms;
+}
+
+void BM_SloadDuringLoginFlood(benchmark::State& state)
+{
+    const double seconds = g_quick ? 1.0 : 6.0;
+    for (auto _ : state) {
+        Agent agent;
+        Client client;
+        if (!client.login(agent.port)) {
+            state.SkipWithError("cannot log in");
+            return;
+        }
+        const std::vector<double> calm = sloadLatencies(client, seconds / 2);
+
+        // 100 addresses, each connecting and trying a wrong password again and again.
+        std::atomic<bool> stop{false};
+        std::atomic<long> wrong{0}, refused{0};
+        std::vector<std::thread> flood;
+        for (int i = 0; i < 100; ++i)
+            flood.emplace_back([&, i] {
+                const std::string from = "127.0.1." + std::to_string(i + 1);
+                Client attacker;
+                std::string first;
+                while (!stop) {
+                    if (!attacker.connect(agent.port, from.c_str(), first) ||
+                        first.compare(0, 3, "421") == 0) {
+                        ++refused;
+                        attacker.close();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        continue;
+                    }
+                    const int code = attacker.ask("auth admin wrong" + std::to_string(i), 10000);
+                    (code == 530 ? wrong : refused)++;
+                    attacker.close();
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the flood builds up
+        const long wrongBefore = wrong;
+        const double started = now();
+        const std::vector<double> loaded = sloadLatencies(client, seconds);
+        const double elapsed = now() - started;
+        const long wrongDuring = wrong - wrongBefore;
+        stop = true;
+        for (std::thread& t : flood)
+            t.join();
+        state.SetIterationTime(elapsed);
+
+        state.counters["calm_p95_ms"] = percentile(calm, 0.95);
+        state.counters["flood_p50_ms"] = percentile(loaded, 0.5);
+        state.counters["flood_p95_ms"] = percentile(loaded, 0.95);
+        state.counters["flood_max_ms"] = percentile(loaded, 1.0);
+        state.counters["p95_ratio"] = percentile(loaded, 0.95) / percentile(calm, 0.95);
+        state.counters["wrong_logins_per_s"] = double(wrongDuring) / elapsed;
+        state.counters["sloads"] = double(loaded.size());
+    }
+}
+
+// Wall times of monitor batches: one client alone, then clients all polling at once.
+void BM_MonitorBatchClients(benchmark::State& state)
+{
+    const int clients = int(state.range(0));
+    const int shareWindowMs = int(state.range(1));
+    const int rounds = g_quick ? 2 : 6;
+    for (auto _ : state) {
+        Agent agent(shareWindowMs, clients + 8);
+        std::vector<Client> polling(static_cast<std::size_t>(clients));
+        for (std::size_t i = 0; i < polling.size(); ++i)
+            if (!polling[i].login(agent.port, ("127.0.2." + std::to_string(i + 1)).c_str())) {
+                state.SkipWithError("cannot log in");
+                return;
+            }
+        auto batch = [](Client& c) {
+            const double t = now();
+            for (const char* command : kBatch)
+                if (c.ask(command) != 200)
+                    return -1.0;
+            return (now() - t) * 1e3;
+        };
+        std::vector<double> alone;
+        batch(polling[0]); // the first plist counts from the sampler's reading
+        for (int r = 0; r < rounds * 2; ++r) {
+            alone.push_back(batch(polling[0]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+
+        const long readingsBefore = agent.commands->processReadings();
+        std::vector<std::vector<double>> walls(static_cast<std::size_t>(clients));
+        std::barrier start(clients);
+        std::vector<std::thread> threads;
+        const double started = now();
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back([&, i] {
+                for (int r = 0; r < rounds; ++r) {
+                    start.arrive_and_wait();
+                    walls[std::size_t(i)].push_back(batch(polling[std::size_t(i)]));
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        state.SetIterationTime(now() - started);
+        std::vector<double> together;
+        for (const auto& w : walls)
+            together.insert(together.end(), w.begin(), w.end());
+        if (std::count(together.begin(), together.end(), -1.0) > 0)
+            state.SkipWithError("a command failed");
+
+        state.counters["alone_median_ms"] = percentile(alone, 0.5);
+        state.counters["together_median_ms"] = percentile(together, 0.5);
+        state.counters["together_max_ms"] = percentile(together, 1.0);
+        state.counters["median_ratio"] = percentile(together, 0.5) / percentile(alone, 0.5);
+        state.counters["proc_readings_per_round"] =
+            double(agent.commands->processReadings() - readingsBefore) / rounds;
+        state.counters["processes"] = countProcesses();
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_ReadProcFilesBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonitorBatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonitorBatchCpuRatio)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SloadDuringLoginFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_MonitorBatchClients)
+    ->ArgNames({"clients", "share_ms"})
+    ->Args({50, 0})
+    ->Args({50, 250})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0)
+            g_quick = std::atof(argv[i] + 21) < 0.1;
+    ::signal(SIGPIPE, SIG_IGN);
+    // Before any thread: the children are plain forks that only sleep.
+    Sleepers sleepers;
+    sleepers.fill(kHostProcesses);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,7 +10,7 @@ packages=(
   libgl-dev
   libssl-dev libcurl4-openssl-dev libcrypt-dev
   libbenchmark-dev
-  python3 procps openssl
+  python3 procps openssl tzdata
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)

@@ -179,12 +179,16 @@ void TKHostGroupItem::LoadFromStream(TKStream& stream, int depth)
     const int32_t hosts = std::max(stream.ReadInteger(), 0);
     Hosts.BeginUpdate();
     Hosts.Clear();
+    // A host that cannot be read ends the load: nothing after it can be found again. The hosts
+    // read so far stay, and the file is kept aside before it is written over.
     for (int32_t i = 0; i < hosts && !stream.AtEnd(); ++i) {
         TKHostItem* host = Hosts.Add();
         try {
             host->LoadFromStream(stream, true);
-        } catch (const Error&) {
+        } catch (...) {
             delete host;
+            Hosts.EndUpdate();
+            throw;
         }
     }
     Hosts.EndUpdate();

@@ -51,6 +51,9 @@ TKCommandToolList* CommandToolList()
         } catch (const Error& e) {
             WriteLog(QStringLiteral("utCmdToolPolicy: CmdToolList: Fail to load tool list"), e);
         }
+        if (!list()->ItemError().isEmpty())
+            WriteLog(QStringLiteral("utCmdToolPolicy: CmdToolList: Fail to load tool list\n") +
+                     list()->ItemError());
         if (list()->Count() == 0) {
             addDefault(list().get(), QStringLiteral("telnet"));
             addDefault(list().get(), QStringLiteral("ping"));

@@ -84,28 +84,37 @@ QString TKStream::ReadWideString()
 
 namespace {
 
-const QDateTime& epoch()
+constexpr qint64 kMsPerDay = 86400000;
+
+const QDate& epochDate()
 {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    static const QDate zero(1899, 12, 30);
     return zero;
 }
 
 } // namespace
 
+// Wall-clock values: the calendar date and the time of day as the local clock shows them, never
+// the elapsed time, so zone offsets and clock changes do not shift stored times.
 double DateTimeToDays(const QDateTime& time)
 {
-    const qint64 ms = epoch().msecsTo(time);
+    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+    const double days = double(epochDate().daysTo(local.date()));
+    const double fraction = double(local.time().msecsSinceStartOfDay()) / double(kMsPerDay);
     // Before the epoch the whole days count down but the time of day still counts up.
-    const double days = std::floor(double(ms) / 86400000.0);
-    const double fraction = double(ms - qint64(days) * 86400000) / 86400000.0;
     return days >= 0 ? days + fraction : days - fraction;
 }
 
 QDateTime DaysToDateTime(double days)
 {
     const double whole = std::trunc(days);
-    const double fraction = std::fabs(days - whole);
-    return epoch().addDays(qint64(whole)).addMSecs(qint64(std::llround(fraction * 86400000.0)));
+    qint64 ms = std::llround(std::fabs(days - whole) * double(kMsPerDay));
+    QDate date = epochDate().addDays(qint64(whole));
+    if (ms >= kMsPerDay) { // rounded up to the next midnight
+        ms -= kMsPerDay;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 // --- comma text -----------------------------------------------------------------------------
@@ -439,16 +448,18 @@ void TKSingleSerializerList::LoadFromStream(TKStream& stream)
     Clear();
     ReadExtra(stream);
     const int32_t count = stream.ReadInteger();
-    // A damaged count cannot make us spin: once the data is used up no item can follow.
+    // The items read so far are kept; the first one that fails ends the load, since nothing
+    // after it can be found again (and a damaged count must not make the loop spin on a read
+    // that fails without moving on).
     for (int32_t i = 0; i < count && !stream.AtEnd(); ++i) {
         TKSerializeObjectBase* item = NewItem();
         item->SetOwner(this);
         try {
             item->LoadFromStream(stream);
         } catch (const Error& e) {
-            if (m_itemError.isEmpty())
-                m_itemError = e.message();
+            m_itemError = e.message();
             delete item;
+            break;
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "AgentHistory.h"
 #include "RealAgent.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
@@ -8,9 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -38,23 +42,31 @@ QByteArray numberedLines(int from, int to)
     return text;
 }
 
-// A raw connection for what the client never sends.
+// A raw connection for what the client never sends, from any address of 127.0.0.0/8.
 struct Raw {
     QTcpSocket socket;
-    explicit Raw(quint16 port)
+    QByteArray first; // the greeting, or why the agent refused the connection
+    explicit Raw(quint16 port, const QString& from = QStringLiteral("127.0.0.1"))
     {
+        socket.bind(QHostAddress(from));
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         socket.waitForConnected(5000);
-        readLine(); // greeting
+        first = readLine();
     }
-    QByteArray readLine()
+    QByteArray readLine(int ms = 5000)
     {
         QElapsedTimer t;
         t.start();
-        while (!socket.canReadLine() && t.elapsed() < 5000 &&
+        while (!socket.canReadLine() && t.elapsed() < ms &&
                socket.state() == QAbstractSocket::ConnectedState)
-            socket.waitForReadyRead(100);
+            socket.waitForReadyRead(20);
         return socket.readLine().trimmed();
+    }
+    QByteArray ask(const QByteArray& line)
+    {
+        socket.write(line + "\r\n");
+        socket.flush();
+        return readLine();
     }
     bool waitClosed(int ms)
     {
@@ -67,6 +79,32 @@ struct Raw {
         return socket.state() != QAbstractSocket::ConnectedState;
     }
 };
+
+std::unique_ptr<Raw> rawLoggedIn(const RealAgent& agent)
+{
+    auto raw = std::make_unique<Raw>(agent.port());
+    if (raw->ask(QByteArray("auth ") + RealAgent::kUser + ' ' + RealAgent::kPassword) !=
+        "200 Login OK")
+        return nullptr;
+    return raw;
+}
+
+QString address(int a, int b)
+{
+    return QStringLiteral("127.0.%1.%2").arg(a).arg(b);
+}
+
+// The agent's resident memory in KiB.
+long residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 } // namespace
 
@@ -281,17 +319,19 @@ private slots:
 
     void report()
     {
-        RealAgent agent;
+        RealAgent agent(historyKeeping(QDate(2007, 3, 1)));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         // Two samples on one day, one on the next; other kinds in between are skipped.
-        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070301.hist")),
-                          "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
-                          "@ndevstat 20070301 10:00:00\neth0\t100\t1\t0\t0\t0\t10\t1\t0\t0\t0\n\n"
-                          "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n"));
-        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070302.hist")),
-                          "@ndevstat 20070302 00:00:00\neth0\t300\t3\t0\t0\t0\t30\t3\t0\t0\t0\n\n"
-                          "@plist 20070302 00:00:00\n\n"
-                          "@sload 20070302 00:00:00\n2.00\t1.00\t0.50\n"));
+        QVERIFY(
+            writeHistory(agent, QDate(2007, 3, 1),
+                         "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
+                         "@ndevstat 20070301 10:00:00\neth0\t100\t1\t0\t0\t0\t10\t1\t0\t0\t0\n\n"
+                         "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n"));
+        QVERIFY(
+            writeHistory(agent, QDate(2007, 3, 2),
+                         "@ndevstat 20070302 00:00:00\neth0\t300\t3\t0\t0\t0\t30\t3\t0\t0\t0\n\n"
+                         "@plist 20070302 00:00:00\n\n"
+                         "@sload 20070302 00:00:00\n2.00\t1.00\t0.50\n"));
         auto client = loggedIn(agent);
         const QByteArray from = TKClient::FormatReportDate(QDate(2007, 3, 1));
         const QByteArray to = TKClient::FormatReportDate(QDate(2007, 3, 2));
@@ -452,7 +492,7 @@ private slots:
 
     void failedLoginsAreLimitedPerPeer()
     {
-        RealAgent agent;
+        RealAgent agent(QStringLiteral("max_connections_per_address = 16"));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         // Ten wrong passwords at once: each is answered late, then the peer is refused.
         std::vector<std::unique_ptr<Raw>> tries;
@@ -466,6 +506,199 @@ private slots:
         Raw last(agent.port());
         last.socket.write("auth admin correct horse\r\n");
         QCOMPARE(last.readLine(), QByteArray("421 Too many failed logins; try again later"));
+    }
+
+    // Each held reply is released on time, also the one set as the previous is released.
+    void pipelinedWrongLoginsAreAllAnswered()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        raw.socket.write("auth admin a\r\nauth admin b\r\nauth admin c\r\n"
+                         "auth admin correct horse\r\nview\r\n");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(raw.readLine(), QByteArray("530 Login incorrect"));
+        QCOMPARE(raw.readLine(), QByteArray("200 Login OK"));
+        QVERIFY(raw.readLine().startsWith("200 "));
+    }
+
+    // Wrong logins from many addresses at once: a logged-in client, and a new login from a known
+    // address, are answered while the passwords are still being checked, not after them.
+    void loginFloodLeavesOthersServed()
+    {
+        RealAgent agent(QStringLiteral("max_connections = 200\nlogin_timeout = 600"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        auto client = rawLoggedIn(agent);
+        QVERIFY(client);
+        std::vector<std::unique_ptr<Raw>> flood;
+        for (int i = 1; i <= 100; ++i) {
+            flood.push_back(std::make_unique<Raw>(agent.port(), address(1, i)));
+            QVERIFY2(flood.back()->first.startsWith("korva-agent "), flood.back()->first);
+        }
+        for (auto& f : flood) {
+            f->socket.write("auth admin wrong\r\n");
+            f->socket.flush();
+        }
+        QVERIFY(client->ask("sload").startsWith("200 "));
+        // An address that has logged in before goes ahead of the flood's password checks.
+        QVERIFY(rawLoggedIn(agent));
+        int answered = 0;
+        for (auto& f : flood) {
+            f->socket.waitForReadyRead(0);
+            answered += f->socket.canReadLine() ? 1 : 0;
+        }
+        QVERIFY2(answered < 100, "the logged-in client waited for every password check");
+        // Every one is answered in the end, whatever order the checks ran in.
+        QElapsedTimer all;
+        all.start();
+        for (auto& f : flood)
+            QCOMPARE(f->readLine(int(std::max<qint64>(100, 120000 - all.elapsed()))),
+                     QByteArray("530 Login incorrect"));
+    }
+
+    // A client with a queue of heavy commands does not make another wait for all of them.
+    void heavyCommandsDoNotHoldOthers()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        // Resuming after a line that is not there reads the whole file; the reply stays small.
+        const QString log = agent.path(QStringLiteral("logs/big.log"));
+        QVERIFY(writeFile(log, numberedLines(1, 300000)));
+        auto busy = rawLoggedIn(agent);
+        auto other = rawLoggedIn(agent);
+        QVERIFY(busy && other);
+        constexpr int kCommands = 20;
+        for (int i = 0; i < kCommands; ++i)
+            busy->socket.write("syslog " + log.toUtf8() + " not there\r\n");
+        busy->socket.flush();
+        QTest::qWait(20); // the agent is at work on them
+        QVERIFY(other->ask("sload").startsWith("200 "));
+        busy->socket.waitForReadyRead(0);
+        QByteArray replies = busy->socket.readAll();
+        QVERIFY2(replies.count("\r\n200 end\r\n") < kCommands, "sload waited for every syslog");
+        // All of them are answered, none lost.
+        QElapsedTimer t;
+        t.start();
+        while (replies.count("\r\n200 end\r\n") < kCommands && t.elapsed() < 30000) {
+            busy->socket.waitForReadyRead(100);
+            replies += busy->socket.readAll();
+        }
+        QCOMPARE(int(replies.count("\r\n200 end\r\n")), kCommands);
+    }
+
+    // One address cannot take every slot; unauthenticated connections, even chatty ones, go
+    // at the login deadline; the last slots stay open to addresses that have logged in.
+    void connectionSlotsAreShared()
+    {
+        RealAgent agent(QStringLiteral("login_timeout = 1"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        rawLoggedIn(agent).reset(); // 127.0.0.1 has logged in before
+
+        std::vector<std::unique_ptr<Raw>> idle;
+        for (int i = 0; i < 8; ++i)
+            idle.push_back(std::make_unique<Raw>(agent.port(), address(2, 1)));
+        Raw ninth(agent.port(), address(2, 1));
+        QCOMPARE(ninth.first, QByteArray("421 Too many connections from your address"));
+        for (int host = 2; idle.size() < 56; ++host)
+            for (int i = 0; i < 8; ++i)
+                idle.push_back(std::make_unique<Raw>(agent.port(), address(2, host)));
+        for (auto& r : idle)
+            QVERIFY2(r->first.startsWith("korva-agent "), r->first);
+        Raw stranger(agent.port(), address(3, 1));
+        QCOMPARE(stranger.first, QByteArray("421 Too many connections"));
+        auto known = rawLoggedIn(agent);
+        QVERIFY(known);
+
+        // Bytes without a login do not keep a connection.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1500 &&
+               idle.back()->socket.state() == QAbstractSocket::ConnectedState) {
+            idle.back()->socket.write("x");
+            idle.back()->socket.waitForReadyRead(100);
+        }
+        for (auto& r : idle)
+            QVERIFY(r->waitClosed(5000));
+        Raw later(agent.port(), address(3, 1));
+        QVERIFY(later.first.startsWith("korva-agent "));
+        QVERIFY(known->ask("sload").startsWith("200 "));
+    }
+
+    // A client that asks and never reads: the agent stops taking its commands, holds a bounded
+    // amount for it and closes it when it stays behind; others are served meanwhile.
+    void slowReaderIsBounded()
+    {
+        RealAgent agent(QStringLiteral("max_unsent_mib = 1\nidle_timeout = 2"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QVERIFY(writeFile(agent.path(QStringLiteral("conf/big.conf")), QByteArray(2 << 20, 'b')));
+        auto reader = rawLoggedIn(agent);
+        QVERIFY(reader);
+        reader->socket.setReadBufferSize(4096); // the kernel's buffers fill up, then the agent's
+        for (int i = 0; i < 64; ++i)
+            reader->socket.write("getconf big.conf x\r\n");
+        reader->socket.flush();
+        auto other = rawLoggedIn(agent);
+        QVERIFY(other);
+
+        long highest = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000 && !agent.log().contains(QLatin1String("replies not read"))) {
+            highest = std::max(highest, residentKiB(agent.pid()));
+            QVERIFY(other->ask("sload").startsWith("200 "));
+            QTest::qWait(50);
+        }
+        QVERIFY2(agent.log().contains(QLatin1String("replies not read, closed")),
+                 qPrintable(agent.log()));
+        QVERIFY2(highest < 48 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(highest)));
+    }
+
+    // A FIFO or a link where a file is expected is refused at once; it never holds the agent.
+    void onlyRegularFilesAreOpened_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("syslog fifo") << QStringLiteral("logs/fifo.log") << QByteArray("syslog %1");
+        QTest::newRow("getconf fifo")
+            << QStringLiteral("conf/fifo.conf") << QByteArray("getconf fifo.conf x");
+        QTest::newRow("getconf link")
+            << QStringLiteral("conf/link.conf") << QByteArray("getconf link.conf x");
+    }
+    void onlyRegularFilesAreOpened()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, command);
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        const QByteArray path = agent.path(file).toUtf8();
+        if (file.contains(QLatin1String("link"))) {
+            QVERIFY(writeFile(agent.path(QStringLiteral("outside.conf")), "secret = 1\n"));
+            QVERIFY(QFile::link(agent.path(QStringLiteral("outside.conf")), agent.path(file)));
+        } else {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        }
+        auto asking = rawLoggedIn(agent);
+        auto other = rawLoggedIn(agent);
+        QVERIFY(asking && other);
+        asking->socket.write(command.replace("%1", path) + "\r\n");
+        asking->socket.flush();
+        QVERIFY(other->ask("sload").startsWith("200 "));
+        const QByteArray reply = asking->readLine();
+        QVERIFY2(reply.startsWith("550 "), reply);
+        QVERIFY2(reply.contains("not a regular file") || reply.contains("symbolic link"), reply);
+        QVERIFY(asking->ask("view").startsWith("200 "));
+    }
+
+    void clientTextIsEscapedInTheLog()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        QCOMPARE(raw.ask("auth ad\x1b[31mmin\x08\x7f\\ guess"), QByteArray("530 Login incorrect"));
+        QTRY_VERIFY2(agent.log().contains(
+                         QLatin1String("failed login for ad\\x1b[31mmin\\x08\\x7f\\x5c (1)")),
+                     qPrintable(agent.log()));
+        QVERIFY(!agent.log().contains(QChar(0x1b)) && !agent.log().contains(QChar(0x08)));
     }
 
     void configurationErrors_data()

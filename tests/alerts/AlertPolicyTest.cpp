@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace korva;
@@ -357,6 +358,51 @@ private slots:
         history->Delete(0);
         MarkSeen(host(), copy); // gone: nothing happens
         QCOMPARE(history->Count(), 0);
+    }
+
+    // A damaged item count with two stray bytes after it once made the load spin for 2^31
+    // rounds: it ends at once, the error is logged and the file is kept aside at the next save.
+    void runawayItemCount_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::newRow("list.atl") << false;
+        QTest::newRow("history.ath") << true;
+    }
+    void runawayItemCount()
+    {
+        QFETCH(bool, history);
+        const TKHostItem h = host(QStringLiteral("10.0.0.8"));
+        const QString path = history ? AlertHistoryFileName(h) : AlertListFileName(h);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        TKAlertList alerts;
+        TKAlertHistoryList entries;
+        TKHostSerializerList& empty = history ? static_cast<TKHostSerializerList&>(entries)
+                                              : static_cast<TKHostSerializerList&>(alerts);
+        empty.SetHost(h);
+        empty.SaveToFile(path);
+        const QByteArray damaged = withRunawayCount(readFile(path));
+        QVERIFY(!damaged.isEmpty());
+        QVERIFY(writeFile(path, damaged));
+        m_env->Log.Lines.clear();
+        if (history) {
+            TKAlertHistoryList* list = GetAlertHistoryList(h);
+            QVERIFY(list);
+            QCOMPARE(list->Count(), 0);
+            QCOMPARE(m_env->Log.Lines, QStringList{QStringLiteral(
+                                           "utAlertPolicy: GetAlertHistoryList: Failed load alert "
+                                           "history list\nStream read error")});
+            list->Changed();
+        } else {
+            TKAlertList* list = GetAlertList(h);
+            QVERIFY(list);
+            QCOMPARE(list->Count(), 0);
+            QCOMPARE(m_env->Log.Lines,
+                     QStringList{QStringLiteral("utAlertPolicy: GetAlertList: Stream read error")});
+            list->Changed();
+        }
+        FinalizeAlertPolicy();
+        QCOMPARE(readFile(path + QStringLiteral(".unreadable")), damaged);
+        InitializeAlertPolicy();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace korva;
 using namespace korva::test;
@@ -96,13 +97,38 @@ private slots:
         QTest::newRow("noon") << QDateTime(QDate(1900, 1, 1), QTime(12, 0)) << 2.5;
         QTest::newRow("before epoch") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
         QTest::newRow("recent") << QDateTime(QDate(2007, 3, 15), QTime(18, 0)) << 39156.75;
+        // Values are wall-clock times: the zone's offsets and clock changes never show. These run
+        // in several zones (see the TZ runs of this test program).
+        QTest::newRow("summer midnight") << QDateTime(QDate(2007, 7, 15), QTime(0, 0)) << 39278.0;
+        QTest::newRow("summer noon") << QDateTime(QDate(2007, 7, 15), QTime(12, 0)) << 39278.5;
+        QTest::newRow("after the spring change")
+            << QDateTime(QDate(2007, 3, 25), QTime(3, 30)) << 39166.0 + 3.5 / 24;
+        QTest::newRow("in the repeated autumn hour")
+            << QDateTime(QDate(2007, 10, 28), QTime(2, 30)) << 39383.0 + 2.5 / 24;
+        QTest::newRow("last millisecond")
+            << QDateTime(QDate(2007, 7, 15), QTime(23, 59, 59, 999))
+            << 39278.0 + 86399999.0 / 86400000.0;
     }
     void dates()
     {
         QFETCH(QDateTime, time);
         QFETCH(double, days);
         QCOMPARE(DateTimeToDays(time), days);
-        QCOMPARE(DaysToDateTime(days), time);
+        const QDateTime back = DaysToDateTime(days);
+        QCOMPARE(back.date(), time.date());
+        QCOMPARE(back.time(), time.time());
+        // The same wall clock given with the zone's offset (as report samples carry it) counts
+        // the same.
+        QCOMPARE(DateTimeToDays(time.toOffsetFromUtc(time.offsetFromUtc())), days);
+    }
+
+    // The TZ runs must really be in their zone, or they would pass in any zone.
+    void zoneInForce()
+    {
+        const QByteArray tz = qgetenv("TZ");
+        if (tz.isEmpty())
+            QSKIP("TZ is not set");
+        QCOMPARE(QTimeZone::systemTimeZoneId(), tz);
     }
 
     void commaText_data()

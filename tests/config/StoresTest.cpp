@@ -1,13 +1,16 @@
 #include "TestHelpers.h"
 #include "TestMain.h"
 
+#include "config/KHosts.h"
 #include "config/utCmdToolPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
+#include "platform/StoreFile.h"
 #include "platform/utLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,6 +305,42 @@ private slots:
         QVERIFY(!RunTool(tool, &h)); // an empty answer starts nothing
         QCOMPARE(asked, (QStringList{"Input parameters", "parameters:"}));
         SetParameterPrompt({});
+    }
+
+    // A damaged item count with two stray bytes after it once made the item loop spin for
+    // 2^31 rounds: the load must end at once, with an error, and the file be kept aside.
+    void runawayItemCount_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("hosts tree") << QStringLiteral("host.hst");
+        QTest::newRow("command tools") << QStringLiteral("cmdtools.ctl");
+    }
+    void runawayItemCount()
+    {
+        QFETCH(QString, store);
+        const QString path = m_env->Home.filePath(store);
+        const bool hosts = store == QLatin1String("host.hst");
+        if (hosts)
+            TKHostGroupItem().SaveToFile(path);
+        else
+            TKCommandToolList().SaveToFile(path);
+        const QByteArray damaged = withRunawayCount(readFile(path));
+        QVERIFY(!damaged.isEmpty());
+        QVERIFY(writeFile(path, damaged));
+        if (hosts) {
+            TKHostGroupItem root;
+            QCOMPARE(errorOf([&] { root.LoadFromFile(path); }),
+                     QStringLiteral("Stream read error"));
+        } else {
+            TKCommandToolList tools;
+            tools.LoadFromFile(path);
+            QCOMPARE(tools.Count(), 0);
+            QCOMPARE(tools.ItemError(), QStringLiteral("Stream read error"));
+        }
+        bool marked = false;
+        for (const TKUnreadableStore& u : UnreadableStores())
+            marked = marked || u.Path == QFileInfo(path).absoluteFilePath();
+        QVERIFY(marked);
     }
 };
 

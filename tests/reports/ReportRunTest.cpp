@@ -1,3 +1,4 @@
+#include "AgentHistory.h"
 #include "FakeAgent.h"
 #include "RealAgent.h"
 #include "TestHelpers.h"
@@ -219,14 +220,14 @@ private slots:
 
     void realAgent()
     {
-        RealAgent agent;
+        RealAgent agent(historyKeeping(QDate(2007, 3, 1)));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
-        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070301.hist")),
-                          "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
-                          "@plist 20070301 10:00:00\n\n"
-                          "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n"));
-        QVERIFY(writeFile(agent.path(QStringLiteral("history/20070316.hist")),
-                          "@sload 20070316 00:00:00\n9.00\t9.00\t9.00\n\n"));
+        QVERIFY(writeHistory(agent, QDate(2007, 3, 1),
+                             "@sload 20070301 10:00:00\n0.50\t0.25\t0.10\n\n"
+                             "@plist 20070301 10:00:00\n\n"
+                             "@sload 20070301 10:01:00\n1.50\t0.75\t0.20\n\n"));
+        QVERIFY(writeHistory(agent, QDate(2007, 3, 16),
+                             "@sload 20070316 00:00:00\n9.00\t9.00\t9.00\n\n"));
         Observer seen;
         const TKPmdKinds kinds = PmdKindBit(TKPmdKind::pkProcess) | PmdKindBit(TKPmdKind::pkLoad) |
                                  PmdKindBit(TKPmdKind::pkCpu);

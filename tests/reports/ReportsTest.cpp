@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace korva;
@@ -176,6 +177,32 @@ private slots:
                                        "utReportPolicy: TReportInstanceList.SaveChanged: Fail to "
                                        "save report list\nUnable to create directory")});
         QVERIFY(QFile::exists(ReportListFileName(host())));
+    }
+
+    // A damaged item count with two stray bytes after it once made the load spin for 2^31
+    // rounds: it ends at once, the error is logged and the file is kept aside at the next save.
+    void runawayItemCount()
+    {
+        const TKHostItem h = host(QStringLiteral("10.0.0.8"));
+        const QString path = ReportListFileName(h);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        TKReportList empty;
+        empty.SetHost(h);
+        empty.SaveToFile(path);
+        const QByteArray damaged = withRunawayCount(readFile(path));
+        QVERIFY(!damaged.isEmpty());
+        QVERIFY(writeFile(path, damaged));
+        m_env->Log.Lines.clear();
+        TKReportList* list = GetReportList(h);
+        QVERIFY(list);
+        QCOMPARE(list->Count(), 0);
+        QCOMPARE(m_env->Log.Lines,
+                 QStringList{QStringLiteral(
+                     "utReportPolicy: GetReportList: Fail to load report list\nStream read error")});
+        list->Add(definition(QStringLiteral("kept"), 1, 1));
+        FinalizeReportPolicy();
+        QCOMPARE(readFile(path + QStringLiteral(".unreadable")), damaged);
+        InitializeReportPolicy();
     }
 };
 

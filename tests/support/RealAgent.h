@@ -13,12 +13,13 @@ public:
     static constexpr const char* kUser = "admin";
     static constexpr const char* kPassword = "correct horse";
 
-    // extra: further lines for the [agent] section.
+    // extra: further lines for the [agent] section (several joined with newlines).
     explicit RealAgent(const QString& extra = QString());
     ~RealAgent();
 
     bool start();
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString log();
 

@@ -37,6 +37,14 @@ QByteArray integer(int32_t value)
     return s.Data();
 }
 
+QByteArray withRunawayCount(QByteArray saved)
+{
+    if (saved.size() < 4 || saved.right(4) != integer(0))
+        return {};
+    saved.chop(4);
+    return saved + integer(0x7fffffff) + QByteArray("\x01\x02", 2);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
