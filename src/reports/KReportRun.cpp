@@ -42,9 +42,11 @@ TKReportRun::~TKReportRun()
     if (m_listener && m_listener->IsAttached())
         m_listener->SetProvider(nullptr);
     // A run is usually freed from its own finishing notice, which the listener is still
-    // delivering: the listener goes once that call has returned.
+    // delivering: the listener goes once that call has returned, or with the queued call when
+    // the program ends before it runs.
     if (m_listener)
-        QTimer::singleShot(0, [listener = m_listener.release()] { delete listener; });
+        QTimer::singleShot(
+            0, [listener = std::shared_ptr<TKConnectionNotifier>(m_listener.release())] {});
 }
 
 QString TKReportRun::FileName() const
