@@ -1,9 +1,7 @@
 #pragma once
 
-// Shared by the fuzz targets: the lines a parser gets, a private home folder, and the check
-// that a store's written form reads back to itself.
-
-#include "protocol/KFields.h"
+// Shared by the fuzz targets: the input as text, a private home folder, and the check that a
+// written form reads back to itself.
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -19,24 +17,6 @@ namespace korva::fuzz {
 inline std::string_view input(const uint8_t* data, size_t size)
 {
     return {reinterpret_cast<const char*>(data), size};
-}
-
-// Lines as the channel hands them on: split at LF, a CR right before it dropped.
-inline TKLines splitLines(std::string_view text)
-{
-    TKLines lines;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t lf = text.find('\n', from);
-        if (lf == std::string_view::npos)
-            lf = text.size();
-        std::size_t end = lf;
-        if (end > from && text[end - 1] == '\r')
-            --end;
-        lines.append(QByteArrayView(text.data() + from, qsizetype(end - from)));
-        from = lf + 1;
-    }
-    return lines;
 }
 
 // Settings, logs and stores the code under test may touch go to a folder of this run's own,

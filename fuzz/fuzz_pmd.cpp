@@ -1,5 +1,5 @@
-// A report's .pmd file, read through the file loader; what it holds, written again, must read
-// back to the same text.
+// A report's .pmd file, read through the file loader; the lists it holds, written again, must
+// read back to the same text.
 
 #include "FuzzSupport.h"
 
@@ -42,8 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TKPmdLists lists;
     lists.LoadFromFile(fileName);
 
+    // A section too short to hold a keyword reads as an empty list of no kind, which has no
+    // written form; every other list must come back as it was.
+    TKPmdLists kept;
+    for (int i = 0; i < lists.Count(); ++i)
+        if (!lists[i].IsEmpty())
+            kept.Add(lists[i]);
     TKLines written;
-    lists.SaveToLines(written);
+    kept.SaveToLines(written);
     TKPmdLists reread;
     reread.LoadFromLines(written);
     TKLines rewritten;

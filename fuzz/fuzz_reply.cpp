@@ -2,12 +2,15 @@
 // reply text (the lines after the code, as TKClient hands them on) the input is.
 // Records that have a written form (the history kinds) must read back to what they were.
 
+#include "FuzzLines.h"
 #include "FuzzSupport.h"
 
 #include "platform/Error.h"
 #include "protocol/KTypes.h"
 #include "reports/KPmd.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 using namespace korva;
@@ -16,8 +19,14 @@ using namespace korva::fuzz;
 namespace {
 
 constexpr std::string_view kCommand = KORVA_FUZZ_REPLY;
+constexpr std::string_view kCommands[] = {
+    "sload", "minfo",    "clist", "cstat",  "cstatp", "mlist",  "dinfo",  "dlist", "dfree",
+    "dstat", "ndevstat", "plist", "vflist", "vilist", "volist", "vplist", "report"};
+static_assert(std::find(std::begin(kCommands), std::end(kCommands), kCommand) !=
+                  std::end(kCommands),
+              "no parser for this reply");
 
-QByteArray joined(const TKLines& lines)
+[[maybe_unused]] QByteArray joined(const TKLines& lines)
 {
     QByteArray text;
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -114,11 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if constexpr (kCommand == "report") {
         // A report run keeps the list in a .pmd file: that form must read back to itself.
         TKPmdLists lists;
+        TKPmdList& list = lists.NewList();
         try {
-            lists.NewList().LoadFromLines(reply);
+            list.LoadFromLines(reply);
         } catch (const Error&) {
             return 0;
         }
+        if (list.IsEmpty())
+            list.SetKind(TKPmdKind::pkLoad); // as a run stores a kind the agent has no data for
         TKLines written;
         lists.SaveToLines(written);
         TKPmdLists reread;
@@ -126,8 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TKLines rewritten;
         reread.SaveToLines(rewritten);
         requireSame(joined(written), joined(rewritten), KORVA_FUZZ_REPLY);
-    } else {
-        static_assert(kCommand == "sload", "no parser for this reply");
     }
     return 0;
 }

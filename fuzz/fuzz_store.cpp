@@ -12,6 +12,8 @@
 #include "platform/Error.h"
 #include "reports/KReports.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -22,6 +24,10 @@ using namespace korva::fuzz;
 namespace {
 
 constexpr std::string_view kStore = KORVA_FUZZ_STORE;
+constexpr std::string_view kStores[] = {"hosts",  "views",   "options", "tools",
+                                        "alerts", "history", "reports"};
+static_assert(std::find(std::begin(kStores), std::end(kStores), kStore) != std::end(kStores),
+              "no loader for this store");
 
 // The options list as the console makes it: one object of each class, in this order.
 struct Options : TKOptionList {
@@ -96,7 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loadSaveReload<TKAlertHistoryList>(bytes);
     else if constexpr (kStore == "reports")
         loadSaveReload<TKReportList>(bytes);
-    else
-        static_assert(kStore == "hosts", "no loader for this store");
     return 0;
 }

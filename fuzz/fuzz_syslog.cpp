@@ -1,5 +1,6 @@
 // A "syslog" reply: a heading, one log line per message, the closing line.
 
+#include "FuzzLines.h"
 #include "FuzzSupport.h"
 
 #include "sessions/KSysLogMsg.h"

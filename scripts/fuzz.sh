@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ and runs them.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [TARGET...]
+#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [--known TARGET]... [TARGET...]
 #
 # Every named target (default: all, from fuzz/corpus/) runs for SECONDS (default 20), N at a
 # time (default: the number of processors). A target starts from its seeds in
@@ -9,17 +9,21 @@
 # goes on from there. A crash, a leak, a sanitizer finding or an input that takes longer than
 # KORVA_FUZZ_TIMEOUT seconds (default 10) fails the target: the input is kept as
 # build-fuzz/artifacts/<target>-crash-… (or timeout-…, leak-…) and the log is
-# build-fuzz/logs/<target>.log. Exits non-zero when a target failed.
+# build-fuzz/logs/<target>.log. Exits non-zero when a target failed, except a target named with
+# --known: one whose finding is a fault already reported and not yet fixed. Its findings are
+# still shown; once it passes, the script says so and it should leave the known list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=20
 jobs=$(nproc)
 targets=()
+known=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --known) known+=("$2"); shift 2 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -58,7 +62,12 @@ run() {
   fi
 }
 
-failed=()
+is_known() {
+  local k
+  for k in "${known[@]}"; do [ "$k" = "$1" ] && return 0; done
+  return 1
+}
+
 running=()
 status_dir=$(mktemp -d)
 trap 'rm -rf "$status_dir"' EXIT
@@ -70,11 +79,21 @@ for target in "${targets[@]}"; do
   running+=($!)
 done
 wait "${running[@]}" || true
+
+failed=()
 for target in "${targets[@]}"; do
-  [ -e "$status_dir/$target" ] && failed+=("$target")
+  if [ -e "$status_dir/$target" ]; then
+    if is_known "$target"; then
+      echo "fuzz.sh: $target: failed as known (a reported fault not yet fixed); not counted" >&2
+    else
+      failed+=("$target")
+    fi
+  elif is_known "$target"; then
+    echo "fuzz.sh: $target: passes now; take it off the known list" >&2
+  fi
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz.sh: failed: ${failed[*]}" >&2
   exit 1
 fi
-echo "fuzz.sh: ${#targets[@]} targets ran ${seconds} s each without a finding"
+echo "fuzz.sh: ${#targets[@]} targets ran ${seconds} s each; no finding beyond the known ones"
