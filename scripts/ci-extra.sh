@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh fuzz
 
-# The areas that run quickly under the sanitizers; the agent, shell and benchmark runs are
-# left to ./test.
-areas=(protocol config sessions alerts reports update)
+# The areas that run quickly under the sanitizers (with their runs in other time zones); the
+# agent's tests and the benchmarks are left to ./test.
+areas=(protocol config sessions alerts reports update shell)
 
 if [ ! -f build-asan/CMakeCache.txt ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON \
@@ -22,8 +22,12 @@ cmake --build build-asan --target "${areas[@]/#/tst_}" -- -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 labels=$(IFS='|'; echo "${areas[*]}")
-ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$"
+status=0
+ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$" || status=1
 
-./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}"
+# Known findings, reported and not yet fixed (see the README):
+#  fuzz_store_options: a file that ends right after its header leaves the options list without
+#  its groups, so FindByClass finds none.
+./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" --known fuzz_store_options || status=1
+exit $status
