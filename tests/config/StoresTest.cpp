@@ -324,9 +324,8 @@ private slots:
             TKHostGroupItem().SaveToFile(path);
         else
             TKCommandToolList().SaveToFile(path);
-        const QByteArray damaged = withRunawayCount(readFile(path));
+        const QByteArray damaged = damageWithRunawayCount(path);
         QVERIFY(!damaged.isEmpty());
-        QVERIFY(writeFile(path, damaged));
         if (hosts) {
             TKHostGroupItem root;
             QCOMPARE(errorOf([&] { root.LoadFromFile(path); }),
