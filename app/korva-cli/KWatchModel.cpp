@@ -379,12 +379,14 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
     width = std::max(width, 20);
     QList<TKWatchLine> top, partitions, network, processes;
 
-    QString statusText =
-        QStringLiteral("%1  every %2 s").arg(status.Target).arg(status.IntervalSeconds, 0, 'g', 3);
+    // The last line: whom the watch polls how often, or news of the connection, which names
+    // the agent itself.
+    QString statusText = status.Message.isEmpty() ? QStringLiteral("%1  every %2 s")
+                                                        .arg(status.Target)
+                                                        .arg(status.IntervalSeconds, 0, 'g', 3)
+                                                  : status.Message;
     if (status.Interactive)
         statusText += QStringLiteral("  q quits");
-    if (!status.Message.isEmpty())
-        statusText += QStringLiteral("  |  ") + status.Message;
     const TKWatchLine statusLine{
         {statusText.leftJustified(width), status.Problem ? S::Bad : S::Heading}};
 
@@ -401,18 +403,25 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
     }
     const TKWatchView& v = *view;
 
-    // Title: the host on the left, its uptime and the time of the poll on the right.
+    // Title: the host and its processors on the left, its uptime and the time of the poll on
+    // the right (with the day where snapshots pile up in a log).
+    const int processorCount = int(v.Processors.size());
     QString host = v.Node.isEmpty() ? QStringLiteral("?") : v.Node;
     QStringList about;
     for (const QString& part : {v.System, v.Release, v.Machine})
         if (!part.isEmpty())
             about.append(part);
+    if (processorCount > 0)
+        about.append(QStringLiteral("%1 processor%2")
+                         .arg(processorCount)
+                         .arg(processorCount == 1 ? QString() : QStringLiteral("s")));
     if (!about.isEmpty())
         host += QStringLiteral(" (%1)").arg(about.join(QLatin1Char(' ')));
-    const QString when =
-        QStringLiteral("up %1   %2")
-            .arg(HumanUptime(v.UptimeSeconds),
-                 QDateTime::fromMSecsSinceEpoch(v.WallMs).toString(QStringLiteral("HH:mm:ss")));
+    const QString when = QStringLiteral("up %1   %2")
+                             .arg(HumanUptime(v.UptimeSeconds),
+                                  QDateTime::fromMSecsSinceEpoch(v.WallMs).toString(
+                                      status.Interactive ? QStringLiteral("HH:mm:ss")
+                                                         : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     const int hostRoom = std::max(0, width - int(when.size()) - 2);
     top.append({{left(host, hostRoom), S::Title}, {QStringLiteral("  ") + when, S::Normal}});
 
@@ -424,7 +433,7 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
         tasks += QStringLiteral(", %1 stopped").arg(v.Stopped);
     if (v.Zombie)
         tasks += QStringLiteral(", %1 zombie").arg(v.Zombie);
-    const int processorCount = int(v.Processors.size());
+    // The load is high when it passes the number of processors.
     const double load1PerProcessor = processorCount > 0 ? v.Load.Load1 / processorCount : 0;
     top.append({{QStringLiteral("Load  "), S::Title},
                 {QStringLiteral("%1 %2 %3")
@@ -432,10 +441,7 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
                      .arg(v.Load.Load5, 0, 'f', 2)
                      .arg(v.Load.Load15, 0, 'f', 2),
                  processorCount > 0 ? levelStyle(load1PerProcessor * 100) : S::Normal},
-                {QStringLiteral("  (%1 processor%2)   ")
-                     .arg(processorCount)
-                     .arg(processorCount == 1 ? QString() : QStringLiteral("s")),
-                 S::Dim},
+                {QStringLiteral("   "), S::Normal},
                 {tasks, S::Normal}});
 
     if (v.Cpu)

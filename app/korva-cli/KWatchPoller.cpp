@@ -17,7 +17,7 @@ QString ChannelErrorText(const QString& message)
     text.replace(QLatin1String("\r\n"), QLatin1String("; "));
     text.replace(QLatin1Char('\n'), QLatin1String("; "));
     if (text == QLatin1String("Connection Closed Gracefully."))
-        text = QStringLiteral("the agent closed the connection");
+        text = QStringLiteral("closed by the agent");
     if (text.startsWith(QLatin1String("No answer from ")))
         text[0] = QLatin1Char('n');
     while (text.endsWith(QLatin1Char('.')))

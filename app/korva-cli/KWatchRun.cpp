@@ -32,7 +32,7 @@ Clock::duration interval(const TKWatchOptions& o)
 
 QString retryText(const TKWatchOptions& o)
 {
-    return QStringLiteral("; trying again every %1 s").arg(o.IntervalSeconds, 0, 'g', 3);
+    return QStringLiteral("; retrying every %1 s").arg(o.IntervalSeconds, 0, 'g', 3);
 }
 
 TKWatchStatus statusOf(const TKWatchOptions& o)

@@ -387,7 +387,7 @@ private slots:
             4000 / seconds));
         const QString err = QString::fromUtf8(r.err);
         QVERIFY2(err.contains(QStringLiteral("korva-cli: ") + lost) &&
-                     err.contains(QStringLiteral("; trying again every 0.1 s\n")) &&
+                     err.contains(QStringLiteral("; retrying every 0.1 s\n")) &&
                      err.contains(QStringLiteral("korva-cli: connected again to 127.0.0.1:%1\n")
                                       .arg(agent.port())),
                  qPrintable(err));
