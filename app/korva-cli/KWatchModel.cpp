@@ -322,7 +322,8 @@ TKWatchLine heading(const QString& text, int width)
     return {{text.leftJustified(width), S::Heading}};
 }
 
-// Cuts a line to width columns.
+// Cuts a line to width columns; a control character (a process may name itself anything)
+// shows as "?" instead of moving the cursor.
 TKWatchLine clip(const TKWatchLine& line, int width)
 {
     TKWatchLine out;
@@ -330,7 +331,10 @@ TKWatchLine clip(const TKWatchLine& line, int width)
     for (const TKWatchSpan& s : line) {
         if (used >= width)
             break;
-        const QString t = s.Text.left(width - used);
+        QString t = s.Text.left(width - used);
+        for (QChar& c : t)
+            if (c.category() == QChar::Other_Control)
+                c = QLatin1Char('?');
         used += int(t.size());
         out.append({t, s.Style});
     }
@@ -376,7 +380,7 @@ QString LineText(const TKWatchLine& line)
 QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& status, int width,
                                int height, int topProcesses)
 {
-    width = std::max(width, 20);
+    width = std::max(width, 1);
     QList<TKWatchLine> top, partitions, network, processes;
 
     // The last line: whom the watch polls how often, or news of the connection, which names

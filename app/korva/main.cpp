@@ -79,7 +79,8 @@ int main(int argc, char** argv)
         if (!maintenance) {
             reportUnreadableStores(false);
             std::fprintf(stderr, "korva: the console's windows are not part of this build yet; "
-                                 "use korva-cli, or -m to load and write back the stores\n");
+                                 "use korva-cli, or -m to load and write back the stores "
+                                 "(korva --help lists the switches)\n");
             return 1;
         }
     }

@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("wide and tall") << 200 << 60;
         QTest::newRow("narrow") << 40 << 20;
         QTest::newRow("short") << 80 << 8;
-        QTest::newRow("tiny") << 20 << 3;
+        QTest::newRow("tiny") << 12 << 3;
     }
     void layoutFitsTheScreen()
     {
@@ -254,9 +254,10 @@ private slots:
     // Without a height (plain snapshots) there are exactly topProcesses processes.
     void layoutWithoutHeight()
     {
-        const TKWatchView view = BuildWatchView(busyHost(), nullptr);
+        TKWatchView view = BuildWatchView(busyHost(), nullptr);
+        view.Processes[0].Command = QStringLiteral("evil\x1b[2J\tname");
         const QList<TKWatchLine> lines = LayoutWatch(&view, {}, 100, 0, 7);
-        static const QRegularExpression process(QStringLiteral(" proc\\d+$"));
+        static const QRegularExpression process(QStringLiteral(" (proc\\d+|evil.*)$"));
         int processes = 0;
         for (const TKWatchLine& line : lines)
             processes += process.match(LineText(line)).hasMatch() ? 1 : 0;
@@ -273,6 +274,8 @@ private slots:
         // Memory file systems and interfaces that never carried a byte are noise on a screen;
         // the JSON keeps them.
         QVERIFY(!all.contains(QLatin1String("/dev/shm")) && !all.contains(QLatin1String("tunl0")));
+        // A process's name cannot move the cursor.
+        QVERIFY(all.contains(QLatin1String("evil?[2J?name")));
         QCOMPARE(WatchViewToJson(view, 0)[QStringLiteral("partitions")].toArray().size(), 3);
         QCOMPARE(WatchViewToJson(view, 0)[QStringLiteral("interfaces")].toArray().size(), 3);
     }
