@@ -268,8 +268,8 @@ private slots:
                 s += LineText(line) + QLatin1Char('\n');
             return s;
         }();
-        for (const char* part : {"db1 (Linux 6.1.0-13-amd64 x86_64 4 processors)", "up 3 days, 4:05", "/data",
-                                 "eth0", "Mem ", "Swap ", "CPU "})
+        for (const char* part : {"db1 (Linux 6.1.0-13-amd64 x86_64 4 processors)",
+                                 "up 3 days, 4:05", "/data", "eth0", "Mem ", "Swap ", "CPU "})
             QVERIFY2(all.contains(QLatin1String(part)), part);
         // Memory file systems and interfaces that never carried a byte are noise on a screen;
         // the JSON keeps them.
