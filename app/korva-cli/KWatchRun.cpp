@@ -201,6 +201,15 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen)
         return -1;
+    // A terminal that cannot place the cursor (TERM=dumb) gets the plain snapshots.
+    for (const char* capability : {"cup", "clear"}) {
+        const char* value = tigetstr(capability);
+        if (!value || value == reinterpret_cast<const char*>(-1)) {
+            endwin();
+            delscreen(screen);
+            return -1;
+        }
+    }
     cbreak();
     noecho();
     keypad(stdscr, TRUE);
