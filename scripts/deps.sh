@@ -9,6 +9,7 @@ packages=(
   libgl-dev
   libssl-dev libcurl4-openssl-dev libcrypt-dev
   libbenchmark-dev
+  libncurses-dev
   python3 procps openssl tzdata
 )
 
