@@ -110,6 +110,7 @@ struct TKChartBase::Layout {
     QFont font;
     QFont titleFont;
     double lineHeight = 0;
+    bool xLabelsUpright = false;
 
     double xToPixel(double x, double min, double max) const
     {
@@ -486,12 +487,17 @@ TKChartBase::Layout TKChartBase::layout(const QRectF& rect, const QFont& font) c
     l.yMax = yMax > yMin ? yMax : yMin + 1;
     double xLabels = 0;
     if (m_xAxis.Visible) {
-        if (m_xAxis.LabelsAngle == 90 || m_xAxis.LabelsAngle == 270)
-            xLabels = fm.horizontalAdvance(
-                          FormatSampleTime(QDateTime(QDate(2000, 1, 30), QTime(23, 59, 59)))) +
-                      6;
-        else
-            xLabels = l.lineHeight + 4;
+        xLabels = l.lineHeight + 4;
+        if (m_xAxis.LabelsAngle == 90 || m_xAxis.LabelsAngle == 270) {
+            const double upright = fm.horizontalAdvance(FormatSampleTime(
+                                       QDateTime(QDate(2000, 1, 30), QTime(23, 59, 59)))) +
+                                   6;
+            // A small chart keeps its plot: its labels lie flat, fewer of them.
+            if (inner.height() - upright - l.depth >= std::max(60.0, inner.height() / 2)) {
+                xLabels = upright;
+                l.xLabelsUpright = true;
+            }
+        }
     }
     const double plotHeight = std::max(10.0, inner.height() - xLabels - l.depth);
     l.yStep = niceStep((l.yMax - l.yMin) / std::max(2.0, std::floor(plotHeight / 28)));
@@ -710,7 +716,7 @@ void TKChartBase::drawXAxis(QPainter& p, const Layout& l) const
     p.save();
     p.setFont(l.font);
     const QFontMetricsF fm(l.font);
-    const bool vertical = m_xAxis.LabelsAngle == 90 || m_xAxis.LabelsAngle == 270;
+    const bool vertical = l.xLabelsUpright;
     const QRectF wall = l.plot.translated(l.depth, -l.depth);
     auto tick = [&](double px, const QString& text) {
         if (m_xAxis.GridVisible) {
@@ -759,8 +765,9 @@ void TKChartBase::drawXAxis(QPainter& p, const Layout& l) const
             break;
         }
     if (labelled) {
-        const double room =
-            vertical ? fm.height() * 1.6 : fm.horizontalAdvance(labelled->Label(0)) + 8;
+        const double room = vertical
+                                ? fm.height() * 1.6
+                                : fm.horizontalAdvance(labelled->Label(labelled->Count() - 1)) + 12;
         double last = -1e9;
         for (int i = 0; i < labelled->Count(); ++i) {
             const double x = labelled->X(i);

@@ -361,9 +361,12 @@ private slots:
         QFETCH(int, index);
         const ChartCase& c = cases()[index];
         std::unique_ptr<TKChartBase> chart = filledChart(c);
-        for (const QSize size : {QSize(640, 360), QSize(40, 30), QSize(1, 1)}) {
+        for (const QSize size : {QSize(640, 360), QSize(320, 200), QSize(40, 30), QSize(1, 1)}) {
             const QImage image = chart->ToImage(size);
             QCOMPARE(image.size(), size);
+            if (qEnvironmentVariableIsSet("KORVA_CHART_PNG"))
+                image.save(
+                    QStringLiteral("/tmp/korva-chart-%1-%2.png").arg(index).arg(size.width()));
         }
         const QImage image = chart->ToImage(QSize(640, 360));
         // Something was drawn: the panel colour differs from a corner outside the shadow.
