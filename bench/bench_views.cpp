@@ -78,12 +78,17 @@ void BM_ChartAppendBaseline(benchmark::State& state)
     }
 }
 
-// One repaint of a chart whose window shows all 360 points of its four series, through the
-// widget's own paint path with its cached static parts; argument 1 is the 3D look.
+// One repaint of a chart through the widget's own paint path with its cached static parts.
+// Arguments: the 3D look; the window shows all 360 points of each series (1), or the usual
+// 300-wide window at the newest points (0), where 31 points of each series are drawn.
 void BM_ChartPaint(benchmark::State& state)
 {
     auto chart = fullChart(state.range(0) != 0);
-    chart->SetXRange(0, double(TKChartBase::XStep * TKChartBase::MaxPoints));
+    const double end = double(TKChartBase::XStep * (TKChartBase::MaxPoints - 1));
+    if (state.range(1) != 0)
+        chart->SetXRange(0, end);
+    else
+        chart->SetXRange(end - 300, end);
     QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
     chart->render(&image);
     for (auto _ : state)
@@ -118,7 +123,7 @@ void BM_ChartPaintBaseline(benchmark::State& state)
 
 BENCHMARK(BM_ChartAppend);
 BENCHMARK(BM_ChartAppendBaseline);
-BENCHMARK(BM_ChartPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartPaintBaseline)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

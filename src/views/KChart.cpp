@@ -825,9 +825,8 @@ void TKChartBase::drawLines(QPainter& p, const Layout& l) const
         for (int i = 1; i <= m_scratch.size(); ++i) {
             if (i < m_scratch.size() && s->PointColor(first + i) == s->PointColor(first + run))
                 continue;
-            p.setPen(
-                QPen(ColorFromRGB(s->PointColor(first + std::min(i, int(m_scratch.size()) - 1))),
-                     l.depth > 0 ? 1.5 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(ColorFromRGB(s->PointColor(first + run)), l.depth > 0 ? 1.5 : 2,
+                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(m_scratch.constData() + run,
                            std::min(i + 1, int(m_scratch.size())) - run);
             run = i;
