@@ -400,6 +400,23 @@ std::pair<double, double> TKChartBase::YRangeShown() const
     return {std::floor(lo / step) * step, std::ceil(hi / step) * step};
 }
 
+std::vector<TKLegendEntry> TKChartBase::LegendEntries() const
+{
+    std::vector<TKLegendEntry> entries;
+    auto add = [&](const QString& text, uint32_t color) {
+        entries.push_back({text, color, m_look.LegendTextSeriesColor ? color : m_xAxis.LabelColor});
+    };
+    if (pieChart()) {
+        const TKChartSeries* pie = m_series.front().get();
+        for (int i = 0; i < pie->Count(); ++i)
+            add(pie->Label(i), pie->PointColor(i));
+    } else {
+        for (const auto& s : m_series)
+            add(s->LegendTitle(), s->Color());
+    }
+    return entries;
+}
+
 bool TKChartBase::pieChart() const
 {
     return !m_series.empty() && m_series.front()->Kind() == skPie;
@@ -463,14 +480,8 @@ TKChartBase::Layout TKChartBase::layout(const QRectF& rect, const QFont& font) c
             }
             x += w;
         };
-        if (pieChart()) {
-            const TKChartSeries* pie = m_series.front().get();
-            for (int i = 0; i < pie->Count(); ++i)
-                place(pie->Label(i));
-        } else {
-            for (const auto& s : m_series)
-                place(s->LegendTitle());
-        }
+        for (const TKLegendEntry& e : LegendEntries())
+            place(e.Text);
         const double h = rows * l.lineHeight + 4;
         l.legendRect = QRectF(inner.left(), inner.bottom() - h, inner.width(), h);
         inner.setBottom(l.legendRect.top() - 2);
@@ -654,21 +665,12 @@ void TKChartBase::drawLegend(QPainter& p, const Layout& l) const
     const double box = l.lineHeight * 0.8;
     // Measure rows first so every row is centred.
     struct Entry {
-        QString text;
-        uint32_t color;
+        TKLegendEntry entry;
         double width;
     };
     std::vector<Entry> entries;
-    if (pieChart()) {
-        const TKChartSeries* pie = m_series.front().get();
-        for (int i = 0; i < pie->Count(); ++i)
-            entries.push_back({pie->Label(i), pie->PointColor(i), 0});
-    } else {
-        for (const auto& s : m_series)
-            entries.push_back({s->LegendTitle(), s->Color(), 0});
-    }
-    for (Entry& e : entries)
-        e.width = box + 4 + fm.horizontalAdvance(e.text) + 14;
+    for (const TKLegendEntry& e : LegendEntries())
+        entries.push_back({e, box + 4 + fm.horizontalAdvance(e.Text) + 14});
     p.save();
     p.setFont(l.font);
     size_t i = 0;
@@ -680,15 +682,15 @@ void TKChartBase::drawLegend(QPainter& p, const Layout& l) const
             w += entries[end++].width;
         double x = l.legendRect.left() + (l.legendRect.width() - w + 14) / 2;
         for (; i < end; ++i) {
-            const Entry& e = entries[i];
+            const TKLegendEntry& e = entries[i].entry;
             const QRectF mark(x, y + (l.lineHeight - box) / 2, box, box);
-            p.setPen(QPen(ColorFromRGB(e.color).darker(130), 1));
-            p.setBrush(ColorFromRGB(e.color));
+            p.setPen(QPen(ColorFromRGB(e.Color).darker(130), 1));
+            p.setBrush(ColorFromRGB(e.Color));
             p.drawRect(mark);
-            p.setPen(ColorFromRGB(m_look.LegendTextSeriesColor ? e.color : m_xAxis.LabelColor));
-            p.drawText(QRectF(mark.right() + 4, y, e.width, l.lineHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, e.text);
-            x += e.width;
+            p.setPen(ColorFromRGB(e.TextColor));
+            p.drawText(QRectF(mark.right() + 4, y, entries[i].width, l.lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, e.Text);
+            x += entries[i].width;
         }
         y += l.lineHeight;
     }

@@ -146,6 +146,13 @@ struct TKChartLook {
     bool operator==(const TKChartLook&) const = default;
 };
 
+// One line of the legend: the series (or, for a pie, the slice), its colour and its text's colour.
+struct TKLegendEntry {
+    QString Text;
+    uint32_t Color = 0;
+    uint32_t TextColor = 0;
+};
+
 class TKChartBase : public QWidget {
     Q_OBJECT
 
@@ -199,6 +206,8 @@ public:
     void SetLook(const TKChartLook& look);
     void SetGridColors(uint32_t gridColor, uint32_t labelColor);
     void SetLegendVisible(bool visible);
+    // Series in order, or the slices of a pie chart.
+    std::vector<TKLegendEntry> LegendEntries() const;
     const QString& Title() const { return m_title; }
     // Left-aligned and bold, as every chart viewer shows it.
     void SetTitle(const QString& title);

@@ -34,10 +34,11 @@ struct ChartCase {
     int kind;
 };
 
-std::unique_ptr<TKChartBase> filledChart(const ChartCase& c)
+std::unique_ptr<TKChartBase> filledChart(const ChartCase& c, bool chart3D)
 {
     std::unique_ptr<TKChartBase> chart = c.make();
-    const TChartOption option = TKOptionChart::DefaultChart(c.optionIndex);
+    TChartOption option = TKOptionChart::DefaultChart(c.optionIndex);
+    option.Chart3D = chart3D;
     const QStringList names = {"first", "second", "third", "fourth"};
     for (int i = 0; i < option.ValueColors.Count(); ++i)
         chart->AddSeries(names[i], c.kind);
@@ -322,6 +323,70 @@ private slots:
         }
     }
 
+    void legendListsSeriesOrSlicesInTheirColours()
+    {
+        TKChartBase lines;
+        lines.AddSeries("user", skLine);
+        lines.AddSeries("sys", skLine);
+        lines.SetSeriesTitle("user", "User");
+        QCOMPARE(lines.LegendEntries().size(), size_t(2));
+        // Before the options apply, legend texts take the axis text colour.
+        QCOMPARE(lines.LegendEntries()[0].TextColor, lines.XAxis().LabelColor);
+        TChartOption option = TKOptionChart::DefaultChart(ckCpu);
+        ApplyChartOptions(lines, option);
+        lines.SetSeriesColor("user", 0x0000FF);
+        lines.SetSeriesColor("sys", 0x00FF00);
+        std::vector<TKLegendEntry> entries = lines.LegendEntries();
+        QCOMPARE(entries.size(), size_t(2));
+        QCOMPARE(entries[0].Text, QStringLiteral("User"));
+        QCOMPARE(entries[0].Color, 0x0000FFu);
+        QCOMPARE(entries[0].TextColor, 0x0000FFu);
+        QCOMPARE(entries[1].Text, QStringLiteral("sys"));
+        QCOMPARE(entries[1].TextColor, 0x00FF00u);
+
+        TKChartBase pie;
+        pie.AddSeries("use", skPie);
+        ApplyChartOptions(pie, option);
+        pie.AddPieSlice("use", "Used", 0x112233, 70);
+        pie.AddPieSlice("use", "Free", 0x445566, 30);
+        entries = pie.LegendEntries();
+        QCOMPARE(entries.size(), size_t(2));
+        QCOMPARE(entries[1].Text, QStringLiteral("Free"));
+        QCOMPARE(entries[1].Color, 0x445566u);
+        QCOMPARE(entries[1].TextColor, 0x445566u);
+    }
+
+    void yRange_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("empty") << QList<double>{} << 0.0 << 100.0;
+        QTest::newRow("from zero") << QList<double>{3, 73, 12} << 0.0 << 80.0;
+        QTest::newRow("all zero") << QList<double>{0, 0} << 0.0 << 1.0;
+        QTest::newRow("negative") << QList<double>{-7, 12} << -10.0 << 15.0;
+        QTest::newRow("small rates") << QList<double>{0.02, 0.37} << 0.0 << 0.4;
+    }
+    void yRange()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        TKChartBase chart;
+        chart.AddSeries("a", skLine);
+        chart.AddSeries("pie", skPie);
+        chart.AddPieSlice("pie", "ignored", 0xFF, 1e9);
+        for (double v : values)
+            chart.AddPoint("a", 0xFF, v);
+        QVERIFY(chart.YAxis().Automatic);
+        QCOMPARE(chart.YRangeShown().first, min);
+        QCOMPARE(chart.YRangeShown().second, max);
+        // A manual range holds whatever arrives.
+        chart.SetYRange(0, 100);
+        chart.AddPoint("a", 0xFF, 250);
+        QCOMPARE(chart.YRangeShown(), std::make_pair(0.0, 100.0));
+    }
+
     void constructionDefaults()
     {
         TKChartBase chart;
@@ -353,26 +418,29 @@ private slots:
     void everyChartClassPaints_data()
     {
         QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("chart3D");
         for (int i = 0; i < int(kCases); ++i)
-            QTest::newRow(cases()[i].name) << i;
+            for (bool chart3D : {true, false})
+                QTest::addRow("%s %s", cases()[i].name, chart3D ? "3D" : "2D") << i << chart3D;
     }
     void everyChartClassPaints()
     {
         QFETCH(int, index);
+        QFETCH(bool, chart3D);
         const ChartCase& c = cases()[index];
-        std::unique_ptr<TKChartBase> chart = filledChart(c);
+        std::unique_ptr<TKChartBase> chart = filledChart(c, chart3D);
         for (const QSize size : {QSize(640, 360), QSize(320, 200), QSize(40, 30), QSize(1, 1)}) {
             const QImage image = chart->ToImage(size);
             QCOMPARE(image.size(), size);
             if (qEnvironmentVariableIsSet("KORVA_CHART_PNG"))
-                image.save(
-                    QStringLiteral("/tmp/korva-chart-%1-%2.png").arg(index).arg(size.width()));
+                image.save(QStringLiteral("/tmp/korva-chart-%1-%2-%3.png")
+                               .arg(index)
+                               .arg(size.width())
+                               .arg(chart3D ? "3d" : "2d"));
         }
         const QImage image = chart->ToImage(QSize(640, 360));
         // Something was drawn: the panel colour differs from a corner outside the shadow.
         QVERIFY(image.pixelColor(320, 180) != image.pixelColor(639, 0));
-        if (qEnvironmentVariableIsSet("KORVA_CHART_PNG"))
-            image.save(QStringLiteral("/tmp/korva-chart-%1.png").arg(index));
     }
 
     void pieChartPaints()
