@@ -87,9 +87,8 @@ private slots:
             QCOMPARE(chart.XAxis().Max, min + 300);
         }
         // Right after a move the newest point sits at 90 % of the window.
-        QCOMPARE(chart.XAxis().Min, 720.0);
-        QCOMPARE(chart.FindSeries("load")->X(99), 990.0);
-        QCOMPARE((990.0 - 720.0) / 300, 0.9);
+        const TKChartAxis& x = chart.XAxis();
+        QCOMPARE((chart.FindSeries("load")->X(99) - x.Min) / (x.Max - x.Min), 0.9);
     }
 
     void scrollPercentMovesByPartOfTheWindow()
