@@ -10,6 +10,7 @@ packages=(
   libgl-dev
   libssl-dev libcurl4-openssl-dev libcrypt-dev
   libbenchmark-dev
+  libncurses-dev
   python3 procps openssl tzdata
 )
 if [ "${1:-}" = fuzz ]; then

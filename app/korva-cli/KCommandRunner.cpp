@@ -35,7 +35,69 @@ QStringList arguments(const TKClientCommandSpec& c, const QString& line)
                       : QStringList{rest.left(second), rest.mid(second + 1)};
 }
 
+// What each command does, in a line; a command without one shows the table's display text.
+const char* description(const TKClientCommandSpec& c)
+{
+    static const std::pair<const char*, const char*> kDescriptions[] = {
+        {"syst", "the system: kernel, host name, release, version, machine"},
+        {"uptime", "seconds since the host started"},
+        {"view", "asks the agent for an answer and nothing else"},
+        {"sload", "load averages over 1, 5 and 15 minutes"},
+        {"vflist", "floppy drives"},
+        {"vilist", "input devices"},
+        {"volist", "I/O port ranges"},
+        {"vplist", "PCI devices"},
+        {"mlist", "loaded kernel modules"},
+        {"clist", "the processors, as /proc/cpuinfo describes them"},
+        {"cstat", "time counters per processor since the host started"},
+        {"cstatp", "processor use in percent since the previous cstatp, in all and each"},
+        {"minfo", "memory and swap: 22 values in kB"},
+        {"dlist", "the partitions the kernel knows"},
+        {"dfree", "space per mounted file system"},
+        {"dstat", "input and output counters per disk"},
+        {"dinfo", "mounted file systems: space and input and output counters"},
+        {"plist", "the processes with their processor and memory use"},
+        {"psignal", "sends SIGNAL, a number or HUP INT QUIT KILL TERM USR1 USR2 STOP CONT"},
+        {"pfork", "starts a program on the host"},
+        {"pnice", "adds VALUE to a process's nice value"},
+        {"ppriority", "sets a process's nice value"},
+        {"ndevstat", "received and sent counters per network interface"},
+        {"report", "the history the agent recorded of KIND (sload cstatp minfo dinfo\n"
+                   "ndevstat plist) from FROM to TO, days as yyyymmdd"},
+        {"syslog", "the lines of a log file after the line RESUME TEXT, else its last\n100 lines"},
+        {"exist", "whether a path exists on the host"},
+        {"getconf", "downloads a file of the agent's configuration folder"},
+        {"putconf", "uploads a file to the agent's configuration folder"},
+    };
+    for (const auto& [word, text] : kDescriptions)
+        if (qstrcmp(word, c.Word) == 0)
+            return text;
+    return c.Text;
+}
+
 } // namespace
+
+QString CommandList()
+{
+    QString out;
+    for (int code = 0; code < kClientCommandCount; ++code) {
+        const TKClientCommandSpec* c = ClientCommandSpec(code);
+        if (!c || !c->Run)
+            continue;
+        // "  usage   description", a long usage on a line of its own; continuation lines of the
+        // description under its start.
+        constexpr int kColumn = 24;
+        const QString indent(kColumn + 2, QLatin1Char(' '));
+        const QString usage = QLatin1String(c->Usage);
+        out += QStringLiteral("  ") +
+               (usage.size() < kColumn ? usage.leftJustified(kColumn)
+                                       : usage + QLatin1Char('\n') + indent) +
+               QString::fromUtf8(description(*c))
+                   .replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) +
+               QLatin1Char('\n');
+    }
+    return out;
+}
 
 QStringList MonitorBatch()
 {

@@ -33,4 +33,7 @@ QString FormatHostLine(const TKHostItem& host);
 // uptime sload cstatp minfo dinfo ndevstat plist
 QStringList MonitorBatch();
 
+// Every command a command line may name, one per line: its usage and what it does.
+QString CommandList();
+
 } // namespace korva

@@ -1,6 +1,9 @@
-// korva-cli: logs in to an agent, runs commands on one connection and prints their records.
+// korva-cli: logs in to an agent, runs commands on one connection and prints their records, or
+// watches the host, redrawing its state in place.
 
 #include "KCommandRunner.h"
+#include "KWatchPoller.h"
+#include "KWatchRun.h"
 #include "Terminal.h"
 #include "config/utHostPolicy.h"
 #include "protocol/KClient.h"
@@ -10,22 +13,92 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 
 using namespace korva;
 
 namespace {
 
-int usage(const QString& problem = QString())
+constexpr const char* kSynopsis = "Usage: korva-cli [OPTIONS] HOST [COMMAND...]\n"
+                                  "       korva-cli --watch [--interval SECONDS] [OPTIONS] HOST\n"
+                                  "       korva-cli --hosts-file FILE [--json]\n";
+
+// The login name: $USER, else the account of this process.
+QString loginName()
 {
-    if (!problem.isEmpty())
-        std::fprintf(stderr, "korva-cli: %s\n", qPrintable(problem));
-    std::fprintf(stderr, "Usage: korva-cli [--port N] [--user U] [--json] HOST [COMMAND...]\n"
-                         "       korva-cli --hosts-file FILE [--json]\n"
-                         "  Each COMMAND is one command line, e.g. \"syslog /var/log/syslog\".\n"
-                         "  Default: uptime sload cstatp minfo dinfo ndevstat plist\n"
-                         "  The password comes from KORVA_PASSWORD or is asked for.\n");
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        if (const passwd* pw = ::getpwuid(::getuid()))
+            name = QString::fromLocal8Bit(pw->pw_name);
+    return name;
+}
+
+QString helpText()
+{
+    const QString user = loginName();
+    return QLatin1String(kSynopsis) +
+           QStringLiteral(R"(
+Logs in to the korva-agent on HOST and runs agent commands on one connection, printing the
+records of each as a table (or, with --json, as one JSON object per line). Without a COMMAND it
+runs the monitor batch: %1.
+With --watch it keeps the connection and shows the host's load, processors, memory, partitions,
+network rates and busiest processes, redrawn in place every interval like top; q or Ctrl-C quits.
+After a lost connection it connects again. Without a terminal it prints a plain snapshot per
+poll, with --json one JSON object per poll.
+
+Options:
+  --port N            the agent's port (default %2)
+  --user NAME         the user to log in as (default: the login name%3)
+  --json              JSON lines instead of tables, snapshots or the screen
+  --timeout SECONDS   the longest wait for the connection and for each reply (default %4 s to
+                      connect, %5 s for a reply)
+  --watch             watch the host until q, Ctrl-C or a refused login
+  --interval SECONDS  the time between two polls of --watch (default 2)
+  --count N           end --watch after N polls (default: never)
+  --hosts-file FILE   list the hosts of a console hosts file (without passwords) and end
+  -h, --help          print this help and end
+  --version           print the version and end
+
+The password comes from the environment variable KORVA_PASSWORD; without it korva-cli asks for
+it on the terminal (or reads a line from standard input).
+
+Commands (each COMMAND is one argument: quote a command with parameters):
+%6
+Exit codes:
+  0  every command worked (--watch: ended by q, Ctrl-C or --count)
+  1  the connection or the login failed, or a command failed
+  2  the command line is wrong
+
+Examples:
+  korva-cli --user admin server1
+  korva-cli --user admin server1 sload "syslog /var/log/syslog"
+  korva-cli --watch --user admin server1
+)")
+               .arg(MonitorBatch().join(QLatin1Char(' ')))
+               .arg(TKClient::kDefaultPort)
+               .arg(user.isEmpty() ? QString() : QStringLiteral(", now %1").arg(user))
+               .arg(TcpSocket::kDefaultConnectTimeoutMs / 1000)
+               .arg(TcpSocket::kDefaultReplyTimeoutMs / 1000)
+               .arg(CommandList());
+}
+
+int usage(const QString& problem)
+{
+    std::fprintf(stderr, "korva-cli: %s\n%sTry 'korva-cli --help' for more.\n", qPrintable(problem),
+                 kSynopsis);
     return 2;
+}
+
+// A positive number of seconds; fails on anything else.
+bool seconds(const QString& text, double min, double& value)
+{
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && value >= min && value <= 24 * 3600;
 }
 
 } // namespace
@@ -34,39 +107,72 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int port = TKClient::kDefaultPort;
-    QString user = qEnvironmentVariable("USER");
+    TKConnectTarget target;
+    target.User = loginName();
     bool json = false;
-    QString host;
+    bool watch = false;
+    double interval = 2;
+    bool intervalGiven = false;
+    int count = 0;
     QString hostsFile;
     QStringList commands;
+    // The value of an option: the next argument, never empty.
+    auto value = [&](QString& out) {
+        out = args.isEmpty() ? QString() : args.takeFirst();
+        return !out.isEmpty();
+    };
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        if (a == QLatin1String("--port") && !args.isEmpty()) {
-            bool ok = false;
-            port = args.takeFirst().toInt(&ok);
-            if (!ok || port <= 0 || port > 65535)
-                return usage(QStringLiteral("bad port"));
-        } else if (a == QLatin1String("--user") && !args.isEmpty()) {
-            user = args.takeFirst();
-        } else if (a == QLatin1String("--hosts-file") && !args.isEmpty()) {
-            hostsFile = args.takeFirst();
+        QString v;
+        if (!a.startsWith(QLatin1Char('-'))) {
+            // The first word is the host, every further one a command line.
+            if (target.Host.isEmpty())
+                target.Host = a;
+            else
+                commands.append(a);
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream(stdout) << helpText();
+            return 0;
+        } else if (a == QLatin1String("--version")) {
+            QTextStream(stdout) << "korva-cli " << KORVA_VERSION << '\n';
+            return 0;
+        } else if (a == QLatin1String("--port")) {
+            bool ok = value(v);
+            target.Port = v.toInt(&ok);
+            if (!ok || target.Port <= 0 || target.Port > 65535)
+                return usage(QStringLiteral("--port needs a number from 1 to 65535"));
+        } else if (a == QLatin1String("--user")) {
+            if (!value(v) || v.isEmpty())
+                return usage(QStringLiteral("--user needs a name"));
+            target.User = v;
+        } else if (a == QLatin1String("--timeout")) {
+            double s = 0;
+            if (!value(v) || !seconds(v, 0.001, s))
+                return usage(QStringLiteral("--timeout needs a number of seconds above 0"));
+            target.ConnectMs = target.ReplyMs = std::max(1, int(std::lround(s * 1000)));
+        } else if (a == QLatin1String("--interval")) {
+            if (!value(v) || !seconds(v, 0.05, interval))
+                return usage(QStringLiteral("--interval needs a number of seconds, 0.05 or more"));
+            intervalGiven = true;
+        } else if (a == QLatin1String("--count")) {
+            bool ok = value(v);
+            count = v.toInt(&ok);
+            if (!ok || count < 1)
+                return usage(QStringLiteral("--count needs a number above 0"));
+        } else if (a == QLatin1String("--hosts-file")) {
+            if (!value(hostsFile))
+                return usage(QStringLiteral("--hosts-file needs a file"));
         } else if (a == QLatin1String("--json")) {
             json = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage();
-            return 0;
-        } else if (a.startsWith(QLatin1String("--")) && host.isEmpty()) {
-            return usage(QStringLiteral("unknown option %1").arg(a));
-        } else if (host.isEmpty()) {
-            host = a;
+        } else if (a == QLatin1String("--watch")) {
+            watch = true;
         } else {
-            commands.append(a);
+            return usage(QStringLiteral("unknown option %1").arg(a));
         }
     }
     QTextStream out(stdout);
     if (!hostsFile.isEmpty()) {
-        if (!host.isEmpty())
+        if (!target.Host.isEmpty() || watch)
             return usage(QStringLiteral("--hosts-file takes no host"));
         TKHostGroupItem root;
         try {
@@ -82,31 +188,38 @@ int main(int argc, char** argv)
             out << (json ? QString::fromUtf8(FormatHostJson(*h)) : FormatHostLine(*h)) << '\n';
         return 0;
     }
-    if (host.isEmpty())
+    if (target.Host.isEmpty())
         return usage(QStringLiteral("no host given"));
+    if (target.User.isEmpty())
+        return usage(QStringLiteral("no user given and no login name found: use --user"));
+    if (watch && !commands.isEmpty())
+        return usage(QStringLiteral("--watch runs no commands of its own"));
+    if ((count || intervalGiven) && !watch)
+        return usage(QStringLiteral("--interval and --count go with --watch"));
     if (commands.isEmpty())
         commands = MonitorBatch();
     for (const QString& c : commands)
         if (const QString problem = CheckCommandLine(c); !problem.isEmpty())
             return usage(problem);
 
-    QString password = qEnvironmentVariable("KORVA_PASSWORD");
-    if (password.isEmpty())
-        password = ReadSecret(QStringLiteral("Password for %1@%2: ").arg(user, host));
+    target.Password = qEnvironmentVariable("KORVA_PASSWORD");
+    if (target.Password.isEmpty())
+        target.Password = ReadSecret(
+            QStringLiteral("Password for %1 at %2: ").arg(target.User, target.Address()));
+
+    if (watch)
+        return RunWatch({target, interval, count, json});
 
     TKClient client;
-    client.SetHost(host);
-    client.SetPort(port);
     try {
-        client.Login(user, password);
-    } catch (const Error& e) {
-        TKCommandResult login{
-            QStringLiteral("login"), client.LastReply().Code, true, e.message().trimmed(), {}};
+        LoginOrExplain(client, target);
+    } catch (const LoginError& e) {
         if (json)
-            out << FormatJsonLine(login) << '\n';
-        else
-            std::fprintf(stderr, "korva-cli: login to %s:%d failed: %s\n", qPrintable(host), port,
-                         qPrintable(login.Error));
+            out << FormatJsonLine(
+                       {QStringLiteral("login"), client.LastReply().Code, true, e.message(), {}})
+                << '\n';
+        out.flush();
+        std::fprintf(stderr, "korva-cli: %s\n", qPrintable(e.message()));
         return 1;
     }
 
@@ -119,6 +232,12 @@ int main(int argc, char** argv)
         else
             out << FormatTable(result) << '\n';
         out.flush();
+        // The commands after a lost connection could only fail the same way.
+        if (!client.Connected()) {
+            std::fprintf(stderr, "korva-cli: lost the connection to %s: %s\n",
+                         qPrintable(target.Address()), qPrintable(ChannelErrorText(result.Error)));
+            return 1;
+        }
     }
     return allOk ? 0 : 1;
 }

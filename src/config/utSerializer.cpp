@@ -488,20 +488,30 @@ void TKMultipleSerializerList::LoadFromStream(TKStream& stream)
     ReadHeader(stream, QStringLiteral("Wrong option format"),
                QStringLiteral("Wrong option stream version"));
     Clear();
-    const int32_t count = stream.ReadInteger();
-    for (int32_t i = 0; i < count; ++i) {
-        if (i >= m_factories.size())
-            throw Error(QStringLiteral("List index out of bounds (%1)").arg(i));
-        TKSerializeObjectBase* object = m_factories[i]();
-        try {
-            object->LoadFromStream(stream);
-        } catch (const Error&) {
-            delete object;
-            object = m_factories[i]();
+    // Whatever fails, every position holds an object afterwards (its defaults where the file
+    // gave none): callers look them up by class and must always find them.
+    qsizetype filled = 0;
+    try {
+        const int32_t count = stream.ReadInteger();
+        for (int32_t i = 0; i < count; ++i) {
+            if (i >= m_factories.size())
+                throw Error(QStringLiteral("List index out of bounds (%1)").arg(i));
+            TKSerializeObjectBase* object = m_factories[i]();
+            try {
+                object->LoadFromStream(stream);
+            } catch (const Error&) {
+                delete object;
+                object = m_factories[i]();
+            }
+            Add(object);
+            ++filled;
         }
-        Add(object);
+    } catch (...) {
+        for (qsizetype i = filled; i < m_factories.size(); ++i)
+            Add(m_factories[i]());
+        throw;
     }
-    for (qsizetype i = std::max<qsizetype>(count, 0); i < m_factories.size(); ++i)
+    for (qsizetype i = filled; i < m_factories.size(); ++i)
         Add(m_factories[i]());
 }
 

@@ -1,15 +1,20 @@
+#include "FakeAgent.h"
 #include "RealAgent.h"
 #include "TestMain.h"
 
 #include "config/KHosts.h"
+#include "protocol/KClientCommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+using korva::test::FakeAgent;
 using korva::test::RealAgent;
 
 namespace {
@@ -34,6 +39,20 @@ Run cli(const QStringList& args, const QString& password = QLatin1String(RealAge
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+QList<QJsonObject> jsonLines(const QByteArray& out)
+{
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : out.trimmed().split('\n'))
+        objects.append(QJsonDocument::fromJson(line).object());
+    return objects;
+}
+
+QStringList loginTo(quint16 port)
+{
+    return {QStringLiteral("--port"), QString::number(port), QStringLiteral("--user"),
+            QLatin1String(RealAgent::kUser), QStringLiteral("127.0.0.1")};
 }
 
 } // namespace
@@ -150,6 +169,245 @@ private slots:
 
         r = cli({QStringLiteral("--hosts-file"), dir.filePath(QStringLiteral("missing.hst"))});
         QCOMPARE(r.code, 1);
+    }
+
+    void helpAndVersion()
+    {
+        Run r = cli({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.err.isEmpty());
+        const QString help = QString::fromUtf8(r.out);
+        // Every command a command line may name, with its parameters.
+        for (int code = 0; code < korva::kClientCommandCount; ++code) {
+            const korva::TKClientCommandSpec* c = korva::ClientCommandSpec(code);
+            if (c->Run)
+                QVERIFY2(help.contains(QLatin1String("\n  ") + QLatin1String(c->Usage)), c->Usage);
+        }
+        for (const char* text :
+             {"Usage: korva-cli", "--port N", "default 8888", "default: the login name",
+              "KORVA_PASSWORD", "--timeout SECONDS", "--json", "--watch", "--interval SECONDS",
+              "--count N", "--hosts-file FILE", "--version", "Exit codes", "  2  the command line"})
+            QVERIFY2(help.contains(QLatin1String(text)), text);
+
+        r = cli({QStringLiteral("--version")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("korva-cli " KORVA_VERSION "\n"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--bogus", "h"} << "unknown option --bogus";
+        QTest::newRow("no host") << QStringList{"--json"} << "no host given";
+        QTest::newRow("timeout of nothing")
+            << QStringList{"--timeout", "0", "h"} << "--timeout needs a number of seconds";
+        QTest::newRow("interval without watch")
+            << QStringList{"--interval", "1", "h"} << "--interval and --count go with --watch";
+        QTest::newRow("watch with a command")
+            << QStringList{"--watch", "h", "sload"} << "--watch runs no commands";
+        QTest::newRow("count of nothing")
+            << QStringList{"--watch", "--count", "0", "h"} << "--count needs a number above 0";
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Run r = cli(arguments);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
+        const QString err = QString::fromUtf8(r.err);
+        QVERIFY2(err.startsWith(QStringLiteral("korva-cli: ") + message), qPrintable(err));
+        QVERIFY(err.contains(QStringLiteral("korva-cli --help")));
+    }
+
+    // What failed is named: the connection, the login (with the user tried) or the deadline;
+    // the same with --watch, which then ends instead of trying again.
+    void failureMessages_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("timeout");
+        QTest::addColumn<QString>("message"); // %1: the port
+        QTest::newRow("closed port")
+            << "closed"
+            << "5"
+            << "korva-cli: cannot connect to 127.0.0.1:%1: Connection refused\n";
+        // The agent holds the answer to a repeated wrong password longer each time.
+        QTest::newRow("wrong password")
+            << "password"
+            << "5"
+            << "korva-cli: login as admin at 127.0.0.1:%1 refused: Login incorrect\n";
+        QTest::newRow("silent listener") << "silent"
+                                         << "0.3"
+                                         << "korva-cli: no answer from 127.0.0.1:%1 within 0.3 s\n";
+    }
+    void failureMessages()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, timeout);
+        QFETCH(QString, message);
+        RealAgent agent;
+        QTcpServer silent; // never accepts: the kernel completes the connection, nobody speaks
+        quint16 port = 0;
+        if (setup == QLatin1String("closed")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        } else if (setup == QLatin1String("password")) {
+            QVERIFY2(agent.start(), qPrintable(agent.log()));
+            port = agent.port();
+        } else {
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            port = silent.serverPort();
+        }
+        const QString expected = message.arg(port);
+        const QStringList base = QStringList{QStringLiteral("--timeout"), timeout} + loginTo(port);
+        for (const QStringList& mode :
+             {QStringList{}, QStringList{"--watch", "--interval", "0.1", "--count", "2"}}) {
+            const Run r = cli(mode + base, QStringLiteral("wrong"));
+            QCOMPARE(r.code, 1);
+            QCOMPARE(QString::fromUtf8(r.err), expected);
+        }
+        const Run json = cli(QStringList{QStringLiteral("--json")} + base, QStringLiteral("wrong"));
+        QCOMPARE(json.code, 1);
+        QCOMPARE(jsonLines(json.out).first()[QStringLiteral("error")].toString(),
+                 expected.mid(11).trimmed());
+    }
+
+    // One connection polled at a short interval: rates from the second poll on, from the
+    // counters of two polls; processes busiest first, a busy one among them.
+    void watchJson()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QProcess busy;
+        busy.start(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        QVERIFY(busy.waitForStarted());
+        const qint64 busyPid = busy.processId();
+        const Run r = cli(QStringList{"--watch", "--json", "--interval", "0.2", "--count", "3"} +
+                          loginTo(agent.port()));
+        busy.kill();
+        busy.waitForFinished(5000);
+        QCOMPARE(r.code, 0);
+        const QList<QJsonObject> polls = jsonLines(r.out);
+        QCOMPARE(polls.size(), 3);
+
+        const QJsonObject first = polls[0];
+        QVERIFY(first[QStringLiteral("secondsSincePrevious")].isNull());
+        QVERIFY(!first[QStringLiteral("interfaces")].toArray().isEmpty());
+        for (const QJsonValue& i : first[QStringLiteral("interfaces")].toArray())
+            QVERIFY(i[QStringLiteral("receivePerSecond")].isNull() &&
+                    i[QStringLiteral("sendPerSecond")].isNull());
+        QVERIFY(first[QStringLiteral("memory")][QStringLiteral("total")].toDouble() > 0);
+        QVERIFY(first[QStringLiteral("uptime")].toDouble() > 0);
+        QCOMPARE(first[QStringLiteral("load")].toArray().size(), 3);
+
+        for (int n = 1; n < 3; ++n) {
+            const double seconds = polls[n][QStringLiteral("secondsSincePrevious")].toDouble();
+            QVERIFY2(seconds >= 0.15 && seconds < 10, qPrintable(QString::number(seconds)));
+            const QJsonArray before = polls[n - 1][QStringLiteral("interfaces")].toArray();
+            bool sawLoopback = false;
+            for (const QJsonValue& i : polls[n][QStringLiteral("interfaces")].toArray()) {
+                const QJsonValue rate = i[QStringLiteral("receivePerSecond")];
+                QVERIFY(rate.isDouble() && i[QStringLiteral("sendPerSecond")].isDouble());
+                for (const QJsonValue& b : before)
+                    if (b[QStringLiteral("name")] == i[QStringLiteral("name")])
+                        QVERIFY(qFuzzyCompare(rate.toDouble() * seconds + 1,
+                                              i[QStringLiteral("received")].toDouble() -
+                                                  b[QStringLiteral("received")].toDouble() + 1));
+                // The watch's own exchanges cross the loopback interface.
+                if (i[QStringLiteral("name")] == QStringLiteral("lo")) {
+                    sawLoopback = true;
+                    QVERIFY(rate.toDouble() > 0);
+                }
+            }
+            QVERIFY(sawLoopback);
+        }
+
+        const QJsonArray processes = polls[2][QStringLiteral("processes")].toArray();
+        QCOMPARE(processes.size(),
+                 std::min(10, polls[2][QStringLiteral("tasks")][QStringLiteral("total")].toInt()));
+        bool sawBusy = false;
+        for (qsizetype i = 0; i < processes.size(); ++i) {
+            if (i > 0)
+                QVERIFY(processes[i - 1][QStringLiteral("cpuPercent")].toDouble() >=
+                        processes[i][QStringLiteral("cpuPercent")].toDouble());
+            if (processes[i][QStringLiteral("pid")].toInteger() == busyPid) {
+                sawBusy = true;
+                QVERIFY(processes[i][QStringLiteral("cpuPercent")].toDouble() > 10);
+            }
+        }
+        QVERIFY2(sawBusy, r.out.constData());
+    }
+
+    // A lost connection is reported, made again at the next poll, and the rates span the gap.
+    void watchReconnects()
+    {
+        FakeAgent agent;
+        auto poll = [&](const QByteArray& received) {
+            QByteArray memory = "200 4000000";
+            for (int i = 1; i < 22; ++i)
+                memory += i == 1 ? "\t1000000" : "\t0";
+            agent.expect("uptime").line("200 1000.5");
+            agent.expect("sload").line("200 0.10\t0.20\t0.30");
+            agent.expect("cstatp").lines({"200-cpu", "200 -1\t10\t0\t5\t85"});
+            agent.expect("minfo").lines({"200-mem", memory});
+            agent.expect("dinfo").line("200 none");
+            agent.expect("ndevstat")
+                .lines({"200-net", "200 eth0\t" + received + "\t1\t0\t0\t0\t500\t1\t0\t0\t0"});
+            agent.expect("plist").lines(
+                {"200-p", "200 1\t0\troot\t20\t0\t100\t10\t5\tS\t1.5\t0.1\t0:01.00\tinit"});
+        };
+        agent.login("admin", "pw");
+        poll("1000");
+        agent.hangUp().accept().login("admin", "pw");
+        poll("5000");
+        agent.start();
+        const Run r = cli({"--watch", "--json", "--interval", "0.1", "--count", "3", "--port",
+                           QString::number(agent.port()), "--user", "admin", "127.0.0.1"},
+                          QStringLiteral("pw"));
+        QVERIFY(agent.waitDone());
+        QCOMPARE(agent.failures(), QStringList());
+        QCOMPARE(r.code, 0);
+        const QList<QJsonObject> polls = jsonLines(r.out);
+        QCOMPARE(polls.size(), 3);
+        const QString lost =
+            QStringLiteral("lost the connection to 127.0.0.1:%1: ").arg(agent.port());
+        QVERIFY(!polls[0].contains(QStringLiteral("error")));
+        QVERIFY2(polls[1][QStringLiteral("error")].toString().startsWith(lost),
+                 qPrintable(polls[1][QStringLiteral("error")].toString()));
+        QCOMPARE(polls[1][QStringLiteral("reconnecting")].toBool(), true);
+        QCOMPARE(polls[2][QStringLiteral("reconnected")].toBool(), true);
+        const double seconds = polls[2][QStringLiteral("secondsSincePrevious")].toDouble();
+        QVERIFY(seconds > 0.15);
+        QVERIFY(qFuzzyCompare(
+            polls[2][QStringLiteral("interfaces")][0][QStringLiteral("receivePerSecond")]
+                .toDouble(),
+            4000 / seconds));
+        const QString err = QString::fromUtf8(r.err);
+        QVERIFY2(err.contains(QStringLiteral("korva-cli: ") + lost) &&
+                     err.contains(QStringLiteral("; retrying every 0.1 s\n")) &&
+                     err.contains(QStringLiteral("korva-cli: connected again to 127.0.0.1:%1\n")
+                                      .arg(agent.port())),
+                 qPrintable(err));
+    }
+
+    // Without a terminal the watch prints plain snapshots a reader can follow.
+    void watchPlainSnapshots()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        const Run r = cli(QStringList{"--watch", "--interval", "0.1", "--count", "2"} +
+                          loginTo(agent.port()));
+        QCOMPARE(r.code, 0);
+        const QString out = QString::fromUtf8(r.out);
+        for (const char* start :
+             {"Load ", "CPU ", "Mem ", "Swap ", "INTERFACE ", "    PID USER", "admin@127.0.0.1:"})
+            QCOMPARE(out.count(QRegularExpression(QStringLiteral("^") + QLatin1String(start),
+                                                  QRegularExpression::MultilineOption)),
+                     2);
+        QVERIFY(!out.contains(QLatin1Char('\x1b'))); // no terminal codes
     }
 };
 

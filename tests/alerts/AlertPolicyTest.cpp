@@ -380,9 +380,8 @@ private slots:
                                               : static_cast<TKHostSerializerList&>(alerts);
         empty.SetHost(h);
         empty.SaveToFile(path);
-        const QByteArray damaged = withRunawayCount(readFile(path));
+        const QByteArray damaged = damageWithRunawayCount(path);
         QVERIFY(!damaged.isEmpty());
-        QVERIFY(writeFile(path, damaged));
         m_env->Log.Lines.clear();
         if (history) {
             TKAlertHistoryList* list = GetAlertHistoryList(h);

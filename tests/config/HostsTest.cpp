@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(back.Groups.Items(0)->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("db"));
         QCOMPARE(back.Groups.Items(0)->Hosts.Items(1)->Password, QStringLiteral("pw"));
 
-        // A host cut short costs that host; the ones before it stay.
+        // A host cut short ends the load with an error; the ones before it stay.
         const QByteArray bytes = readFile(path);
         TKHostGroupItem top;
         *top.Hosts.Add() = host(QStringLiteral("a"));
@@ -153,7 +153,8 @@ private slots:
         top.SaveToStream(full);
         TKHostGroupItem cut;
         TKStream truncated(full.Data().left(full.Data().size() - 10));
-        cut.LoadFromStream(truncated);
+        QCOMPARE(errorOf([&] { cut.LoadFromStream(truncated); }),
+                 QStringLiteral("Stream read error"));
         QCOMPARE(cut.Hosts.Count(), 1);
         QCOMPARE(cut.Hosts.Items(0)->Name, QStringLiteral("a"));
 

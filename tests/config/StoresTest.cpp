@@ -124,6 +124,18 @@ private slots:
         QVERIFY(GeneralOptions()->AutoRunAtLogon);
         FinalizeOptionPolicy();
         QVERIFY(QFile::exists(OptionsFileName() + QStringLiteral(".unreadable")));
+
+        // A file that ends right after its header: every group is still there, with defaults.
+        QVERIFY(writeFile(OptionsFileName(), hex("45204b004f00010020004620")));
+        m_env->Log.Lines.clear();
+        InitializeOptionPolicy();
+        QVERIFY(GeneralOptions() && ChartOptions() && DisplayOptions());
+        QVERIFY(GeneralOptions()->AutoRunAtLogon);
+        QCOMPARE(ChartOptions()->Charts[ckCpu], TKOptionChart::DefaultChart(ckCpu));
+        QCOMPARE(
+            m_env->Log.Lines,
+            QStringList{"utOptionPolicy: initialization: Fail to load options\nStream read error"});
+        FinalizeOptionPolicy();
     }
 
     void chartEntryWithoutColours()
@@ -324,9 +336,8 @@ private slots:
             TKHostGroupItem().SaveToFile(path);
         else
             TKCommandToolList().SaveToFile(path);
-        const QByteArray damaged = withRunawayCount(readFile(path));
+        const QByteArray damaged = damageWithRunawayCount(path);
         QVERIFY(!damaged.isEmpty());
-        QVERIFY(writeFile(path, damaged));
         if (hosts) {
             TKHostGroupItem root;
             QCOMPARE(errorOf([&] { root.LoadFromFile(path); }),

@@ -44,7 +44,8 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QList<QByteArray>, fields);
-        const TKFields f(view(tabs(line)));
+        const QByteArray text = tabs(line); // the fields are views into it
+        const TKFields f(view(text));
         QCOMPARE(f.count(), fields.size());
         for (int i = 0; i < f.count(); ++i)
             QCOMPARE(f.text(i), TKText(view(fields[i])));

@@ -189,16 +189,16 @@ private slots:
         TKReportList empty;
         empty.SetHost(h);
         empty.SaveToFile(path);
-        const QByteArray damaged = withRunawayCount(readFile(path));
+        const QByteArray damaged = damageWithRunawayCount(path);
         QVERIFY(!damaged.isEmpty());
-        QVERIFY(writeFile(path, damaged));
         m_env->Log.Lines.clear();
         TKReportList* list = GetReportList(h);
         QVERIFY(list);
         QCOMPARE(list->Count(), 0);
-        QCOMPARE(m_env->Log.Lines,
-                 QStringList{QStringLiteral(
-                     "utReportPolicy: GetReportList: Fail to load report list\nStream read error")});
+        QCOMPARE(
+            m_env->Log.Lines,
+            QStringList{QStringLiteral(
+                "utReportPolicy: GetReportList: Fail to load report list\nStream read error")});
         list->Add(definition(QStringLiteral("kept"), 1, 1));
         FinalizeReportPolicy();
         QCOMPARE(readFile(path + QStringLiteral(".unreadable")), damaged);

@@ -148,8 +148,9 @@ private slots:
         QTRY_COMPARE(m_errors, QStringList{"admin@127.0.0.1 connect failed"});
         QCOMPARE(m_log, QStringList{"fmMultiViewContainer: TKSession.AfterLoginHandler: "
                                     "admin@127.0.0.1 Connect failed\nno"});
-        QTest::qWait(60);
+        // Only a successful login starts the poll timer: it must be off once the failure is in.
         QVERIFY(!sessions.Session(0)->PollTimerActive());
+        QCOMPARE(agent.failures(), QStringList());
     }
 
     void disconnectionMarksPanels()

@@ -41,6 +41,41 @@ private slots:
             QCOMPARE(p.ReportValue, QStringLiteral("20070315_140509"));
     }
 
+    // Help and version are answered before the stores are looked at: the home stays empty.
+    void helpTouchesNoFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("--help") << QStringList{"--help"} << "KORVA_HOME";
+        QTest::newRow("-h") << QStringList{"-h"} << "KORVA_HOME";
+        QTest::newRow("/? after -m") << QStringList{"-m", "/?"} << "KORVA_HOME";
+        QTest::newRow("--version") << QStringList{"--version"} << "korva " KORVA_VERSION "\n";
+    }
+    void helpTouchesNoFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        QTemporaryDir home;
+        QProcess korva;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_HOME"), home.path());
+        korva.setProcessEnvironment(env);
+        korva.start(QStringLiteral(KORVA_CONSOLE_BINARY), arguments);
+        QVERIFY(korva.waitForFinished(30000));
+        QCOMPARE(korva.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(korva.exitCode(), 0);
+        const QString out = QString::fromUtf8(korva.readAllStandardOutput());
+        QVERIFY2(out.contains(output), qPrintable(out));
+        if (output == QLatin1String("KORVA_HOME"))
+            for (const char* text : {"Usage: korva", "\"-\" or \"/\"", "  m [VALUE]", "  r [VALUE]",
+                                     "  o ", "  v ", "~/.local/share/korva/"})
+                QVERIFY2(out.contains(QLatin1String(text)), text);
+        QVERIFY(korva.readAllStandardError().isEmpty());
+        QCOMPARE(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    }
+
     // korva -m loads every store and writes it back: the files appear, then stay byte-identical.
     void maintenanceRunWritesEveryStoreBack()
     {

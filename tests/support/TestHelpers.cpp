@@ -37,12 +37,14 @@ QByteArray integer(int32_t value)
     return s.Data();
 }
 
-QByteArray withRunawayCount(QByteArray saved)
+QByteArray damageWithRunawayCount(const QString& path)
 {
+    QByteArray saved = readFile(path);
     if (saved.size() < 4 || saved.right(4) != integer(0))
         return {};
     saved.chop(4);
-    return saved + integer(0x7fffffff) + QByteArray("\x01\x02", 2);
+    saved += integer(0x7fffffff) + QByteArray("\x01\x02", 2);
+    return writeFile(path, saved) ? saved : QByteArray();
 }
 
 QByteArray readFile(const QString& path)

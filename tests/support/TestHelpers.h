@@ -17,9 +17,9 @@ QByteArray hex(const char* text);
 QByteArray wide(const QString& text);
 QByteArray integer(int32_t value);
 
-// A saved store whose last four bytes are a count of zero items, damaged as found in the wild:
-// the count becomes 0x7fffffff and two stray bytes follow.
-QByteArray withRunawayCount(QByteArray saved);
+// Damages a saved store whose last four bytes are a count of zero items as found in the wild:
+// the count becomes 0x7fffffff and two stray bytes follow. The damaged bytes, or none on failure.
+QByteArray damageWithRunawayCount(const QString& path);
 
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);

@@ -517,7 +517,8 @@ private slots:
     void runningProgramIsReplacedAfterItExits()
     {
         QProcess program;
-        program.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+        // Runs until the test ends it, however long the run takes on a busy machine.
+        program.start(QStringLiteral("sleep"), {QStringLiteral("60")});
         QVERIFY(program.waitForStarted());
         auto e = engine(false);
         e->Threaded = false;
@@ -527,6 +528,7 @@ private slots:
         QVERIFY(e->Updated());
         QCOMPARE(readFile(m_app.filePath(QStringLiteral("tool"))),
                  QByteArray("old")); // still running
+        program.kill();
         QVERIFY(program.waitForFinished());
         // The helper moves its own copy: the run's folder was already gone.
         QVERIFY(QDir(m_downloads.path()).isEmpty());

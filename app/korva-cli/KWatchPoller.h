@@ -1,0 +1,92 @@
+#pragma once
+
+// Logging in with messages that say what failed, and the polls of korva-cli --watch on one
+// connection that is made again when it is lost.
+
+#include "KWatchModel.h"
+
+#include "platform/Error.h"
+#include "protocol/KClient.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace korva {
+
+struct TKConnectTarget {
+    QString Host;
+    int Port = TKClient::kDefaultPort;
+    QString User;
+    QString Password;
+    int ConnectMs = TcpSocket::kDefaultConnectTimeoutMs;
+    int ReplyMs = TcpSocket::kDefaultReplyTimeoutMs;
+
+    QString Address() const { return QStringLiteral("%1:%2").arg(Host).arg(Port); }
+};
+
+enum class TKLoginProblem : uint8_t {
+    Connect, // no connection: refused, unreachable, unknown host, turned away by the agent
+    Refused, // the agent answered the login with a refusal
+    Timeout, // a deadline passed
+};
+
+class LoginError : public Error {
+public:
+    LoginError(TKLoginProblem problem, QString message)
+        : Error(std::move(message)), m_problem(problem)
+    {
+    }
+    TKLoginProblem problem() const { return m_problem; }
+
+private:
+    TKLoginProblem m_problem;
+};
+
+// The channel's text of a failure as one readable line: "No answer from ..." in lower case,
+// "Socket Error # 113\nNo route to host" as "No route to host", no full stop at the end.
+QString ChannelErrorText(const QString& message);
+
+// Logs client in to the target; raises LoginError saying "cannot connect to HOST:PORT: ...",
+// "login as USER at HOST:PORT refused: ..." or "no answer from HOST:PORT within N s".
+// client must be new: its greeting tells whether the agent turned the connection away.
+void LoginOrExplain(TKClient& client, const TKConnectTarget& target);
+
+struct TKPollResult {
+    bool Ok = false;
+    TKWatchSample Sample;
+    QString Message;          // what went wrong, or that the connection was made again
+    bool Reconnected = false; // the poll needed a new connection, which was made
+    bool Fatal = false;       // polling again will not help: the login was refused
+};
+
+// The polls run on one thread; Abort may come from any other.
+class TKWatchPoller {
+public:
+    explicit TKWatchPoller(TKConnectTarget target);
+    ~TKWatchPoller();
+
+    // The first login: raises LoginError.
+    void Connect();
+    // Polls uptime, load, processors, memory, partitions, interfaces and processes, logging in
+    // again first when the connection was lost.
+    TKPollResult Poll();
+    // Makes a blocked exchange fail at once and every later one too.
+    void Abort();
+    bool Aborted() const;
+
+    const TKConnectTarget& Target() const { return m_target; }
+
+private:
+    void login();
+
+    TKConnectTarget m_target;
+    mutable std::mutex m_mutex; // guards m_client's replacement and m_aborted against Abort
+    std::unique_ptr<TKClient> m_client;
+    bool m_aborted = false;
+    QElapsedTimer m_clock;
+};
+
+} // namespace korva

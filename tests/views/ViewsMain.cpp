@@ -1,0 +1,50 @@
+// The window tests need a QApplication, where the model's tests run on a QCoreApplication: this
+// area brings its own main(), so the shared one is not linked in.
+
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace korva::test {
+
+namespace {
+
+std::vector<std::pair<const char*, std::function<QObject*()>>>& registry()
+{
+    static std::vector<std::pair<const char*, std::function<QObject*()>>> classes;
+    return classes;
+}
+
+} // namespace
+
+void registerTestClass(const char* name, std::function<QObject*()> make)
+{
+    registry().emplace_back(name, std::move(make));
+}
+
+} // namespace korva::test
+
+// Runs every registered class; "-class Name" limits the run to one. Other arguments go to QTest.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QString only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("-class"));
+        at >= 0 && at + 1 < args.size()) {
+        only = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    int failed = 0;
+    for (const auto& [name, make] : korva::test::registry()) {
+        if (!only.isEmpty() && only != QLatin1String(name))
+            continue;
+        std::unique_ptr<QObject> test(make());
+        failed += QTest::qExec(test.get(), args);
+    }
+    return failed == 0 ? 0 : 1;
+}
