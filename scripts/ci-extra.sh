@@ -26,8 +26,6 @@ labels=$(IFS='|'; echo "${areas[*]}")
 status=0
 ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$" || status=1
 
-# Known findings, reported and not yet fixed (see the README):
-#  fuzz_store_options: a file that ends right after its header leaves the options list without
-#  its groups, so FindByClass finds none.
-./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" --known fuzz_store_options || status=1
+# A finding reported and not yet fixed can be named with --known TARGET (see the README).
+./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" || status=1
 exit $status
