@@ -1,6 +1,14 @@
 #include "TestMain.h"
 
+// Window tests compile this file with KORVA_TEST_WIDGETS for a QApplication; the model's tests
+// run on a QCoreApplication.
+#ifdef KORVA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QTest>
 
 #include <memory>
@@ -28,7 +36,7 @@ void registerTestClass(const char* name, std::function<QObject*()> make)
 // Runs every registered class; "-class Name" limits the run to one. Other arguments go to QTest.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;
     if (const qsizetype at = args.indexOf(QStringLiteral("-class"));
