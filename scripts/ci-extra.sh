@@ -25,7 +25,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 labels=$(IFS='|'; echo "${areas[*]}")
 status=0
 ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$" || status=1
+echo "ci-extra.sh: sanitizer build and tests done after $SECONDS s"
 
 # A finding reported and not yet fixed can be named with --known TARGET (see the README).
 ./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" || status=1
+echo "ci-extra.sh: fuzz build and runs done after $SECONDS s"
 exit $status
