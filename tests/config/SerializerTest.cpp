@@ -105,9 +105,8 @@ private slots:
             << QDateTime(QDate(2007, 3, 25), QTime(3, 30)) << 39166.0 + 3.5 / 24;
         QTest::newRow("in the repeated autumn hour")
             << QDateTime(QDate(2007, 10, 28), QTime(2, 30)) << 39383.0 + 2.5 / 24;
-        QTest::newRow("last millisecond")
-            << QDateTime(QDate(2007, 7, 15), QTime(23, 59, 59, 999))
-            << 39278.0 + 86399999.0 / 86400000.0;
+        QTest::newRow("last millisecond") << QDateTime(QDate(2007, 7, 15), QTime(23, 59, 59, 999))
+                                          << 39278.0 + 86399999.0 / 86400000.0;
     }
     void dates()
     {
