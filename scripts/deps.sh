@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-charts-dev
+  qt6-base-dev
   libgl-dev
   libssl-dev libcurl4-openssl-dev libcrypt-dev
   libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "views/KChart.h"
 
+#include "config/utOptionPolicy.h"
 #include "platform/utFormats.h"
 
 #include <QEvent>
@@ -980,6 +981,19 @@ void ApplyChartOptions(TKChartBase& chart, const TChartOption& option)
         TKChartSeries* s = chart.Series(i);
         chart.SetSeriesMarksColors(s->Name(), option.TextColor);
     }
+}
+
+TChartOption CurrentChartOption(TKChartKind kind)
+{
+    const TKOptionChart* options = ChartOptions();
+    if (options && kind < options->Charts.size())
+        return options->Charts[kind];
+    return TKOptionChart::DefaultChart(kind);
+}
+
+uint32_t ValueColor(const TChartOption& option, int i)
+{
+    return i >= 0 && i < option.ValueColors.Count() ? option.ValueColors.Get(i) : 0;
 }
 
 } // namespace korva

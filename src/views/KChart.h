@@ -255,6 +255,10 @@ private:
 
 // Restyles a chart from a chart option record; every chart viewer calls it first.
 void ApplyChartOptions(TKChartBase& chart, const TChartOption& option);
+// The option record of a chart kind as the options hold it now (the defaults without options).
+TChartOption CurrentChartOption(TKChartKind kind);
+// The record's value colour i, black when the record has fewer.
+uint32_t ValueColor(const TChartOption& option, int i);
 
 // One class per viewer kind, so each can be told apart.
 class TKChartCpuStat : public TKChartBase {

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the viewer-form tests share: a monitor window that hosts viewer forms, and records made
+// from reply lines as the agent sends them.
+
+#include "protocol/KFields.h"
+#include "views/KFormBase.h"
+
+#include <QVBoxLayout>
+
+namespace korva::test {
+
+// A monitor window as the viewer forms see it: a host for them and, when a test gives one, a
+// connection.
+class TestMonitorForm : public TKMonitorFormBase {
+    Q_OBJECT
+public:
+    TestMonitorForm() : m_host(new QWidget)
+    {
+        setCentralWidget(m_host);
+        new QVBoxLayout(m_host);
+        m_host->layout()->setContentsMargins(0, 0, 0, 0);
+        resize(1024, 800);
+    }
+    QWidget* GetViewerHost() override { return m_host; }
+    TKConnectionNotifier* GetConnectionNotifier() override { return Connection; }
+    TKConnectionNotifier* Connection = nullptr;
+
+    // A viewer form filling the host, as the monitor window places it.
+    template <typename Form> Form* AddForm()
+    {
+        Form* form = NewForm<Form>(m_host);
+        m_host->layout()->addWidget(form);
+        return form;
+    }
+
+private:
+    QWidget* m_host;
+};
+
+// Reply lines: a heading line (never a record) and the given record lines.
+inline TKLines ReplyLines(std::initializer_list<const char*> records)
+{
+    TKLines lines;
+    lines.append(QByteArray("+OK"));
+    for (const char* r : records)
+        lines.append(QByteArray(r));
+    return lines;
+}
+
+} // namespace korva::test
