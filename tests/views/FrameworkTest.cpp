@@ -1,0 +1,463 @@
+#include "TestMain.h"
+#include "ViewsFixture.h"
+
+#include "platform/utFormats.h"
+#include "views/KCpuViews.h"
+#include "views/KDescriptionPainter.h"
+#include "views/KFormRegistry.h"
+#include "views/KListView.h"
+#include "views/KMemoryViews.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+struct NamedValue {
+    QString Name;
+    int Value = 0;
+};
+struct NamedValues {
+    QList<NamedValue> Items;
+    int Count() const { return int(Items.size()); }
+    auto begin() const { return Items.begin(); }
+    auto end() const { return Items.end(); }
+};
+
+// A list keyed by name, sorted by value in column 1.
+class ValueModel : public TKListModel<NamedValue> {
+public:
+    ValueModel()
+        : TKListModel({{QStringLiteral("Name"), 80},
+                       {QStringLiteral("Value"), 60},
+                       {QStringLiteral("Hidden"), 60, false}})
+    {
+    }
+    void Set(std::initializer_list<std::pair<const char*, int>> rows)
+    {
+        QList<NamedValue> list;
+        for (const auto& [name, value] : rows)
+            list.append({QString::fromLatin1(name), value});
+        SetRowList(list);
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < rowCount(); ++row)
+            names.append(CellText(row, 0));
+        return names;
+    }
+
+protected:
+    QString Key(const NamedValue& row) const override { return row.Name; }
+    QString Text(int stored, int column) const override
+    {
+        return column == 0 ? m_rows[stored].Name : QString::number(m_rows[stored].Value);
+    }
+    int Compare(int a, int b, int column) const override
+    {
+        return column == 0 ? m_rows[a].Name.compare(m_rows[b].Name)
+                           : CompareValues(m_rows[a].Value, m_rows[b].Value);
+    }
+};
+
+// Records every rebinding, in order.
+class ProbeViewerForm : public TKViewerFormBase {
+    Q_OBJECT
+public:
+    ProbeViewerForm(QWidget* parent, QStringList* log) : TKViewerFormBase(parent), m_log(log) {}
+    void BindConnection() override { m_log->append(objectName()); }
+
+private:
+    QStringList* m_log;
+};
+
+class ProbeDialog : public TKDialogFormBase {
+public:
+    bool Allow = true;
+    bool CanAccept() override { return Allow; }
+};
+
+class ProbeMultipleForm : public TKMultipleFormBase {};
+
+QPoint headerPoint(const TKListView& view, int column)
+{
+    const QHeaderView* h = view.header();
+    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+}
+
+} // namespace
+
+class FrameworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A refresh every poll must leave the user's selection on the same rows and the list where
+    // it was scrolled, while rows come, go and move.
+    void refreshKeepsSelectionAndScroll()
+    {
+        ValueModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        TKListView view;
+        view.SetListModel(&model);
+        view.resize(300, 120);
+        view.show();
+        QList<NamedValue> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.append({QStringLiteral("row%1").arg(i, 2, 10, QChar(u'0')), i});
+        model.SetRowList(rows);
+        model.sort(1, Qt::AscendingOrder);
+
+        view.selectionModel()->select(model.index(model.RowOfKey(QStringLiteral("row40")), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view.verticalScrollBar()->setValue(30);
+
+        // row05 goes, row70 comes at the top, row40 moves down by two places.
+        rows.removeAt(5);
+        rows.append({QStringLiteral("row70"), -1});
+        rows[39].Value = 42; // row40 (index shifted by the removal)
+        model.SetRowList(rows);
+
+        const QModelIndexList selected = view.selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(model.RowKey(selected[0].row()), QStringLiteral("row40"));
+        QCOMPARE(model.CellText(selected[0].row(), 1), QStringLiteral("42"));
+        QCOMPARE(view.verticalScrollBar()->value(), 30);
+        QCOMPARE(model.CellText(0, 0), QStringLiteral("row70"));
+        QCOMPARE(model.rowCount(), 60);
+
+        // A selected row that vanishes leaves nothing selected; the others are kept.
+        QCOMPARE(rows[39].Name, QStringLiteral("row40"));
+        rows.removeAt(39);
+        model.SetRowList(rows);
+        QVERIFY(view.selectionModel()->selectedRows().isEmpty());
+    }
+
+    void sharedKeysAreToldApart()
+    {
+        ValueModel model;
+        model.Set({{"/data", 1}, {"/data", 2}, {"/", 3}});
+        QCOMPARE(model.rowCount(), 3);
+        model.Set({{"/data", 1}, {"/", 3}});
+        QCOMPARE(model.rowCount(), 2);
+    }
+
+    void headerClickRule_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        const int reverse = int(TKHeaderClickRule::ReverseAlways);
+        const int keep = int(TKHeaderClickRule::KeepDirectionOnNewColumn);
+        // Starting at column 0, ascending.
+        QTest::newRow("same column reverses") << reverse << QList<int>{0} << 0 << 1;
+        QTest::newRow("new column also reverses") << reverse << QList<int>{1} << 1 << 1;
+        QTest::newRow("twice comes back") << reverse << QList<int>{1, 1} << 1 << 0;
+        QTest::newRow("keep: same column reverses") << keep << QList<int>{0} << 0 << 1;
+        QTest::newRow("keep: new column keeps direction") << keep << QList<int>{1} << 1 << 0;
+        QTest::newRow("keep: then reverses") << keep << QList<int>{1, 1} << 1 << 1;
+    }
+    void headerClickRule()
+    {
+        QFETCH(int, rule);
+        QFETCH(QList<int>, clicks);
+        QFETCH(int, column);
+        QFETCH(int, order);
+        ValueModel model;
+        model.HeaderClickRule = TKHeaderClickRule(rule);
+        model.Set({{"b", 1}, {"a", 3}, {"c", 2}});
+        TKListView view;
+        view.SetListModel(&model);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int c : clicks)
+            QTest::mouseClick(view.header()->viewport(), Qt::LeftButton, {}, headerPoint(view, c));
+        QCOMPARE(model.SortColumn(), column);
+        QCOMPARE(int(model.SortOrder()), order);
+        QCOMPARE(view.header()->sortIndicatorSection(), column);
+        QCOMPARE(int(view.header()->sortIndicatorOrder()), order);
+        // The rows follow the sort.
+        QStringList expected =
+            column == 0 ? QStringList{"a", "b", "c"} : QStringList{"b", "c", "a"};
+        if (order == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+        QCOMPARE(model.Names(), expected);
+
+        // Other buttons change nothing.
+        QTest::mouseClick(view.header()->viewport(), Qt::RightButton, {}, headerPoint(view, 0));
+        QCOMPARE(model.SortColumn(), column);
+        QCOMPARE(int(model.SortOrder()), order);
+    }
+
+    void columnsFromTheTableAndTheHeaderMenu()
+    {
+        ValueModel model;
+        TKListView view;
+        view.SetListModel(&model);
+        QCOMPARE(view.header()->sectionSize(0), 80);
+        QVERIFY(view.header()->isSectionHidden(2));
+        QMenu* menu = view.ColumnMenu();
+        QCOMPARE(menu->actions().size(), 3);
+        QVERIFY(!menu->actions()[2]->isChecked());
+        menu->actions()[2]->trigger();
+        QVERIFY(!view.header()->isSectionHidden(2));
+        QCOMPARE(view.header()->sectionSize(2), 60);
+        menu = view.ColumnMenu();
+        menu->actions()[0]->trigger();
+        menu->actions()[1]->trigger();
+        QVERIFY(view.header()->isSectionHidden(0));
+        // The last shown column cannot be hidden.
+        view.ColumnMenu()->actions()[2]->trigger();
+        QVERIFY(!view.header()->isSectionHidden(2));
+    }
+
+    void rightClickSelectsTheRow()
+    {
+        ValueModel model;
+        model.Set({{"a", 1}, {"b", 2}, {"c", 3}});
+        TKListView view;
+        view.SetListModel(&model);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect second = view.visualRect(model.index(1, 0));
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {}, second.center());
+        const QModelIndexList selected = view.selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].row(), 1);
+    }
+
+    void viewerKeepsItsOwnCopy()
+    {
+        TKChartCpuStat chart;
+        TKCpuStatViewerHistoryGraph viewer(&chart, 0);
+        viewer.SetData(nullptr);
+        viewer.SetSample(nullptr);
+        QCOMPARE(chart.FindSeries(QStringLiteral("STAT_HISTORY_USER"))->Count(), 0);
+
+        TKCpuStatPItems records;
+        records.Add() = {0, 10, 0, 0, 90};
+        viewer.SetData(&records);
+        records[0].User = 99;
+        viewer.Refresh();
+        const TKChartSeries* user = chart.FindSeries(QStringLiteral("STAT_HISTORY_USER"));
+        QCOMPARE(user->Count(), 2);
+        QCOMPARE(user->Y(1), 10.0);
+
+        // While a sample is set it wins over the live records, with its own time.
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-3 * 3600);
+        TKPmd sample(TKPmdKind::pkCpu, then);
+        TKCpuStatPItems replayed;
+        replayed.Add() = {0, 42, 0, 0, 58};
+        sample.Records = replayed;
+        viewer.SetSample(&sample);
+        viewer.SetData(&records);
+        QCOMPARE(user->Count(), 4);
+        QCOMPARE(user->Y(3), 42.0);
+        QCOMPARE(user->Label(3), FormatSampleTime(then));
+    }
+
+    void registries()
+    {
+        TKViewerFormRegistry registry;
+        const TKFormClass* cpu = FormClassOf<TKF_Monitor_Cpus_Stat>();
+        QCOMPARE(cpu->ClassName, QStringLiteral("TKF_Monitor_Cpus_Stat"));
+        registry.RegisterForm(cpu, QStringLiteral("First"));
+        registry.RegisterForm(cpu, QStringLiteral("Second"));
+        registry.RegisterForm(cpu, QStringLiteral("First"));
+        QCOMPARE(registry.Count(), 2);
+        QCOMPARE(registry.IndexOfForm(cpu, QString()), 0);
+        QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("Second")), 1);
+        QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("second")), -1);
+        // Another class object of the same name counts as that class.
+        const TKFormClass sameName{QStringLiteral("TKF_Monitor_Cpus_Stat"), nullptr};
+        QCOMPARE(registry.IndexOfForm(&sameName, QStringLiteral("Second")), 1);
+        QCOMPARE(registry.IndexOfForm(FormClassOf<TKF_Monitor_Memory>(), QString()), -1);
+        QVERIFY(registry.Items(2) == nullptr);
+        QVERIFY(registry.Items(-1) == nullptr);
+        QCOMPARE(registry.Items(1)->Caption, QStringLiteral("Second"));
+
+        // The factory makes an initialised form.
+        TestMonitorForm monitor;
+        TKFormInterface* form = registry.Items(0)->FormClass->Create(monitor.GetViewerHost());
+        QVERIFY(dynamic_cast<TKF_Monitor_Cpus_Stat*>(form));
+        QCOMPARE(monitor.ViewerForms().size(), 1);
+    }
+
+    void multipleFormList()
+    {
+        TKMultipleFormList& list = TKMultipleFormList::Instance();
+        int changes = 0;
+        list.OnChange = [&](TKMultipleFormList*) { ++changes; };
+        int broadcasts = 0;
+        int token = 0;
+        list.Broadcast().Subscribe(&token, [&](void*) { ++broadcasts; });
+        auto* a = NewForm<ProbeMultipleForm>();
+        auto* b = NewForm<ProbeMultipleForm>();
+        QCOMPARE(list.Count(), 2);
+        QCOMPARE(list.Items(1), b);
+        QCOMPARE(changes, 2);
+        QCOMPARE(broadcasts, 2);
+
+        list.Activate(a);
+        QCOMPARE(list.ActiveForm(), a);
+        QCOMPARE(changes, 3);
+        // The active form minimised is restored without a change notice.
+        a->showMinimized();
+        list.Activate(a);
+        QCOMPARE(changes, 3);
+        QVERIFY(!(a->windowState() & Qt::WindowMinimized));
+        QVERIFY(a->isVisible());
+
+        list.MinimizeAll();
+        QVERIFY(a->windowState() & Qt::WindowMinimized);
+        QVERIFY(b->windowState() & Qt::WindowMinimized);
+
+        // A destroyed form leaves the list and is no longer the active one.
+        delete a;
+        QCOMPARE(list.Count(), 1);
+        QVERIFY(list.ActiveForm() == nullptr);
+        QCOMPARE(changes, 4);
+        b->setAttribute(Qt::WA_DeleteOnClose);
+        list.CloseAll();
+        QTRY_COMPARE(list.Count(), 0);
+        list.OnChange = nullptr;
+        list.Broadcast().Unsubscribe(&token);
+    }
+
+    void dialogKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("allow");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter accepts") << int(Qt::Key_Return) << true << false << true << 1;
+        QTest::newRow("keypad enter accepts") << int(Qt::Key_Enter) << true << false << true << 1;
+        QTest::newRow("enter refused") << int(Qt::Key_Return) << false << false << false << -1;
+        QTest::newRow("escape cancels") << int(Qt::Key_Escape) << false << false << true << 0;
+        QTest::newRow("enter in a line edit") << int(Qt::Key_Return) << true << true << true << 1;
+    }
+    void dialogKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, allow);
+        QFETCH(bool, inEditor);
+        QFETCH(bool, closed);
+        QFETCH(int, result);
+        auto* dialog = NewForm<ProbeDialog>();
+        std::unique_ptr<ProbeDialog> owner(dialog);
+        dialog->Allow = allow;
+        auto* edit = new QLineEdit(dialog);
+        dialog->setResult(-1);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QWidget* target = inEditor ? static_cast<QWidget*>(edit) : dialog;
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(!dialog->isVisible(), closed);
+        QCOMPARE(dialog->result(), result);
+    }
+
+    void multiLineEditorKeepsItsEnter()
+    {
+        auto* dialog = NewForm<ProbeDialog>();
+        std::unique_ptr<ProbeDialog> owner(dialog);
+        auto* editor = new QPlainTextEdit(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("a"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("a\n"));
+    }
+
+    // Viewer forms find their monitor through the host they are placed in, rebind in order,
+    // and outlive nothing: a monitor closing with its forms inside must not touch freed memory.
+    void viewerFormsAndTheirMonitor()
+    {
+        QStringList log;
+        auto* monitor = new TestMonitorForm;
+        auto* first = NewForm<ProbeViewerForm>(monitor->GetViewerHost(), &log);
+        first->setObjectName(QStringLiteral("first"));
+        auto* inner = new QWidget(monitor->GetViewerHost());
+        auto* second = NewForm<ProbeViewerForm>(inner, &log);
+        second->setObjectName(QStringLiteral("second"));
+        QCOMPARE(first->MonitorForm(), monitor);
+        QCOMPARE(second->MonitorForm(), monitor);
+        QVERIFY(first->GetConnectionNotifier() == nullptr);
+        QVERIFY(first->GetSession() == nullptr);
+        QCOMPARE(first->GetDescription(), QStringLiteral("ProbeViewerForm"));
+
+        monitor->ConnectionChanged();
+        QCOMPARE(log, (QStringList{"first", "second"}));
+        delete first;
+        QCOMPARE(monitor->ViewerForms().size(), 1);
+        delete monitor;
+
+        // Without a monitor a form still works; it has no connection.
+        auto* orphan = NewForm<ProbeViewerForm>(nullptr, &log);
+        QVERIFY(orphan->MonitorForm() == nullptr);
+        QVERIFY(orphan->GetConnectionNotifier() == nullptr);
+        delete orphan;
+    }
+
+    void descriptionPainter()
+    {
+        THelpDescriptionPainter painter;
+        QCOMPARE(painter.Title(), QStringLiteral("Information"));
+        QCOMPARE(painter.Description(), QStringLiteral("What can I do for you"));
+        QCOMPARE(painter.TitleFont().pointSize(), 10);
+        QVERIFY(painter.TitleFont().bold());
+        QImage image(256, 120, QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            painter.Paint(p, image.size(), Qt::LeftToRight);
+        }
+        // The band runs from the start colour (0xE4A77E as BGR) to white over 128 steps of
+        // two pixels each; step i mixes each channel by i/128.
+        const auto expected = [](int step) {
+            auto mix = [&](int a) { return int(std::nearbyint(a + step * (255.0 - a) / 128)); };
+            return qRgb(mix(0x7E), mix(0xA7), mix(0xE4));
+        };
+        QCOMPARE(image.pixel(0, 0), expected(0));
+        QCOMPARE(image.pixel(101, 3), expected(50));
+        QCOMPARE(image.pixel(255, 0), expected(127));
+        // The white line two pixels above the band's end, the background below it.
+        QCOMPARE(image.pixel(30, 8), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(30, 9), expected(15));
+        QCOMPARE(image.pixel(250, 119), qRgb(0x7E, 0xA7, 0xE4));
+        // The separator.
+        const int y = QFontMetrics(painter.TitleFont()).boundingRect(u'X').height() + 10 + 10;
+        QCOMPARE(image.pixel(128, y), qRgb(0xD6, 0xDF, 0xF7));
+        QCOMPARE(image.pixel(128, y + 1), qRgb(0xD6, 0xDF, 0xF7));
+
+        // Texts repaint only when they change.
+        QWidget box;
+        painter.SetPaintBox(&box);
+        const int before = painter.RepaintRequests();
+        painter.SetTitle(QStringLiteral("Information"));
+        painter.SetDescription(QStringLiteral("What can I do for you"));
+        QCOMPARE(painter.RepaintRequests(), before);
+        painter.SetTitle(QStringLiteral("CPU Stats"));
+        QCOMPARE(painter.RepaintRequests(), before + 1);
+        painter.SetTitleFont(painter.TitleFont());
+        QCOMPARE(painter.RepaintRequests(), before + 2);
+    }
+};
+
+KORVA_TEST_CLASS(FrameworkTest)
+#include "FrameworkTest.moc"
