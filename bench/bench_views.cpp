@@ -3,12 +3,19 @@
 // bare array write; a bare drawPolyline of the same points into the same image).
 
 #include "views/KChart.h"
+#include "views/KCpuViews.h"
+#include "views/KMemoryViews.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <array>
 #include <cmath>
@@ -119,8 +126,178 @@ void BM_ChartPaintBaseline(benchmark::State& state)
     }
 }
 
+// --- the viewer forms of one host
+// -----------------------------------------------------------------
+
+// What a monitor window holds for one host: the four viewer forms (one shown at a time) and the
+// performance panel's charts, fed through the data centers as a poll feeds them.
+struct Scene {
+    explicit Scene(int processors) : m_processors(processors)
+    {
+        window.resize(1024, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* panel = new QWidget;
+        panel->setFixedHeight(150);
+        auto* charts = new QHBoxLayout(panel);
+        charts->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < 2; ++i) {
+            performanceCharts.push_back(i == 0 ? static_cast<TKChartBase*>(new TKChartCpuStat)
+                                               : new TKChartMemory);
+            charts->addWidget(performanceCharts.back());
+        }
+        layout->addWidget(panel);
+        layout->addWidget(&stack, 1);
+        cpuPerformance =
+            std::make_unique<TKCpuStatPerformanceViewerHistoryGraph>(performanceCharts[0]);
+        memoryPerformance =
+            std::make_unique<TKMemoryPerformanceViewerHistoryChart>(performanceCharts[1]);
+
+        cpu = NewForm<TKF_Monitor_Cpus_Stat>(&stack);
+        memory = NewForm<TKF_Monitor_Memory>(&stack);
+        for (TKViewerFormBase* form : std::initializer_list<TKViewerFormBase*>{cpu, memory})
+            stack.addWidget(form);
+        stack.setCurrentWidget(cpu);
+        cpu->Notifier().SetDataCenter(&data.CpuStatP);
+        memory->Notifier().SetDataCenter(&data.Memory);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    // One poll's records into the data centers, and into the performance panel.
+    void Poll()
+    {
+        ++m_poll;
+        TKCpuStatPItems processors;
+        for (int i = -1; i < m_processors; ++i) {
+            const double user = 30 + 25 * std::sin((m_poll + i) / 7.0);
+            processors.Add() = {i, user, 2, 8, 90 - user};
+        }
+        TKMemoryStat memoryStat;
+        memoryStat.Values[0] = 16'000'000;
+        memoryStat.Values[1] = 4'000'000 + (m_poll % 50) * 10'000;
+        memoryStat.Values[11] = 2'000'000;
+        memoryStat.Values[12] = 1'500'000;
+        memoryStat.Values[19] = 30'000'000;
+        memoryStat.Values[20] = 10'000'000;
+        data.CpuStatP.SetData(processors);
+        data.Memory.SetData(memoryStat);
+        if (m_views) {
+            cpuPerformance->SetData(&data.CpuStatP.Data());
+            memoryPerformance->SetData(&data.Memory.Data());
+        }
+    }
+    // Without views: what the poll costs the data centers alone.
+    void Detach()
+    {
+        m_views = false;
+        cpu->Notifier().SetDataCenter(nullptr);
+        memory->Notifier().SetDataCenter(nullptr);
+    }
+    void Fill()
+    {
+        for (int i = 0; i < TKChartBase::MaxPoints; ++i)
+            Poll();
+        QApplication::processEvents();
+    }
+
+    QWidget window;
+    QStackedWidget stack;
+    std::vector<TKChartBase*> performanceCharts;
+    TKResourceDataCenter data;
+    std::unique_ptr<TKCpuStatPerformanceViewerHistoryGraph> cpuPerformance;
+    std::unique_ptr<TKMemoryPerformanceViewerHistoryChart> memoryPerformance;
+    TKF_Monitor_Cpus_Stat* cpu = nullptr;
+    TKF_Monitor_Memory* memory = nullptr;
+
+private:
+    int m_processors;
+    int m_poll = 0;
+    bool m_views = true;
+};
+
+// The main-thread time of one poll's refresh: records into every viewer, list and chart of the
+// host, without painting. Argument: the number of processors.
+void BM_ViewsRefresh(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)));
+    scene.Fill();
+    for (auto _ : state)
+        scene.Poll();
+}
+
+// The heap the views of one host hold with full charts, each painted once (their cached
+// static parts made). Argument: the number of processors.
+void BM_ViewsMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        Scene scene(int(state.range(0)));
+        scene.Fill();
+        for (int i = 0; i < scene.stack.count(); ++i) {
+            scene.stack.setCurrentIndex(i);
+            QImage image(scene.window.size(), QImage::Format_ARGB32_Premultiplied);
+            scene.window.render(&image);
+        }
+        state.counters["heap_MiB"] = double(mallinfo2().uordblks - before) / (1024 * 1024);
+    }
+}
+
+// The same records into the data centers with no view attached.
+void BM_ViewsRefreshBaseline(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)));
+    scene.Detach();
+    for (auto _ : state)
+        scene.Poll();
+}
+
+// Painting what a user sees at once: the performance panel and the "CPU Stats" form.
+void BM_ViewsPaint(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)));
+    scene.Fill();
+    QImage image(scene.window.size(), QImage::Format_ARGB32_Premultiplied);
+    scene.window.render(&image);
+    for (auto _ : state)
+        scene.window.render(&image);
+}
+
+// The same window with nothing in it: what any repaint of that size costs.
+void BM_ViewsPaintBaseline(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1024, 800);
+    window.show();
+    QApplication::processEvents();
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        window.render(&image);
+}
+
+// `bench_views --png DIR`: the filled forms as pictures, to look at.
+void WritePictures(const QString& folder)
+{
+    QDir().mkpath(folder);
+    Scene scene(8);
+    scene.Fill();
+    for (int i = 0; i < scene.stack.count(); ++i) {
+        scene.stack.setCurrentIndex(i);
+        QApplication::processEvents();
+        const auto* form = static_cast<TKViewerFormBase*>(scene.stack.widget(i));
+        scene.window.grab().save(folder + QStringLiteral("/%1.png")
+                                              .arg(form->metaObject()->className())
+                                              .remove(QStringLiteral("korva::")));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ViewsMemory)->Arg(8)->Arg(64)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewsRefresh)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewsRefreshBaseline)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewsPaint)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewsPaintBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartAppend);
 BENCHMARK(BM_ChartAppendBaseline);
 BENCHMARK(BM_ChartPaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -131,6 +308,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--png"));
+        at >= 0 && at + 1 < app.arguments().size()) {
+        WritePictures(app.arguments().at(at + 1));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
