@@ -28,10 +28,6 @@ ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$" 
 echo "ci-extra.sh: sanitizer build and tests done after $SECONDS s"
 
 # A finding reported and not yet fixed can be named with --known TARGET (see the README).
-# Known finding, reported and not yet fixed: for some damaged host records the encrypted
-# password is written back differently on a second write-and-read, so the round-trip check of the
-# stores that hold a host record can fail (seen once in fuzz_store_reports; no crash).
-./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" --known fuzz_store_reports \
-  --known fuzz_store_alerts --known fuzz_store_history --known fuzz_store_hosts || status=1
+./scripts/fuzz.sh --time "${KORVA_FUZZ_SECONDS:-20}" || status=1
 echo "ci-extra.sh: fuzz build and runs done after $SECONDS s"
 exit $status

@@ -70,7 +70,9 @@ void TKHostItem::LoadFromStream(TKStream& stream, bool withOptions)
     try {
         Password = DecryptPassword(stored);
     } catch (const Error&) {
-        Password = stored; // files holding plain passwords still load
+        // Files holding plain passwords still load. The text is kept as it will be encrypted
+        // at the next save: a broken UTF-16 sequence cannot survive the trip through UTF-8.
+        Password = QString::fromUtf8(stored.toUtf8());
     }
     Reserved = stream.ReadInteger();
     if (!withOptions)

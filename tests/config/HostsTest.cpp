@@ -82,16 +82,35 @@ private slots:
                                wide(QStringLiteral("sysloglist=/var/log/syslog")).size()));
     }
 
+    // A plain password in a file loads, and is written back in a form that reads back to the
+    // same record, also when the stored text is no valid UTF-16 (a damaged file).
+    void plainPasswordInFileLoads_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QStringLiteral("secret") << QStringLiteral("secret");
+        const QChar lone[] = {QChar(u'a'), QChar(0xDFBD), QChar(u'b')};
+        QTest::newRow("lone surrogate")
+            << QString(lone, 3) << QString::fromUtf8(QString(lone, 3).toUtf8());
+    }
     void plainPasswordInFileLoads()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, password);
         const QByteArray record = wide(QStringLiteral("h")) + wide(QString()) +
                                   wide(QStringLiteral("a")) + integer(8888) +
-                                  wide(QStringLiteral("u")) + wide(QStringLiteral("secret")) +
-                                  integer(-1);
+                                  wide(QStringLiteral("u")) + wide(stored) + integer(-1);
         TKHostItem h;
         TKStream r(record);
         h.LoadFromStream(r, false);
-        QCOMPARE(h.Password, QStringLiteral("secret"));
+        QCOMPARE(h.Password, password);
+
+        TKStream written;
+        h.SaveToStream(written, false);
+        TKHostItem back;
+        TKStream again(written.Data());
+        back.LoadFromStream(again, false);
+        QCOMPARE(back.Password, h.Password);
     }
 
     void sameHost_data()
