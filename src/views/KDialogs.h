@@ -1,0 +1,49 @@
+#pragma once
+
+// Every message box, question, input box, file, colour and printer dialog of the console goes
+// through one object the application installs at start. Tests install a scripted one that
+// records what was asked and gives the answers the test chose, so no test waits on a person.
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace korva {
+
+class TKDialogs {
+public:
+    virtual ~TKDialogs() = default;
+
+    virtual void Information(QWidget* parent, const QString& text);
+    // With a beep.
+    virtual void Error(QWidget* parent, const QString& text);
+    // The button chosen; closing the box counts as Cancel when offered, else as No.
+    virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& text,
+                                                 QMessageBox::StandardButtons buttons);
+    // None when cancelled.
+    virtual std::optional<QString> InputText(QWidget* parent, const QString& title,
+                                             const QString& prompt, const QString& value);
+    // filter in Qt's form ("BMP File (*.bmp)"); empty when cancelled.
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& defaultSuffix);
+    virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter);
+    virtual std::optional<QColor> Color(QWidget* parent, const QColor& initial);
+    // The printer set-up; false when cancelled.
+    virtual bool PrinterSetup(QWidget* parent, QPrinter& printer);
+};
+
+// The installed dialogs (the desktop's own until something else is installed).
+TKDialogs& Dialogs();
+// Installs dialogs and returns the previous ones.
+std::unique_ptr<TKDialogs> InstallDialogs(std::unique_ptr<TKDialogs> dialogs);
+
+// The printer every window prints on, set up once by "Printer Setup".
+QPrinter& CurrentPrinter();
+
+} // namespace korva

@@ -1,0 +1,99 @@
+#pragma once
+
+// The dialogs of the tests: every question is recorded, and answered from what the test queued.
+// A question nobody queued an answer for fails the test and is answered "cancel".
+
+#include "views/KDialogs.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <deque>
+
+namespace korva::test {
+
+class ScriptedDialogs : public TKDialogs {
+public:
+    // "information: TEXT", "error: TEXT", "question: TEXT", "input: TITLE | PROMPT",
+    // "save: TITLE | FILTER", "open: TITLE | FILTER", "color", "printer setup".
+    QStringList Asked;
+    std::deque<QMessageBox::StandardButton> Buttons;
+    std::deque<std::optional<QString>> Texts; // inputs and file names
+    std::deque<std::optional<QColor>> Colors;
+    bool PrinterAccepted = false;
+
+    void Information(QWidget*, const QString& text) override
+    {
+        Asked.append(QStringLiteral("information: ") + text);
+    }
+    void Error(QWidget*, const QString& text) override
+    {
+        Asked.append(QStringLiteral("error: ") + text);
+    }
+    QMessageBox::StandardButton Question(QWidget*, const QString& text,
+                                         QMessageBox::StandardButtons) override
+    {
+        Asked.append(QStringLiteral("question: ") + text);
+        return take(Buttons, QMessageBox::Cancel);
+    }
+    std::optional<QString> InputText(QWidget*, const QString& title, const QString& prompt,
+                                     const QString&) override
+    {
+        Asked.append(QStringLiteral("input: %1 | %2").arg(title, prompt));
+        return take(Texts, std::optional<QString>());
+    }
+    QString SaveFileName(QWidget*, const QString& title, const QString& filter,
+                         const QString&) override
+    {
+        Asked.append(QStringLiteral("save: %1 | %2").arg(title, filter));
+        return take(Texts, std::optional<QString>()).value_or(QString());
+    }
+    QString OpenFileName(QWidget*, const QString& title, const QString& filter) override
+    {
+        Asked.append(QStringLiteral("open: %1 | %2").arg(title, filter));
+        return take(Texts, std::optional<QString>()).value_or(QString());
+    }
+    std::optional<QColor> Color(QWidget*, const QColor&) override
+    {
+        Asked.append(QStringLiteral("color"));
+        return take(Colors, std::optional<QColor>());
+    }
+    bool PrinterSetup(QWidget*, QPrinter&) override
+    {
+        Asked.append(QStringLiteral("printer setup"));
+        return PrinterAccepted;
+    }
+
+private:
+    template <typename T> T take(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty()) {
+            QTest::qFail(qPrintable(QStringLiteral("no answer queued for: ") + Asked.last()),
+                         __FILE__, __LINE__);
+            return fallback;
+        }
+        T answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+// Installs scripted dialogs for the life of the object.
+class ScriptedDialogsScope {
+public:
+    ScriptedDialogsScope()
+    {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        m_previous = InstallDialogs(std::move(dialogs));
+    }
+    ~ScriptedDialogsScope() { InstallDialogs(std::move(m_previous)); }
+    ScriptedDialogs* operator->() const { return m_dialogs; }
+    ScriptedDialogs& operator*() const { return *m_dialogs; }
+
+private:
+    ScriptedDialogs* m_dialogs;
+    std::unique_ptr<TKDialogs> m_previous;
+};
+
+} // namespace korva::test
