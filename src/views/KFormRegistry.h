@@ -14,6 +14,8 @@ namespace korva {
 
 struct TKFormClass {
     QString ClassName;
+    // The class's meta object, to tell its forms and those of classes derived from it.
+    const QMetaObject* Meta = nullptr;
     // Makes and initialises a form with the given owner.
     std::function<TKFormInterface*(QWidget* owner)> Create;
 };
@@ -22,7 +24,7 @@ struct TKFormClass {
 template <typename Form> const TKFormClass* FormClassOf()
 {
     static const TKFormClass formClass{
-        FormClassName(Form::staticMetaObject),
+        FormClassName(Form::staticMetaObject), &Form::staticMetaObject,
         [](QWidget* owner) { return static_cast<TKFormInterface*>(NewForm<Form>(owner)); }};
     return &formClass;
 }
@@ -50,6 +52,8 @@ public:
     // caption is caption (both exact); -1 when there is none.
     int IndexOfForm(const TKFormClass* formClass, const QString& caption) const;
     int Count() const { return int(m_items.size()); }
+    void Clear() { m_items.clear(); }
+    void Delete(int i) { m_items.removeAt(i); }
     // None when i is out of range.
     const TKRegistryItem* Items(int i) const
     {

@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("Second")), 1);
         QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("second")), -1);
         // Another class object of the same name counts as that class.
-        const TKFormClass sameName{QStringLiteral("TKF_Monitor_Cpus_Stat"), nullptr};
+        const TKFormClass sameName{QStringLiteral("TKF_Monitor_Cpus_Stat"), nullptr, nullptr};
         QCOMPARE(registry.IndexOfForm(&sameName, QStringLiteral("Second")), 1);
         QCOMPARE(registry.IndexOfForm(FormClassOf<TKF_Monitor_Memory>(), QString()), -1);
         QVERIFY(registry.Items(2) == nullptr);
