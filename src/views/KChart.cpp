@@ -397,7 +397,8 @@ std::pair<double, double> TKChartBase::YRangeShown() const
     lo = std::min(lo, 0.0);
     if (hi <= lo)
         hi = lo + 1;
-    const double step = niceStep((hi - lo) / 5);
+    // Rounded out to the grid step, so even a quiet series reaches its first labelled line.
+    const double step = std::max(niceStep((hi - lo) / 5), m_yAxis.Increment);
     return {std::floor(lo / step) * step, std::ceil(hi / step) * step};
 }
 
