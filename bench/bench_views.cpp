@@ -4,7 +4,9 @@
 
 #include "views/KChart.h"
 #include "views/KCpuViews.h"
+#include "views/KDiskViews.h"
 #include "views/KMemoryViews.h"
+#include "views/KNetworkViews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,7 +132,8 @@ void BM_ChartPaintBaseline(benchmark::State& state)
 // -----------------------------------------------------------------
 
 // What a monitor window holds for one host: the four viewer forms (one shown at a time) and the
-// performance panel's charts, fed through the data centers as a poll feeds them.
+// performance panel's charts, fed through the data centers as a poll feeds them. The host has
+// the given number of processors, 10 partitions and 4 interfaces.
 struct Scene {
     explicit Scene(int processors) : m_processors(processors)
     {
@@ -138,31 +141,38 @@ struct Scene {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* panel = new QWidget;
-        panel->setFixedHeight(150);
+        panel->setFixedHeight(126);
         auto* charts = new QHBoxLayout(panel);
         charts->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < 2; ++i) {
-            performanceCharts.push_back(i == 0 ? static_cast<TKChartBase*>(new TKChartCpuStat)
-                                               : new TKChartMemory);
-            charts->addWidget(performanceCharts.back());
-        }
+        charts->setSpacing(0);
+        performanceCharts = {new TKChartCpuStat, new TKChartMemory, new TKChartDiskPartitionStat,
+                             new TKChartNetDevStat};
+        for (TKChartBase* chart : performanceCharts)
+            charts->addWidget(chart);
         layout->addWidget(panel);
         layout->addWidget(&stack, 1);
         cpuPerformance =
             std::make_unique<TKCpuStatPerformanceViewerHistoryGraph>(performanceCharts[0]);
         memoryPerformance =
             std::make_unique<TKMemoryPerformanceViewerHistoryChart>(performanceCharts[1]);
+        diskPerformance =
+            std::make_unique<TKPartitionPerformanceViewerUseChart>(performanceCharts[2]);
+        networkPerformance =
+            std::make_unique<TKNetDevStatPerformanceViewerHistoryChart>(performanceCharts[3]);
 
         cpu = NewForm<TKF_Monitor_Cpus_Stat>(&stack);
         memory = NewForm<TKF_Monitor_Memory>(&stack);
-        for (TKViewerFormBase* form : std::initializer_list<TKViewerFormBase*>{cpu, memory})
+        disk = NewForm<TKF_Monitor_Disk_Info>(&stack);
+        network = NewForm<TKF_Monitor_Network_Info>(&stack);
+        for (TKViewerFormBase* form : forms())
             stack.addWidget(form);
         stack.setCurrentWidget(cpu);
-        cpu->Notifier().SetDataCenter(&data.CpuStatP);
-        memory->Notifier().SetDataCenter(&data.Memory);
+        Attach(true);
         window.show();
         QApplication::processEvents();
     }
+
+    std::array<TKViewerFormBase*, 4> forms() const { return {cpu, memory, disk, network}; }
 
     // One poll's records into the data centers, and into the performance panel.
     void Poll()
@@ -180,19 +190,46 @@ struct Scene {
         memoryStat.Values[12] = 1'500'000;
         memoryStat.Values[19] = 30'000'000;
         memoryStat.Values[20] = 10'000'000;
+        TKLines partitionLines{"200-parts"};
+        for (int i = 0; i < 10; ++i)
+            partitionLines.append(QStringLiteral("/dev/sd%1\t/data%2\text4\t8\t%2\t%3\t4096\t%4\t%4"
+                                                 "\t%5\t1\t2\t3\t%6\t5\t6\t7\t0\t9\t10")
+                                      .arg(QChar(u'a' + i))
+                                      .arg(i)
+                                      .arg(10'000'000 + i * 1'000'000)
+                                      .arg(4'000'000 - (m_poll % 100) * 1000)
+                                      .arg(m_poll * (100 + i * 10))
+                                      .arg(m_poll * (50 + i * 5))
+                                      .toUtf8());
+        partitions.LoadFromReply(partitionLines);
+        TKLines interfaceLines{"200-net"};
+        for (int i = 0; i < 4; ++i)
+            interfaceLines.append(QStringLiteral("eth%1\t%2\t10\t0\t0\t0\t%3\t5\t0\t0\t0")
+                                      .arg(i)
+                                      .arg(qint64(m_poll) * (1000 + 500 * i))
+                                      .arg(qint64(m_poll) * (700 + 300 * i))
+                                      .toUtf8());
+        interfaces.LoadFromReply(interfaceLines);
+
         data.CpuStatP.SetData(processors);
         data.Memory.SetData(memoryStat);
+        data.Partitions.SetData(partitions);
+        data.Network.SetData(interfaces);
         if (m_views) {
             cpuPerformance->SetData(&data.CpuStatP.Data());
             memoryPerformance->SetData(&data.Memory.Data());
+            diskPerformance->SetData(&data.Partitions.Data());
+            networkPerformance->SetData(&data.Network.Data());
         }
     }
-    // Without views: what the poll costs the data centers alone.
-    void Detach()
+    // With views the forms follow the data centers; without, the poll costs the centers alone.
+    void Attach(bool views)
     {
-        m_views = false;
-        cpu->Notifier().SetDataCenter(nullptr);
-        memory->Notifier().SetDataCenter(nullptr);
+        m_views = views;
+        cpu->Notifier().SetDataCenter(views ? &data.CpuStatP : nullptr);
+        memory->Notifier().SetDataCenter(views ? &data.Memory : nullptr);
+        disk->Notifier().SetDataCenter(views ? &data.Partitions : nullptr);
+        network->Notifier().SetDataCenter(views ? &data.Network : nullptr);
     }
     void Fill()
     {
@@ -205,10 +242,16 @@ struct Scene {
     QStackedWidget stack;
     std::vector<TKChartBase*> performanceCharts;
     TKResourceDataCenter data;
+    TKDiskPartitionItems partitions;
+    TKNetDeviceStatItems interfaces;
     std::unique_ptr<TKCpuStatPerformanceViewerHistoryGraph> cpuPerformance;
     std::unique_ptr<TKMemoryPerformanceViewerHistoryChart> memoryPerformance;
+    std::unique_ptr<TKPartitionPerformanceViewerUseChart> diskPerformance;
+    std::unique_ptr<TKNetDevStatPerformanceViewerHistoryChart> networkPerformance;
     TKF_Monitor_Cpus_Stat* cpu = nullptr;
     TKF_Monitor_Memory* memory = nullptr;
+    TKF_Monitor_Disk_Info* disk = nullptr;
+    TKF_Monitor_Network_Info* network = nullptr;
 
 private:
     int m_processors;
@@ -247,7 +290,7 @@ void BM_ViewsMemory(benchmark::State& state)
 void BM_ViewsRefreshBaseline(benchmark::State& state)
 {
     Scene scene(int(state.range(0)));
-    scene.Detach();
+    scene.Attach(false);
     for (auto _ : state)
         scene.Poll();
 }

@@ -689,7 +689,14 @@ void TKChartBase::drawLegend(QPainter& p, const Layout& l) const
             p.setPen(QPen(ColorFromRGB(e.Color).darker(130), 1));
             p.setBrush(ColorFromRGB(e.Color));
             p.drawRect(mark);
-            p.setPen(ColorFromRGB(e.TextColor));
+            // A light series colour (cyan, yellow) stays the text's hue but is darkened
+            // enough to be read on the light chart background.
+            QColor text = ColorFromRGB(e.TextColor);
+            const double luminance =
+                0.2126 * text.redF() + 0.7152 * text.greenF() + 0.0722 * text.blueF();
+            if (luminance > 0.6)
+                text = text.darker(int(100 * luminance / 0.45));
+            p.setPen(text);
             p.drawText(QRectF(mark.right() + 4, y, entries[i].width, l.lineHeight),
                        Qt::AlignLeft | Qt::AlignVCenter, e.Text);
             x += entries[i].width;

@@ -225,9 +225,9 @@ TKF_Monitor_System::TKF_Monitor_System(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* logo = new QLabel;
-    logo->setPixmap(QIcon::fromTheme(QStringLiteral("computer"),
-                                     style()->standardIcon(QStyle::SP_ComputerIcon))
-                        .pixmap(48, 48));
+    logo->setPixmap(
+        QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon))
+            .pixmap(48, 48));
     logo->setAlignment(Qt::AlignTop);
     top->addWidget(logo);
     auto* label = new QLabel(QStringLiteral("System:"));
@@ -360,14 +360,22 @@ void TKF_Monitor_DevicesInfo::ShowPage(int page)
         for (const TKCpuInfoItem& c : m_cpus) {
             lines << QStringLiteral("processor: %1").arg(c.Processor);
             const std::pair<const char*, const TKText*> fields[] = {
-                {"vendor_id: ", &c.VendorId},   {"cpu family: ", &c.CpuFamily},
-                {"model: ", &c.Model},          {"model name: ", &c.ModelName},
-                {"stepping: ", &c.Stepping},    {"cpu MHz: ", &c.CpuMHz},
-                {"cache size: ", &c.CacheSize}, {"fdiv_bug: ", &c.FdivBug},
-                {"hlt_bug: ", &c.HltBug},       {"f00f_bug: ", &c.F00fBug},
-                {"coma_bug: ", &c.ComaBug},     {"fpu: ", &c.Fpu},
-                {"fpu_exception: ", &c.FpuException}, {"cpuid level: ", &c.CpuidLevel},
-                {"wp: ", &c.Wp},                {"flags: ", &c.Flags},
+                {"vendor_id: ", &c.VendorId},
+                {"cpu family: ", &c.CpuFamily},
+                {"model: ", &c.Model},
+                {"model name: ", &c.ModelName},
+                {"stepping: ", &c.Stepping},
+                {"cpu MHz: ", &c.CpuMHz},
+                {"cache size: ", &c.CacheSize},
+                {"fdiv_bug: ", &c.FdivBug},
+                {"hlt_bug: ", &c.HltBug},
+                {"f00f_bug: ", &c.F00fBug},
+                {"coma_bug: ", &c.ComaBug},
+                {"fpu: ", &c.Fpu},
+                {"fpu_exception: ", &c.FpuException},
+                {"cpuid level: ", &c.CpuidLevel},
+                {"wp: ", &c.Wp},
+                {"flags: ", &c.Flags},
                 {"bogomips: ", &c.Bogomips}};
             for (const auto& [label, value] : fields)
                 lines << QString::fromLatin1(label) + text(*value);

@@ -73,8 +73,9 @@ private slots:
         TKModuleItems none;
         form->ShowSystem("Linux web 6.1.0 x86_64", "korva-agent 0.1.0 ready", none);
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(form->SystemMemo()->toPlainText(),
-                 QStringLiteral("Linux web 6.1.0 x86_64\n\nRunning agent - korva-agent 0.1.0 ready"));
+        QCOMPARE(
+            form->SystemMemo()->toPlainText(),
+            QStringLiteral("Linux web 6.1.0 x86_64\n\nRunning agent - korva-agent 0.1.0 ready"));
 
         TKModuleItems modules;
         modules.Append({"ext4", 1000, 2, "fs"});
@@ -114,13 +115,20 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("floppy without information")
             << 1
-            << QStringList{"Floppy Information", "# floppies: 0", "Floppy 0 type: ",
-                           "Floppy 1 type: "};
-        QTest::newRow("input")
-            << 2
-            << QStringList{"Input Device Information", "", "Bus=0011", "Name=\"AT keyboard\"",
-                           "Phys=isa0060/serio0/input0", "Handlers=kbd event0", "EV=120013",
-                           "Key=402000000", "MSC=10", "LED=7", ""};
+            << QStringList{"Floppy Information", "# floppies: 0",
+                           "Floppy 0 type: ", "Floppy 1 type: "};
+        QTest::newRow("input") << 2
+                               << QStringList{"Input Device Information",
+                                              "",
+                                              "Bus=0011",
+                                              "Name=\"AT keyboard\"",
+                                              "Phys=isa0060/serio0/input0",
+                                              "Handlers=kbd event0",
+                                              "EV=120013",
+                                              "Key=402000000",
+                                              "MSC=10",
+                                              "LED=7",
+                                              ""};
         QTest::newRow("no I/O ports") << 3 << QStringList{"Ioport Device Information", ""};
         QTest::newRow("pci") << 4
                              << QStringList{"PCI Device Information", "",
