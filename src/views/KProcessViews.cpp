@@ -3,6 +3,7 @@
 #include "config/utOptionPolicy.h"
 #include "views/KChart.h"
 
+#include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -387,28 +388,23 @@ QModelIndexList TKProcessTreeModelBase::ParentRows() const
     return parents;
 }
 
-void TKProcessTreeModelBase::RemoveRows(const std::function<bool(const void*)>& survives)
+void TKProcessTreeModelBase::RemoveGoneRow(const std::function<bool(const void*)>& survives)
 {
-    removeUnder(nullptr, {}, survives);
-}
-
-void TKProcessTreeModelBase::removeUnder(const void* parent, const QModelIndex& parentIndex,
-                                         const std::function<bool(const void*)>& survives)
-{
-    for (int row = NodeRowCount(parent) - 1; row >= 0;) {
-        const void* child = NodeChild(parent, row);
-        if (survives(child)) {
-            removeUnder(child, createIndex(row, 0, const_cast<void*>(child)), survives);
-            --row;
+    // A view keeps what it holds of a row that just vanishes in a layout change (a tree view its
+    // expanded rows) until some row is removed; then it lets go of every such row at once. A
+    // removal walks every persistent index up to the top, so one is enough.
+    for (const QModelIndex& i : persistentIndexList()) {
+        const void* node = i.internalPointer();
+        if (survives(node))
             continue;
-        }
-        int first = row;
-        while (first > 0 && !survives(NodeChild(parent, first - 1)))
-            --first;
-        beginRemoveRows(parentIndex, first, row);
-        EraseRows(parent, first, row);
+        const void* parent = NodeParent(node);
+        const int row = NodeRow(node);
+        beginRemoveRows(parent ? createIndex(NodeRow(parent), 0, const_cast<void*>(parent))
+                               : QModelIndex(),
+                        row, row);
+        EraseRows(parent, row, row);
         endRemoveRows();
-        row = first - 1;
+        return;
     }
 }
 
@@ -509,8 +505,8 @@ void TKProcessTreeModel::SetRecords(const TKProcessStatItems& records)
         return;
     const std::vector<TPlanNode> plan = planTree(records);
 
-    // Rows whose process is gone or has another parent now leave first, as removed rows, so views
-    // drop what they kept of them; the rest follow their process number to its new place.
+    // A row whose process is gone or has another parent now goes; the rest follow their process
+    // number to their new place.
     std::unordered_map<int32_t, int64_t> parentOf;
     parentOf.reserve(plan.size());
     for (size_t i = 1; i < plan.size(); ++i) {
@@ -518,7 +514,7 @@ void TKProcessTreeModel::SetRecords(const TKProcessStatItems& records)
         parentOf.emplace(records[plan[i].Record].Pid,
                          parent == 0 ? kTopRow : records[plan[size_t(parent)].Record].Pid);
     }
-    RemoveRows([&](const void* n) {
+    RemoveGoneRow([&](const void* n) {
         const auto* node = static_cast<const TKProcessTreeNode*>(n);
         if (node == m_root.get())
             return true;
@@ -703,9 +699,9 @@ void TKProcessStatisticsModel::SetRecords(const TKProcessStatItems& records)
         groupOfPid.emplace(r.Pid, at->second);
     }
 
-    // Groups that are gone and process rows that are gone (or whose group no longer shows
-    // them) leave first, as removed rows; the rest follow their name and number.
-    RemoveRows([&](const void* n) {
+    // Groups that are gone and process rows that are gone (or whose group no longer shows them)
+    // go; the rest follow their name and number.
+    RemoveGoneRow([&](const void* n) {
         const Node& node = *static_cast<const Node*>(n);
         const TKProcessStatisticsItem& old = m_groups[size_t(node.Group)];
         const auto it = groupOfName.find(old.Name);
@@ -999,6 +995,9 @@ void TKProcessTreeViewerBase::Refresh()
 void TKProcessViewerTree::SetupColumns()
 {
     SetupTree(true);
+    // Room for the indentation of a few levels, or every command of a service is cut short.
+    m_list->header()->resizeSection(pcCommand,
+                                    m_model.Columns()[pcCommand].Width + 6 * m_list->indentation());
 }
 
 void TKProcessViewerStatistics::SetupColumns()

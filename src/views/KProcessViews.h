@@ -78,9 +78,9 @@ protected:
 
 // A tree over the list base, which keeps the column table, the sort column and direction and the
 // header-click rule (so the list view binds it like any list); the base's flat rows stay empty.
-// A refresh first removes the rows that went away, as removed rows (so views drop what they kept
-// of them), then makes one layout change in which every other persistent index (selection,
-// current row, expanded rows) follows its row's key to the row's new place.
+// A refresh is one layout change in which every persistent index (selection, current row,
+// expanded rows) follows its row's key to the row's new place, or becomes invalid when the row is
+// gone; before it, one gone row a view holds leaves as a removed row (see RemoveGoneRow).
 class TKProcessTreeModelBase : public TKListModelBase {
 public:
     using TKListModelBase::TKListModelBase;
@@ -110,9 +110,9 @@ protected:
     // Takes the shown rows first to last below node (null: top level) out of the shown tree.
     virtual void EraseRows(const void* node, int first, int last) = 0;
 
-    // Removes every shown row that does not survive (with its rows below), with the signals
-    // views need to let go of them; the rows below a surviving row are visited in turn.
-    void RemoveRows(const std::function<bool(const void*)>& survives);
+    // Before a layout change: removes, as a removed row, one row that will not survive and that
+    // a view holds (selected, current, expanded), if there is one.
+    void RemoveGoneRow(const std::function<bool(const void*)>& survives);
     // Runs change between layoutAboutToBeChanged and layoutChanged; every persistent index
     // follows its row's key.
     void ChangeLayout(const std::function<void()>& change);
@@ -125,8 +125,6 @@ protected:
 
 private:
     const void* nodeOf(const QModelIndex& index) const;
-    void removeUnder(const void* parent, const QModelIndex& parentIndex,
-                     const std::function<bool(const void*)>& survives);
 };
 
 struct TKProcessTreeNode {
