@@ -1,0 +1,560 @@
+#include "TestMain.h"
+#include "ViewsFixture.h"
+
+#include "config/utOptionPolicy.h"
+#include "views/KChart.h"
+#include "views/KProcessViews.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+TKProcessStatItem proc(int pid, int ppid, const char* command = "sh", char state = 'S',
+                       float cpu = 0)
+{
+    TKProcessStatItem r;
+    r.Pid = pid;
+    r.PPid = ppid;
+    r.UserName = "root";
+    r.State = state;
+    r.CpuPercent = cpu;
+    r.MemPercent = cpu / 2;
+    r.Time = "0:01.00";
+    r.Command = command;
+    return r;
+}
+
+TKProcessStatItems procs(std::initializer_list<TKProcessStatItem> list)
+{
+    TKProcessStatItems records;
+    for (const TKProcessStatItem& r : list)
+        records.Append(r);
+    return records;
+}
+
+template <typename Form> struct ProcessForm {
+    TestMonitorForm monitor;
+    Form* form = monitor.AddForm<Form>();
+    TKProcessStatDataCenter center;
+    ProcessForm()
+    {
+        monitor.show();
+        form->Notifier().SetDataCenter(&center);
+    }
+    void feed(const TKProcessStatItems& records) { center.SetData(records); }
+    auto& model() { return form->ListViewer().Model(); }
+};
+
+std::unique_ptr<QAbstractItemModelTester> tester(QAbstractItemModel* model)
+{
+    return std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+// The shown tree as text: "init(10(20),11)"; label names each row.
+QString dump(const QAbstractItemModel& m, const std::function<QString(const QModelIndex&)>& label,
+             const QModelIndex& parent = {})
+{
+    QStringList rows;
+    for (int row = 0; row < m.rowCount(parent); ++row) {
+        const QModelIndex at = m.index(row, 0, parent);
+        QString text = label(at);
+        if (m.rowCount(at) > 0)
+            text += QLatin1Char('(') + dump(m, label, at) + QLatin1Char(')');
+        rows.append(text);
+    }
+    return rows.join(QLatin1Char(','));
+}
+
+QString treeDump(const TKProcessTreeModel& m)
+{
+    return dump(m, [&](const QModelIndex& i) {
+        const QString pid = i.siblingAtColumn(pcPid).data().toString();
+        return pid.isEmpty() ? i.data().toString() : pid;
+    });
+}
+
+// Groups as "name state count", process rows by number.
+QString statisticsDump(const TKProcessStatisticsModel& m)
+{
+    return dump(m, [&](const QModelIndex& i) {
+        if (const TKProcessStatItem* r = m.ProcessOf(i))
+            return QString::number(r->Pid);
+        return i.data().toString() + QLatin1Char(' ') + i.siblingAtColumn(1).data().toString() +
+               QLatin1Char(' ') + i.siblingAtColumn(2).data().toString();
+    });
+}
+
+QStringList listColumn(TKListModelBase& model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.append(model.CellText(row, column));
+    return texts;
+}
+
+QColor stateColor(int i)
+{
+    return ColorFromRGB(DisplayOptions()->Process.StateColors.Get(i));
+}
+
+// A host's processes changing from one refresh to the next: some end, some start, some change
+// parent, state or load.
+struct ChangingHost {
+    QRandomGenerator random{7};
+    QList<TKProcessStatItem> processes{proc(1, 0, "init")};
+    int next = 2;
+
+    TKProcessStatItems Step()
+    {
+        static const char* const names[] = {"sh", "www", "sshd", "cron", "bash"};
+        static const char states[] = {'S', 'R', 'D', 'Z'};
+        for (qsizetype i = processes.size() - 1; i > 0; --i) {
+            TKProcessStatItem& r = processes[i];
+            if (random.bounded(8) == 0) {
+                processes.removeAt(i);
+                continue;
+            }
+            if (random.bounded(16) == 0)
+                r.PPid = processes[random.bounded(int(processes.size()))].Pid;
+            if (random.bounded(4) == 0)
+                r.State = states[random.bounded(4)];
+            r.CpuPercent = float(random.bounded(400)) / 100;
+        }
+        for (int i = 0; i < 5; ++i)
+            processes.append(proc(next++, processes[random.bounded(int(processes.size()))].Pid,
+                                  names[random.bounded(5)], states[random.bounded(4)],
+                                  float(random.bounded(400)) / 100));
+        TKProcessStatItems records;
+        for (const TKProcessStatItem& r : processes)
+            records.Append(r);
+        return records;
+    }
+};
+
+} // namespace
+
+class ProcessViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tree_data()
+    {
+        QTest::addColumn<TKProcessStatItems>("records");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("second process of parent 0 is left out")
+            << procs({proc(1, 0), proc(2, 0), proc(10, 1, "sh", 'S', 2), proc(11, 1, "sh", 'S', 1),
+                      proc(20, 10)})
+            << "init(10(20),11)";
+        QTest::newRow("root is the first record with the smallest parent, not the first record")
+            << procs({proc(10, 1), proc(1, 0), proc(11, 1)}) << "init(10,11)";
+        QTest::newRow("equal rows keep reply order")
+            << procs({proc(1, 0), proc(30, 1), proc(20, 1), proc(25, 1)}) << "init(30,20,25)";
+        QTest::newRow("siblings by %CPU as numbers")
+            << procs({proc(1, 0), proc(5, 1, "a", 'S', 9.5f), proc(6, 1, "b", 'S', 10.25f)})
+            << "init(6,5)";
+        QTest::newRow("a process that is its own parent is nobody's child")
+            << procs({proc(0, 0), proc(1, 0), proc(7, 7), proc(8, 7)}) << "init(1)";
+        QTest::newRow("a loop of parent numbers ends")
+            << procs({proc(1, 0), proc(5, 1), proc(6, 5), proc(5, 6)}) << "init(5(6(5)))";
+    }
+    void tree()
+    {
+        QFETCH(TKProcessStatItems, records);
+        QFETCH(QString, tree);
+        ProcessForm<TKF_Monitor_Process_Tree> f;
+        auto check = tester(&f.model());
+        f.feed(records);
+        QCOMPARE(treeDump(f.model()), tree);
+        QCOMPARE(f.model().index(0, pcPid).data().toString(), QString()); // "init" shows no more
+        // Fully expanded.
+        for (const QModelIndex& parent : f.model().ParentRows())
+            QVERIFY(f.form->List()->isExpanded(parent));
+    }
+
+    void statistics()
+    {
+        ProcessForm<TKF_Monitor_Process> f;
+        auto check = tester(&f.model());
+        f.feed(procs({proc(1, 0, "www", 'S', 1), proc(2, 0, "sshd", 'S', 0.5f),
+                      proc(3, 0, "www", 'S', 2), proc(4, 0, "www", 'R', 3.5f)}));
+        QCOMPARE(statisticsDump(f.model()), QStringLiteral("www ? 3(4,3,1),sshd S 1"));
+        const QModelIndex www = f.model().IndexOfGroup(QStringLiteral("www"));
+        QCOMPARE(www.siblingAtColumn(3).data().toString(), QStringLiteral("6.50"));
+        QCOMPARE(www.siblingAtColumn(4).data().toString(), QStringLiteral("3.25"));
+        QVERIFY(!www.data(Qt::BackgroundRole).isValid()); // mixed states: no colour
+        QCOMPARE(f.model().index(0, 1, www).data().toString(), QStringLiteral("R"));
+        QCOMPARE(f.model().index(0, 2, www).data().toString(), QStringLiteral("1"));
+        QCOMPARE(f.model().index(0, 0, www).data(Qt::BackgroundRole).value<QColor>(),
+                 stateColor(0));
+        const QModelIndex sshd = f.model().IndexOfGroup(QStringLiteral("sshd"));
+        QCOMPARE(sshd.data(Qt::BackgroundRole).value<QColor>(), stateColor(4));
+        QVERIFY(f.form->List()->isExpanded(www));
+    }
+
+    void listSort_data()
+    {
+        QTest::addColumn<TKProcessStatItems>("records");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("pids");
+        const TKProcessStatItems cpu =
+            procs({proc(1, 0, "a", 'S', 9.5f), proc(2, 0, "b", 'S', 10.25f)});
+        QTest::newRow("%CPU as numbers") << cpu << int(pcCpu) << false << QStringList{"2", "1"};
+        QTest::newRow("%CPU ascending") << cpu << int(pcCpu) << true << QStringList{"1", "2"};
+        QTest::newRow("%CPU equal as shown keeps reply order")
+            << procs({proc(1, 0, "a", 'S', 9.501f), proc(2, 0, "b", 'S', 9.504f)}) << int(pcCpu)
+            << false << QStringList{"1", "2"};
+        QTest::newRow("PID as numbers")
+            << procs({proc(100, 0), proc(20, 0)}) << int(pcPid) << true << QStringList{"20", "100"};
+        QTest::newRow("CMD ascending puts zsh before bash")
+            << procs({proc(1, 0, "bash"), proc(2, 0, "zsh")}) << int(pcCommand) << true
+            << QStringList{"2", "1"};
+        QTest::newRow("S reversed too") << procs({proc(1, 0, "a", 'R'), proc(2, 0, "a", 'S')})
+                                        << int(pcState) << true << QStringList{"2", "1"};
+    }
+    void listSort()
+    {
+        QFETCH(TKProcessStatItems, records);
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, pids);
+        ProcessForm<TKF_Monitor_Process_List> f;
+        auto check = tester(&f.model());
+        f.feed(records);
+        f.model().sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        QCOMPARE(listColumn(f.model(), pcPid), pids);
+    }
+
+    // Initial sorts and the header-click rules, through the header as a user clicks it.
+    void headerClicks_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("list: %CPU descending at first") << "list" << 0 << "zsh";
+        QTest::newRow("list: a new column reverses") << "list" << 1 << "zsh";
+        QTest::newRow("list: again reverses") << "list" << 2 << "bash";
+        QTest::newRow("tree: a new column reverses, again reverses") << "tree" << 2 << "bash";
+        QTest::newRow("statistics: Total CPU% descending at first") << "statistics" << 0 << "zsh";
+        QTest::newRow("statistics: a new column keeps the direction") << "statistics" << 1 << "zsh";
+        QTest::newRow("statistics: Process Name ascending puts bash first")
+            << "statistics" << 2 << "bash";
+    }
+    void headerClicks()
+    {
+        QFETCH(QString, viewer);
+        QFETCH(int, clicks);
+        QFETCH(QString, first);
+        const TKProcessStatItems records =
+            procs({proc(1, 0, "init"), proc(2, 1, "bash", 'S', 1), proc(3, 1, "zsh", 'S', 2)});
+        TestMonitorForm monitor;
+        TKViewerFormBase* form = nullptr;
+        QAbstractItemModel* model = nullptr;
+        QModelIndex parent;
+        if (viewer == QLatin1String("list")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            f->ListViewer().SetData(&records);
+            form = f;
+            model = &f->ListViewer().Model();
+        } else if (viewer == QLatin1String("tree")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            f->ListViewer().SetData(&records);
+            form = f;
+            model = &f->ListViewer().Model();
+            parent = model->index(0, 0);
+        } else {
+            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            const TKProcessStatItems groups =
+                procs({proc(2, 1, "bash", 'S', 1), proc(3, 1, "zsh", 'S', 2)});
+            f->ListViewer().SetData(&groups);
+            form = f;
+            model = &f->ListViewer().Model();
+        }
+        auto check = tester(model);
+        TKListView* list = form->findChild<TKListView*>();
+        for (int i = 0; i < clicks; ++i)
+            emit list->header()->sectionClicked(0);
+        QCOMPARE(model->index(0, 0, parent).data().toString(), first);
+        const auto* listModel = static_cast<TKListModelBase*>(model);
+        QCOMPARE(list->header()->sortIndicatorSection(), listModel->SortColumn());
+        QCOMPARE(list->header()->sortIndicatorOrder(), listModel->SortOrder());
+    }
+
+    void stateColors_data()
+    {
+        QTest::addColumn<char>("state");
+        QTest::addColumn<int>("color"); // -1: the normal background
+        QTest::newRow("R running") << 'R' << 0;
+        QTest::newRow("D disk sleep") << 'D' << 1;
+        QTest::newRow("z lower case is the zombie colour") << 'z' << 3;
+        QTest::newRow("S sleeping") << 'S' << 4;
+        QTest::newRow("x dead") << 'x' << 6;
+        QTest::newRow("I idle is no state of the table") << 'I' << -1;
+    }
+    void stateColors()
+    {
+        QFETCH(char, state);
+        QFETCH(int, color);
+        const TKProcessStatItems records = procs({proc(1, 0, "init"), proc(7, 1, "a", state)});
+        ProcessForm<TKF_Monitor_Process_List> list;
+        list.feed(records);
+        ProcessForm<TKF_Monitor_Process_Tree> tree;
+        tree.feed(records);
+        ProcessForm<TKF_Monitor_Process> statistics;
+        statistics.feed(records);
+        const QModelIndex rows[] = {
+            list.model().index(list.model().RowOfKey(QStringLiteral("7")), pcTime),
+            tree.model().IndexOfPid(7, pcTime),
+            statistics.model().IndexOfGroup(QStringLiteral("a"), 4)};
+        for (const QModelIndex& row : rows) {
+            QVERIFY(row.isValid());
+            if (color < 0) {
+                QVERIFY(!row.data(Qt::BackgroundRole).isValid());
+                QVERIFY(!row.data(Qt::ForegroundRole).isValid());
+            } else {
+                QCOMPARE(row.data(Qt::BackgroundRole).value<QColor>(), stateColor(color));
+                QVERIFY(row.data(Qt::ForegroundRole).isValid()); // readable on it
+            }
+        }
+    }
+
+    void emptyReply()
+    {
+        const TKProcessStatItems records =
+            procs({proc(1, 0), proc(2, 0), proc(10, 1, "www"), proc(11, 1, "www"), proc(20, 10)});
+        ProcessForm<TKF_Monitor_Process_List> list;
+        ProcessForm<TKF_Monitor_Process_Tree> tree;
+        ProcessForm<TKF_Monitor_Process> statistics;
+        auto checks = {tester(&list.model()), tester(&tree.model()), tester(&statistics.model())};
+        list.feed(records);
+        tree.feed(records);
+        statistics.feed(records);
+        const QString shown = treeDump(tree.model());
+        list.feed({});
+        tree.feed({});
+        statistics.feed({});
+        QCOMPARE(list.model().rowCount(), 0);
+        QCOMPARE(statistics.model().rowCount(), 0);
+        QCOMPARE(treeDump(tree.model()), shown);
+        QCOMPARE(tree.model().NodeCount(), 4);
+
+        // A tree that never had records shows its one top-level row.
+        ProcessForm<TKF_Monitor_Process_Tree> fresh;
+        fresh.feed({});
+        QCOMPARE(treeDump(fresh.model()), QStringLiteral("init"));
+    }
+
+    // Keys: the list's and the tree's by process number, the statistics' by group ("G" name) or
+    // process row ("P" number ":" name).
+    void selectionAcrossRefreshes_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("list keeps a process that moved") << "list"
+                                                         << "20"
+                                                         << "20";
+        QTest::newRow("list lets go of a process that ended") << "list"
+                                                              << "11"
+                                                              << "";
+        QTest::newRow("tree keeps a process") << "tree"
+                                              << "20"
+                                              << "20";
+        QTest::newRow("tree lets go of a process that ended") << "tree"
+                                                              << "11"
+                                                              << "";
+        QTest::newRow("tree lets go of a process whose parent changed") << "tree"
+                                                                        << "21"
+                                                                        << "";
+        QTest::newRow("tree keeps the top-level row") << "tree"
+                                                      << "init"
+                                                      << "init";
+        QTest::newRow("statistics keeps a group that moved") << "statistics"
+                                                             << "Gwww"
+                                                             << "Gwww";
+        QTest::newRow("statistics keeps a process row") << "statistics"
+                                                        << "P20:www"
+                                                        << "P20:www";
+        QTest::newRow("statistics lets go of a group that ended") << "statistics"
+                                                                  << "Gcron"
+                                                                  << "";
+    }
+    void selectionAcrossRefreshes()
+    {
+        QFETCH(QString, viewer);
+        QFETCH(QString, selected);
+        QFETCH(QString, after);
+        const TKProcessStatItems first =
+            procs({proc(1, 0, "init"), proc(10, 1, "sshd", 'S', 5), proc(11, 1, "cron", 'S', 4),
+                   proc(20, 10, "www", 'S', 1), proc(21, 10, "www", 'S', 1)});
+        const TKProcessStatItems second =
+            procs({proc(1, 0, "init"), proc(12, 1, "bash", 'S', 7), proc(10, 1, "sshd", 'S', 0),
+                   proc(20, 10, "www", 'R', 9), proc(21, 12, "www", 'S', 1)});
+
+        TestMonitorForm monitor;
+        TKListView* list = nullptr;
+        std::function<void(const TKProcessStatItems&)> feed;
+        std::function<QModelIndex(const QString&)> find;
+        std::function<QString(const QModelIndex&)> key;
+        if (viewer == QLatin1String("list")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            auto& m = f->ListViewer().Model();
+            list = f->List();
+            feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
+            find = [&m](const QString& k) { return m.index(m.RowOfKey(k), 0); };
+            key = [&m](const QModelIndex& i) { return m.RowKey(i.row()); };
+        } else if (viewer == QLatin1String("tree")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            auto& m = f->ListViewer().Model();
+            list = f->List();
+            feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
+            find = [&m](const QString& k) { return m.IndexOfKey(k); };
+            key = [&m](const QModelIndex& i) { return m.KeyOf(i); };
+        } else {
+            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            auto& m = f->ListViewer().Model();
+            list = f->List();
+            feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
+            find = [&m](const QString& k) { return m.IndexOfKey(k); };
+            key = [&m](const QModelIndex& i) { return m.KeyOf(i); };
+        }
+        monitor.show();
+        auto check = tester(list->model());
+        feed(first);
+        const QModelIndex before = find(selected);
+        QVERIFY(before.isValid());
+        list->setCurrentIndex(before);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QApplication::processEvents();
+
+        feed(second);
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        if (after.isEmpty()) {
+            QVERIFY(rows.isEmpty()); // the current row moves to a neighbour, as views do
+        } else {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(key(rows[0]), after);
+            QCOMPARE(key(list->currentIndex()), after);
+            QCOMPARE(list->currentIndex(), find(after));
+        }
+    }
+
+    void collapsedRowsStayCollapsed()
+    {
+        ProcessForm<TKF_Monitor_Process_Tree> f;
+        f.feed(procs({proc(1, 0), proc(10, 1), proc(20, 10), proc(12, 1)}));
+        f.form->List()->collapse(f.model().IndexOfPid(10));
+        f.feed(procs({proc(1, 0), proc(10, 1), proc(20, 10), proc(12, 1), proc(30, 12)}));
+        QVERIFY(!f.form->List()->isExpanded(f.model().IndexOfPid(10)));
+        QVERIFY(f.form->List()->isExpanded(f.model().IndexOfPid(12)));
+        QVERIFY(f.form->List()->isExpanded(f.model().IndexOfKey(QStringLiteral("init"))));
+    }
+
+    void topRowStaysAtTheTop()
+    {
+        ProcessForm<TKF_Monitor_Process_Tree> f;
+        TKProcessStatItems records = procs({proc(1, 0, "init")});
+        for (int pid = 100; pid < 300; ++pid)
+            records.Append(proc(pid, 1, "sh", 'S', float(pid) / 100));
+        f.feed(records);
+        TKListView* list = f.form->List();
+        list->scrollTo(f.model().IndexOfPid(150), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        const QString top = f.model().KeyOf(list->indexAt(QPoint(0, 0)));
+        // Busier processes arrive and sort above it.
+        for (int pid = 400; pid < 420; ++pid)
+            records.Append(proc(pid, 1, "sh", 'R', 50));
+        f.feed(records);
+        QApplication::processEvents();
+        QCOMPARE(f.model().KeyOf(list->indexAt(QPoint(0, 0))), top);
+    }
+
+    // Refresh after refresh, reusing nodes and removing rows, the trees show what trees built
+    // from the last reply alone show, and stay well-formed models throughout.
+    void refreshesMatchAFreshBuild()
+    {
+        ProcessForm<TKF_Monitor_Process_Tree> tree;
+        ProcessForm<TKF_Monitor_Process> statistics;
+        auto checks = {tester(&tree.model()), tester(&statistics.model())};
+        ChangingHost host;
+        for (int refresh = 0; refresh < 20; ++refresh) {
+            const TKProcessStatItems records = host.Step();
+            tree.feed(records);
+            statistics.feed(records);
+            if (refresh % 4 == 1) // a user's sort between refreshes
+                tree.model().HeaderClicked(refresh % 12);
+            TKProcessTreeModel freshTree;
+            freshTree.sort(tree.model().SortColumn(), tree.model().SortOrder());
+            freshTree.SetRecords(records);
+            QCOMPARE(treeDump(tree.model()), treeDump(freshTree));
+            TKProcessStatisticsModel freshStatistics;
+            freshStatistics.SetRecords(records);
+            QCOMPARE(statisticsDump(statistics.model()), statisticsDump(freshStatistics));
+            QApplication::processEvents();
+        }
+    }
+
+    void forms_data()
+    {
+        QTest::addColumn<QString>("viewer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("statistics") << "statistics"
+                                    << "Process Statistics"
+                                    << "You can monitor process statistics.";
+        QTest::newRow("list") << "list"
+                              << "Process List"
+                              << "You can monitor process stats.";
+        QTest::newRow("tree") << "tree"
+                              << "Process Tree"
+                              << "You can monitor process stats.";
+    }
+    void forms()
+    {
+        QFETCH(QString, viewer);
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        TestMonitorForm monitor;
+        TKViewerFormBase* form = nullptr;
+        TKProcessStatDataNotifier* notifier = nullptr;
+        if (viewer == QLatin1String("statistics")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            form = f;
+            notifier = &f->Notifier();
+        } else if (viewer == QLatin1String("list")) {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            form = f;
+            notifier = &f->Notifier();
+        } else {
+            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            form = f;
+            notifier = &f->Notifier();
+        }
+        QCOMPARE(form->GetTitle(), title);
+        QCOMPARE(form->GetDescription(), description);
+        TKProcessStatDataCenter center;
+        notifier->SetDataCenter(&center);
+        QCOMPARE(form->windowTitle(), title);
+        center.SetData(procs({proc(1, 0, "init"), proc(2, 1, "sshd")}));
+        TKListView* list = form->findChild<TKListView*>();
+        QVERIFY(list->model()->rowCount() > 0);
+        form->ClearView();
+        QVERIFY(list->model()->rowCount() > 0);
+        // The list fills the form.
+        monitor.show();
+        QApplication::processEvents();
+        QCOMPARE(list->geometry(), form->rect());
+    }
+};
+
+KORVA_TEST_CLASS(ProcessViewsTest)
+#include "ProcessViewsTest.moc"
