@@ -18,8 +18,10 @@ public:
     // "save: TITLE | FILTER", "open: TITLE | FILTER", "color", "printer setup".
     QStringList Asked;
     std::deque<QMessageBox::StandardButton> Buttons;
-    std::deque<std::optional<QString>> Texts; // inputs and file names
-    std::deque<std::optional<QColor>> Colors;
+    // Inputs and file names; a null string cancels.
+    std::deque<QString> Texts;
+    // An invalid colour cancels.
+    std::deque<QColor> Colors;
     bool PrinterAccepted = false;
 
     void Information(QWidget*, const QString& text) override
@@ -40,23 +42,29 @@ public:
                                      const QString&) override
     {
         Asked.append(QStringLiteral("input: %1 | %2").arg(title, prompt));
-        return take(Texts, std::optional<QString>());
+        const QString text = take(Texts, QString());
+        if (text.isNull())
+            return std::nullopt;
+        return text;
     }
     QString SaveFileName(QWidget*, const QString& title, const QString& filter,
                          const QString&) override
     {
         Asked.append(QStringLiteral("save: %1 | %2").arg(title, filter));
-        return take(Texts, std::optional<QString>()).value_or(QString());
+        return take(Texts, QString());
     }
     QString OpenFileName(QWidget*, const QString& title, const QString& filter) override
     {
         Asked.append(QStringLiteral("open: %1 | %2").arg(title, filter));
-        return take(Texts, std::optional<QString>()).value_or(QString());
+        return take(Texts, QString());
     }
     std::optional<QColor> Color(QWidget*, const QColor&) override
     {
         Asked.append(QStringLiteral("color"));
-        return take(Colors, std::optional<QColor>());
+        const QColor color = take(Colors, QColor());
+        if (!color.isValid())
+            return std::nullopt;
+        return color;
     }
     bool PrinterSetup(QWidget*, QPrinter&) override
     {

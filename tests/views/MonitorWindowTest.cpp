@@ -1,0 +1,569 @@
+#include "FakeAgent.h"
+#include "RealAgent.h"
+#include "ScriptedDialogs.h"
+#include "TestHelpers.h"
+#include "TestMain.h"
+
+#include "config/utHostPolicy.h"
+#include "platform/utFormats.h"
+#include "sessions/dmSessions.h"
+#include "views/KCpuViews.h"
+#include "views/KHostConnecting.h"
+#include "views/KMonitorWindow.h"
+#include "views/KProcessViews.h"
+#include "views/KSysLogViews.h"
+#include "views/KSystemViews.h"
+#include "views/utViewerForms.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+TKHostItem agentHost(quint16 port, uint8_t categories = TKHostOption::kAllCategories)
+{
+    TKHostItem host;
+    host.Name = QStringLiteral("web");
+    host.Address = QStringLiteral("127.0.0.1");
+    host.Port = port;
+    host.Username = QStringLiteral("admin");
+    host.Password = QStringLiteral("secret");
+    host.Options.Categories = categories;
+    return host;
+}
+
+QStringList captions(const TKCollapsibleBar* bar)
+{
+    QStringList texts;
+    for (int i = 0; i < bar->Count(); ++i)
+        texts.append(bar->Item(i)->text());
+    return texts;
+}
+
+QList<int> codes(const TKClientCommandItems& batch)
+{
+    QList<int> list;
+    for (const TKClientCommandItem& item : batch)
+        list.append(int(item.Command));
+    return list;
+}
+
+// One poll's replies, in the order the window asks, for a host with every category.
+void pollReplies(FakeAgent& agent, const QByteArray& resume, const QByteArray& logLine,
+                 const QByteArray& lastReply = "200 end")
+{
+    QByteArray memory = "200 4000000";
+    for (int i = 1; i < 22; ++i)
+        memory += i == 1 ? "\t1000000" : "\t0";
+    agent.expect("uptime").line("200 90061.4");
+    agent.expect("sload").line("200 0.10\t0.20\t0.30");
+    agent.expect("cstatp").lines(
+        {"200-cpu", "200--1\t10.0\t0.0\t5.0\t85.0", "200 0\t10.0\t0.0\t5.0\t85.0"});
+    agent.expect("minfo").lines({"200-mem", memory});
+    agent.expect("dinfo").lines(
+        {"200-parts",
+         "200 /dev/sda1\t/\text4\t8\t1\t1000\t4096\t250\t200\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11"});
+    agent.expect("ndevstat").lines({"200-net", "200 eth0\t1000\t10\t0\t0\t0\t500\t5\t0\t0\t0"});
+    agent.expect("plist").lines(
+        {"200-p", "200 1\t0\troot\t20\t0\t100\t10\t5\tS\t1.5\t0.1\t0:01.00\tinit"});
+    agent
+        .expect(resume.isEmpty() ? QByteArray("syslog /var/log/messages")
+                                 : "syslog /var/log/messages " + resume)
+        .lines({"200-log", "200-" + logLine, lastReply});
+}
+
+// A provider for the host, logged in (the agent's script must start with the login).
+TKConnectionProviderItem* loggedIn(TKConnectionFactory& factory, const TKHostItem& host)
+{
+    TKConnectionProviderItem* provider = factory.AddProvider(host);
+    provider->Connect();
+    return provider;
+}
+
+} // namespace
+
+class MonitorWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TKF_Monitor_Container::PollInterval = 3600 * 1000; }
+    void cleanup() { TKF_Monitor_Container::PollInterval = 10000; }
+
+    void categoriesDecideViewsAndBatch_data()
+    {
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<QStringList>("monitor");
+        QTest::addColumn<QList<int>>("batch");
+        QTest::newRow("only what every host has")
+            << 0 << QStringList{"System", "Devices"} << QList<int>{2, 4};
+        QTest::newRow("every category")
+            << int(TKHostOption::kAllCategories) << QStringList{"System",
+                                                                "Devices",
+                                                                "CPU",
+                                                                "Memory",
+                                                                "Partitions",
+                                                                "Network Interfaces",
+                                                                "Process Statistics",
+                                                                "Process List"}
+            << QList<int>{2, 4, 12, 13, 17, 23, 18, 25};
+        QTest::newRow("memory and logs")
+            << int((1 << hcMemory) | (1 << hcSyslog)) << QStringList{"System", "Devices", "Memory"}
+            << QList<int>{2, 4, 13, 25};
+    }
+    void categoriesDecideViewsAndBatch()
+    {
+        QFETCH(int, categories);
+        QFETCH(QStringList, monitor);
+        QFETCH(QList<int>, batch);
+        TemporaryHome home;
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = factory.AddProvider(agentHost(1, uint8_t(categories)));
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        QCOMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
+
+        TKF_Monitor_Category* category = window->CategoryPanel();
+        QCOMPARE(captions(category->BarWidget(TKF_Monitor_Category::bMonitor)), monitor);
+        QVERIFY(category->BarWidget(TKF_Monitor_Category::bAlerts)->isHidden());
+        QVERIFY(category->BarWidget(TKF_Monitor_Category::bReports)->isHidden());
+        const bool logs = categories & (1 << hcSyslog);
+        QCOMPARE(category->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden(), !logs);
+        // Every monitor view exists from the start; "System" ends in front.
+        QCOMPARE(window->ViewerArea()->count(), monitor.size() + (logs ? 1 : 0));
+        QVERIFY(qobject_cast<TKF_Monitor_System*>(window->ViewerArea()->currentWidget()));
+        QCOMPARE(window->ViewerTitle(), QStringLiteral("System"));
+        QCOMPARE(window->InformationTitle(), QStringLiteral("System Information"));
+
+        const TKClientCommandItems items = window->PollBatch();
+        QCOMPARE(codes(items), batch);
+        // A log not shown yet is polled with the short form.
+        if (logs)
+            QCOMPARE(items.last().Params,
+                     (QStringList{QStringLiteral("/var/log/messages"), QString()}));
+        QVERIFY(window->Timer().isActive());
+
+        // A click on a bar item brings its view forward with its texts.
+        if (monitor.contains(QStringLiteral("Memory"))) {
+            TKCollapsibleBar* bar = category->BarWidget(TKF_Monitor_Category::bMonitor);
+            bar->Item(int(monitor.indexOf(QStringLiteral("Memory"))))->click();
+            QCOMPARE(window->ViewerTitle(), QStringLiteral("Memory Stats"));
+            QCOMPARE(window->InformationTitle(), QStringLiteral("Memory Stats"));
+            QCOMPARE(window->InformationText(),
+                     QStringLiteral("You can monitor memory usage and stats."));
+        }
+    }
+
+    // Polls against a scripted agent fill the views, the status bar and the next resume text.
+    void pollsFillTheWindow()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        const QByteArray line = "Jan  5 10:15:02 web1 cron[1]: a";
+        pollReplies(agent, QByteArray(), line);
+        pollReplies(agent, line, "Jan  5 10:15:03 web1 cron[1]: b");
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QPointer<TKF_Monitor_Container> window = NewForm<TKF_Monitor_Container>();
+        window->Bind(provider);
+        window->Poll();
+        QVERIFY(!window->Timer().isActive());
+        QTRY_COMPARE(window->StatusPanel(3)->text(), FormatUptime(90061));
+        QCOMPARE(window->StatusPanel(3)->text(), QStringLiteral("01:01:01 up 1 day"));
+        QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
+        QTRY_VERIFY(window->Timer().isActive()); // state 7 starts the next wait
+        QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("00:00:00 up 0 day"));
+
+        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        QVERIFY(cpu);
+        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
+        QCOMPARE(cpu->Panels().size(), 1);
+        TKF_Monitor_SysLog* log = window->LogView(QStringLiteral("/var/log/messages"));
+        QVERIFY(log);
+        QCOMPARE(log->ResumeText(), line);
+        QCOMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(line));
+
+        window->Poll();
+        QTRY_COMPARE(log->ResumeText(), QByteArray("Jan  5 10:15:03 web1 cron[1]: b"));
+        QTRY_VERIFY(window->Timer().isActive());
+        delete window;
+        QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    void failedLastCommandKeepsTheStatus()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        agent.expect("uptime").line("200 90061.4");
+        agent.expect("sload").line("200 0.10\t0.20\t0.30");
+        agent.expect("plist").line("500 not allowed");
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider =
+            loggedIn(factory, agentHost(agent.port(), uint8_t(1 << hcProcess)));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        window->Poll();
+        QTRY_VERIFY(window->Timer().isActive());
+        QVERIFY(provider->LastCommandFailed());
+        QCOMPARE(window->StatusPanel(3)->text(), QStringLiteral("..."));
+        QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("..."));
+        // The failure is not silent.
+        QVERIFY(!window->StatusPanel(6)->text().isEmpty());
+        window.reset();
+        QTRY_VERIFY(agent.waitDone(10));
+    }
+
+    // Whatever a dead, slow or lying agent does, the window stays usable and says what it
+    // knows: a reply that never comes meets the deadline and ends in "Disconnected".
+    void deadOrLyingAgent_data()
+    {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("silent") << "silent"
+                                << "Disconnected"
+                                << "Disconnected - Monitor";
+        QTest::newRow("hangs up mid-batch") << "hangs up"
+                                            << "Disconnected"
+                                            << "Disconnected - Monitor";
+        QTest::newRow("garbage records") << "garbage"
+                                         << "Monitoring"
+                                         << "admin@127.0.0.1 - Monitor";
+    }
+    void deadOrLyingAgent()
+    {
+        QFETCH(QString, behaviour);
+        QFETCH(QString, status);
+        QFETCH(QString, caption);
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        if (behaviour == u"silent") {
+            agent.expect("uptime").stall();
+        } else if (behaviour == u"hangs up") {
+            agent.expect("uptime").line("200 5").expect("sload").send("200 0.1\t").hangUp();
+        } else {
+            agent.expect("uptime").line("200 not a number");
+            agent.expect("sload").line("200 x y");
+            agent.expect("cstatp").lines({"200-cpu", "200 a\tb", "200--1\t1\t2"});
+            agent.expect("minfo").lines({"200-mem", "200 1\t2\t3"});
+            agent.expect("dinfo").lines({"200-p", "200 /dev/x\t/\text4\tq"});
+            agent.expect("ndevstat").lines({"200-net", "200 eth0\tlots"});
+            agent.expect("plist").lines({"200-p", "200 1\t0\troot"});
+            agent.expect("syslog /var/log/messages").lines({"200-log", "200-\x01\x02", "200 end"});
+        }
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        // Between batches the worker waits: its client's deadlines can be shortened.
+        provider->Client()->SetTimeouts(2000, 300);
+        // The poll after a lost connection finds it gone.
+        TKF_Monitor_Container::PollInterval = 100;
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        window->Poll();
+        QTRY_COMPARE_WITH_TIMEOUT(window->StatusPanel(1)->text(), status, 10000);
+        QCOMPARE(window->windowTitle(), caption);
+        if (status == u"Disconnected") {
+            QVERIFY(!window->Timer().isActive());
+            QCOMPARE(window->StatusPanel(0)->property("image").toInt(), 1);
+        } else {
+            QTRY_VERIFY(window->Timer().isActive());
+        }
+        window.reset();
+        QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+    }
+
+    void updatingWhileTheBatchRuns()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        agent.expect("uptime").stall();
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port(), 0));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        window->Poll();
+        QTRY_VERIFY(agent.isStalled());
+        QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Updating..."));
+        QCOMPARE(window->StatusPanel(0)->property("image").toInt(), 3);
+        // Closing the window mid-batch leaves nothing running.
+        window.reset();
+        QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+    }
+
+    void remoteLogs()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = factory.AddProvider(agentHost(1));
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        TKCollapsibleBar* bar = window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bSysLog);
+        QCOMPARE(captions(bar), QStringList{"/var/log/messages"});
+
+        dialogs->Texts = {QStringLiteral("  /var/log/syslog "), QStringLiteral("/var/log/syslog"),
+                          QStringLiteral("   "), QString()};
+        for (int i = 0; i < 4; ++i)
+            window->Action(QStringLiteral("actHost_CreateLog"))->trigger();
+        QCOMPARE(dialogs->Asked.first(),
+                 QStringLiteral("input: Input SysLog | Log path:(ex, /var/log/messages)"));
+        QStringList paths;
+        GetSysLogFiles(window->Host(), paths);
+        QCOMPARE(paths, (QStringList{"/var/log/messages", "/var/log/syslog"}));
+        QCOMPARE(captions(bar), (QStringList{"/var/log/messages", "/var/log/syslog"}));
+        TKF_Monitor_SysLog* added = window->LogView(QStringLiteral("/var/log/syslog"));
+        QVERIFY(added);
+        QCOMPARE(window->ViewerArea()->currentWidget(), added);
+        QCOMPARE(window->PollBatch().last().Params.first(), QStringLiteral("/var/log/syslog"));
+
+        // "Delete SysLog": the main log stays; another one goes with its view.
+        auto choose = [](const QString& path) {
+            QTimer::singleShot(0, [path] {
+                auto* list = qobject_cast<TKF_SysLog_List*>(QApplication::activeModalWidget());
+                QVERIFY(list);
+                list->List()->setCurrentItem(list->List()->findItems(path, Qt::MatchExactly)[0]);
+                list->OkButton()->click();
+            });
+        };
+        choose(QStringLiteral("/var/log/messages"));
+        window->CategoryPanel()->DeleteRemoteLog();
+        QCOMPARE(bar->Count(), 2);
+        choose(QStringLiteral("/var/log/syslog"));
+        window->CategoryPanel()->DeleteRemoteLog();
+        QCOMPARE(captions(bar), QStringList{"/var/log/messages"});
+        QVERIFY(!window->LogView(QStringLiteral("/var/log/syslog")));
+        GetSysLogFiles(window->Host(), paths);
+        QCOMPARE(paths, QStringList{"/var/log/messages"});
+    }
+
+    // With the log category off, a new log is still followed here but not polled or listed.
+    void newLogWithTheCategoryOff()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = factory.AddProvider(
+            agentHost(1, uint8_t(TKHostOption::kAllCategories & ~(1 << hcSyslog))));
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        dialogs->Texts = {QStringLiteral("/var/log/auth.log")};
+        window->Action(QStringLiteral("actHost_CreateLog"))->trigger();
+        QVERIFY(window->LogView(QStringLiteral("/var/log/auth.log")));
+        QVERIFY(window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden());
+        QVERIFY(!codes(window->PollBatch()).contains(int(TKClientCommand::SysLog)));
+    }
+
+    void closeAsksFirst()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        QPointer<TKF_Monitor_Container> window = NewForm<TKF_Monitor_Container>();
+        window->show();
+        dialogs->Buttons = {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes};
+        QVERIFY(!window->close());
+        QVERIFY(!window->close());
+        QCOMPARE(dialogs->Asked.first(),
+                 QStringLiteral("question: Are you sure to close monitor?"));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(dialogs->Asked.size(), 3);
+    }
+
+    void exportImage()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir dir;
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->show();
+        const QString bmp = dir.filePath(QStringLiteral("monitor.bmp"));
+        dialogs->Texts = {bmp, QString(), dir.filePath(QStringLiteral("missing/monitor.jpeg"))};
+        window->Action(QStringLiteral("actFile_ExportAs_Image_BMP"))->trigger();
+        QCOMPARE(dialogs->Asked.first(),
+                 QStringLiteral("save: Export as BMP File | BMP File (*.bmp)"));
+        const QImage saved(bmp, "BMP");
+        QCOMPARE(saved.size(), window->size());
+        // Cancelled: nothing; a folder that does not exist: the error, nothing written.
+        window->Action(QStringLiteral("actFile_ExportAs_Image_JPEG"))->trigger();
+        window->Action(QStringLiteral("actFile_ExportAs_Image_JPEG"))->trigger();
+        QCOMPARE(dialogs->Asked.size(), 4);
+        QVERIFY2(dialogs->Asked.last().startsWith(QStringLiteral("error: Export Failed\n\n")),
+                 qPrintable(dialogs->Asked.last()));
+    }
+
+    // A narrow window scrolls the performance panel; each chart is a quarter of 976 pixels.
+    void performancePanelScrolls()
+    {
+        TemporaryHome home;
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->resize(800, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* scroller = qobject_cast<QScrollArea*>(
+            window->PerformancePanel()->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(scroller);
+        QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(window->PerformancePanel()->Chart(i)->width(), 244);
+            QCOMPARE(window->PerformancePanel()->Chart(i)->x(), 244 * i);
+        }
+    }
+
+    void findMonitorWindow()
+    {
+        TemporaryHome home;
+        TKConnectionFactory factory;
+        const TKHostItem host = agentHost(1);
+        TKConnectionProviderItem* provider = factory.AddProvider(host);
+        std::unique_ptr<TKF_Monitor_Container> unbound(NewForm<TKF_Monitor_Container>());
+        QVERIFY(!FindMonitorWindow(host));
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        QCOMPARE(FindMonitorWindow(host), window.get());
+        TKHostItem other = host;
+        other.Port = 2;
+        QVERIFY(!FindMonitorWindow(other));
+    }
+
+    // The connecting window logs in, fetches the inventory and hands over to a monitor window.
+    void connecting_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("connected") << "connected";
+        QTest::newRow("login refused") << "refused";
+        QTest::newRow("inventory failed") << "inventory";
+        QTest::newRow("cancelled") << "cancelled";
+    }
+    void connecting()
+    {
+        QFETCH(QString, outcome);
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        FakeAgent agent;
+        if (outcome == u"refused") {
+            agent.line("korva-agent 1.0 test").expect("auth admin secret").line("530 Login failed");
+        } else if (outcome == u"cancelled") {
+            agent.stall();
+        } else {
+            agent.login();
+            agent.expect("vflist").lines({"200-fd", "200 1\t1.44M\tnone"});
+            agent.expect("vilist").lines({"200-s", "200 a\tb\tc\td\te\tf\tg\t1\tk\t2\t3\t4"});
+            agent.expect("volist").lines({"200-s", "200 0000-001f\tdma1"});
+            if (outcome == u"inventory") {
+                agent.expect("vplist").hangUp();
+            } else {
+                agent.expect("vplist").lines({"200-s", "200 0\t31\t3\tSMBus"});
+                agent.expect("mlist").lines({"200-mods", "200 ext4\t1000\t2\tfs"});
+                agent.expect("clist").lines(
+                    {"200-cpus", "200 0\tv\tf\tm\tn\ts\tmhz\tc\tb\tb\tb\tb\tf\tf\tl\tw\tfl\tbo"});
+            }
+        }
+        agent.start();
+        TKF_Host_Connecting::Install();
+        const TKHostItem host = agentHost(agent.port());
+        Sessions().OpenConnection(host, false, true);
+        QPointer<TKF_Host_Connecting> connecting;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<TKF_Host_Connecting*>(w))
+                connecting = c;
+        QVERIFY(connecting);
+        QCOMPARE(connecting->HostText(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(connecting->Heading(), QStringLiteral("Connecting..."));
+        if (outcome == u"cancelled") {
+            QTRY_VERIFY(agent.isStalled());
+            connecting->CancelButton()->click();
+        }
+        QTRY_VERIFY(connecting.isNull());
+        TKF_Monitor_Container* window = FindMonitorWindow(host);
+        if (outcome == u"connected") {
+            QVERIFY(window);
+            auto* devices = qobject_cast<TKF_Monitor_DevicesInfo*>(
+                FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_DevicesInfo>()));
+            QVERIFY(devices);
+            devices->ShowPage(4);
+            QCOMPARE(devices->Lines().value(2), QStringLiteral("Bus 0, devices 31, function 3:"));
+            delete window;
+        } else {
+            QVERIFY(!window);
+            if (outcome == u"refused")
+                QCOMPARE(dialogs->Asked.size(), 1);
+            if (outcome == u"inventory")
+                QVERIFY2(dialogs->Asked.value(0).startsWith(QStringLiteral("error: Failed")),
+                         qPrintable(dialogs->Asked.join(u'|')));
+        }
+        // Nothing is left behind.
+        QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
+        QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        Sessions().ShowConnecting = nullptr;
+    }
+
+    // The real agent: a window bound to it shows every view and keeps polling.
+    void realAgent()
+    {
+        TemporaryHome home;
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        TKF_Monitor_Container::PollInterval = 50;
+        TKConnectionFactory factory;
+        TKHostItem host = agentHost(agent.port());
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        TKConnectionProviderItem* provider = loggedIn(factory, host);
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        provider->ExecuteMask(2016);
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        QVERIFY(cpu);
+        // Several polls: the history grows.
+        QTRY_VERIFY_WITH_TIMEOUT(!cpu->Panels().isEmpty() &&
+                                     cpu->Panels()[0]->HistoryChart()->Series(0)->Count() >= 3,
+                                 15000);
+        QVERIFY(cpu->ListViewer().Model().rowCount() >= 2);
+        auto* processes = qobject_cast<TKF_Monitor_Process_List*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Process_List>()));
+        QVERIFY(processes);
+        QVERIFY(processes->windowTitle() == QStringLiteral("Process List"));
+        // The agent serves no /var/log/messages: the refused log is reported, and the uptime
+        // and alerts still follow the data that arrived before it.
+        QTRY_VERIFY(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")));
+        QVERIFY(!window->StatusPanel(6)->text().isEmpty());
+        auto* system = qobject_cast<TKF_Monitor_System*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_System>()));
+        QVERIFY(system->SystemMemo()->toPlainText().contains(QStringLiteral("Running agent - ")));
+    }
+};
+
+KORVA_TEST_CLASS(MonitorWindowTest)
+#include "MonitorWindowTest.moc"
