@@ -496,6 +496,7 @@ TKF_Monitor_Container::TKF_Monitor_Container(QWidget* parent)
     auto* information = new QWidget;
     auto* informationLayout = new QVBoxLayout(information);
     m_infoTitle->setTextFormat(Qt::RichText);
+    m_infoTitle->setWordWrap(true);
     m_infoTitle->setAccessibleName(QStringLiteral("Information"));
     m_infoText->setWordWrap(true);
     m_infoText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -515,8 +516,10 @@ TKF_Monitor_Container::TKF_Monitor_Container(QWidget* parent)
     const char* const texts[] = {"", "Monitoring...", "Uptime", "...", "Monitoring", "...", ""};
     for (int i = 0; i < 7; ++i) {
         m_status[i] = new QLabel(QString::fromLatin1(texts[i]));
+        // At least as wide as its caption in the desktop's font.
         if (widths[i] > 0)
-            m_status[i]->setFixedWidth(widths[i]);
+            m_status[i]->setFixedWidth(std::max(
+                widths[i], m_status[i]->fontMetrics().horizontalAdvance(m_status[i]->text()) + 12));
         if (i == 2 || i == 4) {
             m_status[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_status[i]->setPalette(grey);
@@ -788,19 +791,15 @@ void TKF_Monitor_Container::Poll()
 
 void TKF_Monitor_Container::setStateIcon(int image)
 {
-    QIcon icon;
-    switch (image) {
-    case 1:
-        icon = themed("network-offline", QStyle::SP_MessageBoxCritical);
-        break;
-    case 3:
-        icon = themed("network-transmit-receive", QStyle::SP_BrowserReload);
-        break;
-    default:
-        icon = themed("network-idle", QStyle::SP_DialogApplyButton);
-        break;
-    }
-    m_status[0]->setPixmap(icon.pixmap(16, 16));
+    if (m_status[0]->property("image").toInt() == image)
+        return;
+    // Made once: a theme icon is read from disk and decoded each time it is made.
+    static const QPixmap offline =
+        themed("network-offline", QStyle::SP_MessageBoxCritical).pixmap(16, 16);
+    static const QPixmap busy =
+        themed("network-transmit-receive", QStyle::SP_BrowserReload).pixmap(16, 16);
+    static const QPixmap idle = themed("network-idle", QStyle::SP_DialogApplyButton).pixmap(16, 16);
+    m_status[0]->setPixmap(image == 1 ? offline : image == 3 ? busy : idle);
     m_status[0]->setProperty("image", image);
 }
 
@@ -845,9 +844,9 @@ void TKF_Monitor_Container::stateChanged()
     case TKClientState::Ready:
         return;
     }
-    m_status[1]->setText(text);
+    if (m_status[1]->text() != text)
+        m_status[1]->setText(text);
     setStateIcon(image);
-    statusBar()->update();
 }
 
 void TKF_Monitor_Container::commandsDone()

@@ -1,0 +1,261 @@
+// The main thread's cost of one poll of a monitor window: from the replies' arrival (the worker
+// parses them on its own thread) to the last view redrawn. A canned agent answers for a host of
+// 8 processors, 300 processes, 10 partitions, 4 interfaces and one followed log; every view
+// exists and the charts are full. Baseline in the same run: the same polls with no window, only
+// the connection and its data. Counter: the heap the window holds.
+//
+// `bench_monitor --png DIR` instead opens a window on the real korva-agent of this machine and
+// writes each view as a picture, to look at.
+
+#include "FakeAgent.h"
+#include "RealAgent.h"
+#include "TestHelpers.h"
+
+#include "sessions/dmSessions.h"
+#include "views/KCpuViews.h"
+#include "views/KHostConnecting.h"
+#include "views/KMonitorWindow.h"
+#include "views/KSysLogViews.h"
+#include "views/utViewerForms.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QStackedWidget>
+#include <QThread>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <memory>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+constexpr int kFill = TKChartBase::MaxPoints;
+constexpr int kMeasured = 40;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+QByteArray logLine(int poll, int i)
+{
+    return QStringLiteral("Dec 16 10:%1:%2 web1 app[%3]: request %4 served")
+        .arg(poll / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(poll % 60, 2, 10, QChar(u'0'))
+        .arg(100 + i)
+        .arg(poll * 2 + i)
+        .toUtf8();
+}
+
+// The replies of one poll of a host with every category.
+void scriptPoll(FakeAgent& agent, int poll)
+{
+    agent.expect("uptime").line("200 " + QByteArray::number(100000 + poll * 10));
+    agent.expect("sload").line("200 0.50\t0.40\t0.30");
+    QList<QByteArray> cpus{"200-cpu"};
+    for (int i = -1; i < 8; ++i)
+        cpus.append((i == 7 ? "200 " : "200-") + QByteArray::number(i) + '\t' +
+                    QByteArray::number(10 + (poll + i) % 40) + ".00\t1.00\t5.00\t" +
+                    QByteArray::number(84 - (poll + i) % 40) + ".00");
+    agent.expect("cstatp").lines(cpus);
+    QByteArray memory = "200 16000000\t" + QByteArray::number(4000000 + poll % 50 * 1000);
+    for (int i = 2; i < 22; ++i)
+        memory += "\t1000";
+    agent.expect("minfo").lines({"200-mem", memory});
+    QList<QByteArray> parts{"200-parts"};
+    for (int i = 0; i < 10; ++i)
+        parts.append((i == 9 ? "200 " : "200-") + QByteArray("/dev/sd") + char('a' + i) +
+                     "\t/data" + QByteArray::number(i) + "\text4\t8\t" + QByteArray::number(i) +
+                     "\t10000000\t4096\t4000000\t3900000\t" + QByteArray::number(poll * 100) +
+                     "\t1\t2\t3\t" + QByteArray::number(poll * 50) + "\t5\t6\t7\t0\t9\t10");
+    agent.expect("dinfo").lines(parts);
+    QList<QByteArray> net{"200-net"};
+    for (int i = 0; i < 4; ++i)
+        net.append((i == 3 ? "200 eth" : "200-eth") + QByteArray::number(i) + '\t' +
+                   QByteArray::number(qint64(poll) * 1500) + "\t10\t0\t0\t0\t" +
+                   QByteArray::number(qint64(poll) * 700) + "\t5\t0\t0\t0");
+    agent.expect("ndevstat").lines(net);
+    QList<QByteArray> processes{"200-p"};
+    for (int i = 1; i <= 300; ++i)
+        processes.append((i == 300 ? "200 " : "200-") + QByteArray::number(i) + '\t' +
+                         QByteArray::number(i < 3 ? 0 : 1 + i % 7) + "\troot\t20\t0\t" +
+                         QByteArray::number(100000 + i) + "\t5000\t1000\tS\t" +
+                         QByteArray::number((poll + i) % 50 / 10.0, 'f', 1) +
+                         "\t0.1\t0:01.00\tcommand" + QByteArray::number(i % 40));
+    agent.expect("plist").lines(processes);
+    const QByteArray resume = poll == 0 ? QByteArray() : ' ' + logLine(poll - 1, 1);
+    agent.expect("syslog /var/log/messages" + resume)
+        .lines({"200-log", "200-" + logLine(poll, 0), "200-" + logLine(poll, 1), "200 end"});
+}
+
+struct Host {
+    FakeAgent agent;
+    TKConnectionFactory factory;
+    TKConnectionProviderItem* provider = nullptr;
+
+    explicit Host(int polls)
+    {
+        agent.login();
+        for (int i = 0; i < polls; ++i)
+            scriptPoll(agent, i);
+        agent.start();
+        TKHostItem host;
+        host.Address = QStringLiteral("127.0.0.1");
+        host.Port = agent.port();
+        host.Username = QStringLiteral("admin");
+        host.Password = QStringLiteral("secret");
+        provider = factory.AddProvider(host);
+        watcher.OnChanged = [this](TKConnectionNotifier*) {
+            if (provider->State() == TKClientState::Idle)
+                idle = true;
+        };
+        watcher.SetProvider(provider);
+        provider->Connect();
+        waitIdle();
+    }
+    // Until the main thread has seen the batch end: the worker's own state runs ahead of the
+    // notices it hands to the main thread.
+    void waitIdle()
+    {
+        idle = false;
+        while (!idle && provider->State() != TKClientState::Disconnected)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    TKConnectionNotifier watcher;
+    bool idle = false;
+};
+
+void BM_MonitorPoll(benchmark::State& state)
+{
+    TemporaryHome home;
+    TKF_Monitor_Container::PollInterval = 3600 * 1000;
+    Host host(kFill + kMeasured);
+    const size_t heapBefore = mallinfo2().uordblks;
+    auto* window = NewForm<TKF_Monitor_Container>();
+    window->Bind(host.provider);
+    window->show();
+    // The processor view in front, as a user watching the host would have it.
+    ShowViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>());
+    for (int i = 0; i < kFill; ++i) {
+        window->Poll();
+        host.waitIdle();
+    }
+    window->repaint();
+    state.counters["window_MiB"] = double(mallinfo2().uordblks - heapBefore) / (1024 * 1024);
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        window->Poll();
+        host.waitIdle();
+        window->repaint();
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    if (host.provider->State() != TKClientState::Idle) {
+        std::fprintf(stderr, "%s\n", qPrintable(host.agent.failures().join(u'\n')));
+        state.SkipWithError("the canned agent and the window fell out of step");
+    }
+    delete window;
+}
+
+// The same polls with only the connection: what the data costs the main thread without views.
+void BM_MonitorPollBaseline(benchmark::State& state)
+{
+    TemporaryHome home;
+    Host host(kMeasured);
+    int poll = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        TKClientCommandItems batch;
+        for (TKClientCommand c :
+             {TKClientCommand::Uptime, TKClientCommand::LoadAvg, TKClientCommand::CpuStatP,
+              TKClientCommand::Memory, TKClientCommand::PartitionInfo, TKClientCommand::NetDevStat,
+              TKClientCommand::Processes})
+            batch.append({c, false, {}});
+        const QString resume = poll == 0 ? QString() : QString::fromUtf8(logLine(poll - 1, 1));
+        batch.append(
+            {TKClientCommand::SysLog, false, {QStringLiteral("/var/log/messages"), resume}});
+        host.provider->ExecuteCommands(batch);
+        host.waitIdle();
+        ++poll;
+        state.SetIterationTime(threadSeconds() - start);
+    }
+}
+
+// The pictures: a window on this machine's own agent, each view in front in turn.
+int WritePictures(const QString& folder)
+{
+    TemporaryHome home;
+    QDir().mkpath(folder);
+    RealAgent agent;
+    if (!agent.start()) {
+        std::fprintf(stderr, "bench_monitor: the agent did not start: %s\n",
+                     qPrintable(agent.log()));
+        return 1;
+    }
+    TKF_Monitor_Container::PollInterval = 500;
+    TKHostItem host;
+    host.Address = QStringLiteral("127.0.0.1");
+    host.Port = agent.port();
+    host.Username = QString::fromLatin1(RealAgent::kUser);
+    host.Password = QString::fromLatin1(RealAgent::kPassword);
+    // As the console connects: the connecting window logs in, reads the inventory and opens
+    // the monitor window.
+    TKF_Host_Connecting::Install();
+    Sessions().OpenConnection(host, false, true);
+    TKF_Monitor_Container* window = nullptr;
+    QElapsedTimer wait;
+    wait.start();
+    while (!(window = FindMonitorWindow(host)) && wait.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window) {
+        std::fprintf(stderr, "bench_monitor: no monitor window opened\n");
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    TKCollapsibleBar* bar = window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bMonitor);
+    for (int i = 0; i < bar->Count(); ++i) {
+        bar->Item(i)->click();
+        QCoreApplication::processEvents();
+        window->grab().save(folder + u'/' + QString::number(i) + u'-' +
+                            bar->Item(i)->text().replace(u' ', u'_') + QStringLiteral(".png"));
+    }
+    delete window;
+    return 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_MonitorPoll)->UseManualTime()->Iterations(kMeasured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorPollBaseline)
+    ->UseManualTime()
+    ->Iterations(kMeasured)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--png"));
+        at >= 0 && at + 1 < app.arguments().size())
+        return WritePictures(app.arguments().at(at + 1));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
