@@ -2,7 +2,11 @@
 
 #include "platform/StoreFile.h"
 #include "shell/KApplicationCore.h"
+#include "shell/utGlobals.h"
+#include "views/KHostConnecting.h"
+#include "views/KMainWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -40,8 +44,8 @@ Switches start with "-" or "/" and take any case; of m, r, o and v the last one 
   v            the About box alone
   -h, --help   print this help and end, touching no file
   --version    print the version and end
-Without a switch the console opens its main window; the windows are not part of this build yet
-(use korva-cli, or -m).
+Without a switch the console opens its main window, or brings the copy already running to the
+front. It needs a desktop (DISPLAY or WAYLAND_DISPLAY); korva-cli --watch works in a terminal.
 
 The home folder holds the console's files, the stores in data/ and the log files in log/: it
 is KORVA_HOME when set, else the program's folder when that is writable, else
@@ -65,24 +69,90 @@ bool answeredAtOnce(const QStringList& arguments)
     return false;
 }
 
+// The switch the command line chose, read the way the shell core reads it.
+TKProgramMode modeOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return ParseParameters(arguments).Mode;
+}
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+const QString kInstanceName = QStringLiteral("Korva.Single.Instance");
+const QString kWindowClass = QStringLiteral("TKF_Host_Container.UnicodeClass");
+
+int runWindows(QApplication& app, TKProgramMode mode)
+{
+    TKApplicationCore core(app.arguments());
+    reportUnreadableStores(false);
+    if (mode == TKProgramMode::About) {
+        TKF_About* about = NewForm<TKF_About>();
+        about->exec();
+        delete about;
+        return 0;
+    }
+    if (mode != TKProgramMode::Normal) {
+        std::fprintf(stderr, "korva: this window is not part of this build yet\n");
+        return 1;
+    }
+    TKSingleInstance instance;
+    if (!instance.Acquire(kInstanceName)) {
+        ActivatePreviousInstance(kWindowClass);
+        return 0;
+    }
+    TKF_Host_Connecting::Install();
+    auto* window = NewForm<TKF_Host_Container>();
+    instance.ListenForActivation(kWindowClass, [window] {
+        window->ShowFromTray();
+        // An open modal dialog comes to the front with it.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->showNormal();
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
+    if (window->Placement().WindowState != TKWindowState::Minimized && window->Placement().Visible)
+        window->show();
+    app.setQuitOnLastWindowClosed(false);
+    const int code = app.exec();
+    delete window;
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (answeredAtOnce(app.arguments()))
-        return 0;
-    bool maintenance = false;
     {
-        TKApplicationCore core(app.arguments());
-        maintenance = core.Parameters().Mode == TKProgramMode::Maintenance;
-        if (!maintenance) {
-            reportUnreadableStores(false);
-            std::fprintf(stderr, "korva: the console's windows are not part of this build yet; "
-                                 "use korva-cli, or -m to load and write back the stores "
-                                 "(korva --help lists the switches)\n");
+        QCoreApplication probe(argc, argv);
+        if (answeredAtOnce(probe.arguments()))
+            return 0;
+    }
+    const TKProgramMode mode = modeOf(argc, argv);
+    if (mode != TKProgramMode::Maintenance) {
+        if (!haveDisplay()) {
+            std::fprintf(stderr, "korva: no desktop to show the console on (DISPLAY and "
+                                 "WAYLAND_DISPLAY are not set); korva-cli --watch shows a "
+                                 "host in a terminal\n");
             return 1;
         }
+        QApplication app(argc, argv);
+        QApplication::setApplicationDisplayName(QStringLiteral("Korva"));
+        const int code = runWindows(app, mode);
+        reportUnreadableStores(true);
+        return code;
+    }
+    QCoreApplication app(argc, argv);
+    {
+        TKApplicationCore core(app.arguments());
+        reportUnreadableStores(false);
     }
     // The stores are written back now: say which files were kept aside.
     reportUnreadableStores(true);

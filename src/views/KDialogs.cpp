@@ -1,6 +1,7 @@
 #include "views/KDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -46,6 +47,21 @@ QMessageBox::StandardButton TKDialogs::Question(QWidget* parent, const QString& 
     else if (buttons & QMessageBox::No)
         box.setEscapeButton(QMessageBox::No);
     const auto answer = QMessageBox::StandardButton(box.exec());
+    if (answer == QMessageBox::NoButton)
+        return buttons & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::No;
+    return answer;
+}
+
+QMessageBox::StandardButton TKDialogs::QuestionWithCheck(QWidget* parent, const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         const QString& check, bool& checked)
+{
+    QMessageBox box(QMessageBox::Question, caption(), text, buttons, parent);
+    auto* checkBox = new QCheckBox(check, &box);
+    checkBox->setChecked(checked);
+    box.setCheckBox(checkBox);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    checked = checkBox->isChecked();
     if (answer == QMessageBox::NoButton)
         return buttons & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::No;
     return answer;

@@ -26,6 +26,11 @@ public:
     // The button chosen; closing the box counts as Cancel when offered, else as No.
     virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& text,
                                                  QMessageBox::StandardButtons buttons);
+    // The same with a check box under the text ("Do not ask again"); checked gives its
+    // initial state and takes the user's.
+    virtual QMessageBox::StandardButton QuestionWithCheck(QWidget* parent, const QString& text,
+                                                          QMessageBox::StandardButtons buttons,
+                                                          const QString& check, bool& checked);
     // None when cancelled.
     virtual std::optional<QString> InputText(QWidget* parent, const QString& title,
                                              const QString& prompt, const QString& value);

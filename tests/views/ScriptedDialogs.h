@@ -38,6 +38,16 @@ public:
         Asked.append(QStringLiteral("question: ") + text);
         return take(Buttons, QMessageBox::Cancel);
     }
+    // The check box states the questions with one leave behind.
+    std::deque<bool> Checks;
+    QMessageBox::StandardButton QuestionWithCheck(QWidget*, const QString& text,
+                                                  QMessageBox::StandardButtons, const QString& check,
+                                                  bool& checked) override
+    {
+        Asked.append(QStringLiteral("question: %1 [%2]").arg(text, check));
+        checked = take(Checks, checked);
+        return take(Buttons, QMessageBox::Cancel);
+    }
     std::optional<QString> InputText(QWidget*, const QString& title, const QString& prompt,
                                      const QString&) override
     {

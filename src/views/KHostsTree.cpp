@@ -1,0 +1,457 @@
+#include "views/KHostsTree.h"
+
+#include "config/utHostPolicy.h"
+#include "views/KDialogs.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace korva {
+
+namespace {
+
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kItemRole = Qt::UserRole + 1;
+constexpr int kCountRole = Qt::UserRole + 2;
+
+// A group's entry count after its name, in blue.
+class TKCountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int count = index.data(kCountRole).toInt();
+        if (count <= 0)
+            return;
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QWidget* widget = o.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, widget);
+        const int x = text.left() + o.fontMetrics.horizontalAdvance(o.text) + 4;
+        painter->save();
+        painter->setPen(o.state & QStyle::State_Selected
+                            ? o.palette.color(QPalette::HighlightedText)
+                            : QColor(0x00, 0x00, 0xFF));
+        painter->drawText(QRect(x, text.top(), text.right() - x, text.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("(%1)").arg(count));
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int count = index.data(kCountRole).toInt();
+        if (count > 0)
+            size.rwidth() +=
+                option.fontMetrics.horizontalAdvance(QStringLiteral(" (%1)").arg(count)) + 4;
+        return size;
+    }
+};
+
+QIcon groupIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("folder"),
+                            QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+}
+
+QIcon hostIcon()
+{
+    return QIcon::fromTheme(QStringLiteral("computer"),
+                            QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+}
+
+bool nameBelow(const TKHostGroupItem* group, const QString& name)
+{
+    for (int i = 0; i < group->Hosts.Count(); ++i)
+        if (group->Hosts.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (int i = 0; i < group->Groups.Count(); ++i) {
+        const TKHostGroupItem* sub = group->Groups.Items(i);
+        if (sub->Name.compare(name, Qt::CaseInsensitive) == 0 || nameBelow(sub, name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TKHostsViewerTree::TKHostsViewerTree(QWidget* parent, bool groupsOnly, bool readOnly)
+    : QTreeWidget(parent), m_groupsOnly(groupsOnly), m_readOnly(readOnly)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setItemDelegate(new TKCountDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAccessibleName(QStringLiteral("Hosts"));
+    if (!readOnly) {
+        setDragDropMode(QAbstractItemView::InternalMove);
+        setDefaultDropAction(Qt::MoveAction);
+    }
+    connect(this, &QTreeWidget::itemChanged, this, &TKHostsViewerTree::itemEdited);
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (m_editing)
+            updateCount(m_editing);
+        m_editing = nullptr;
+    });
+}
+
+TKHostsViewerTree::~TKHostsViewerTree()
+{
+    UnsubscribeHosts(this);
+}
+
+void TKHostsViewerTree::Bind(TKHostGroupItem* group)
+{
+    UnsubscribeHosts(this);
+    m_root = group;
+    if (group)
+        SubscribeHosts(this, [this](TKHostGroupItem*) { Rebuild(); });
+    Rebuild();
+}
+
+void TKHostsViewerTree::Rebuild()
+{
+    const void* focused = nullptr;
+    if (QTreeWidgetItem* current = currentItem())
+        focused = KindOf(current) == nkGroup ? static_cast<const void*>(GroupOf(current))
+                                             : static_cast<const void*>(HostOf(current));
+    m_filling = true;
+    m_editing = nullptr;
+    clear();
+    if (m_root)
+        fill(nullptr, m_root);
+    expandAll();
+    m_filling = false;
+    if (QTreeWidgetItem* node = focused ? NodeFor(focused) : nullptr)
+        FocusNode(node);
+    else if (topLevelItemCount() > 0)
+        FocusNode(topLevelItem(0));
+}
+
+void TKHostsViewerTree::fill(QTreeWidgetItem* parent, TKHostGroupItem* group)
+{
+    for (int i = 0; i < group->Groups.Count(); ++i) {
+        TKHostGroupItem* sub = group->Groups.Items(i);
+        fill(makeNode(parent, sub), sub);
+    }
+    if (m_groupsOnly)
+        return;
+    for (int i = 0; i < group->Hosts.Count(); ++i)
+        makeNode(parent, group->Hosts.Items(i));
+}
+
+QTreeWidgetItem* TKHostsViewerTree::makeNode(QTreeWidgetItem* parent, TKHostGroupItem* group)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    node->setText(0, group->Name);
+    node->setIcon(0, groupIcon());
+    node->setData(0, kKindRole, int(nkGroup));
+    node->setData(0, kItemRole, QVariant::fromValue(quintptr(group)));
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_readOnly)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    node->setFlags(flags);
+    updateCount(node);
+    return node;
+}
+
+QTreeWidgetItem* TKHostsViewerTree::makeNode(QTreeWidgetItem* parent, TKHostItem* host)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    node->setText(0, host->Name);
+    node->setIcon(0, hostIcon());
+    node->setData(0, kKindRole, int(nkHost));
+    node->setData(0, kItemRole, QVariant::fromValue(quintptr(host)));
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_readOnly)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    node->setFlags(flags);
+    return node;
+}
+
+void TKHostsViewerTree::updateCount(QTreeWidgetItem* node)
+{
+    if (!node || KindOf(node) != nkGroup)
+        return;
+    const TKHostGroupItem* group = GroupOf(node);
+    const int count = m_groupsOnly ? group->Groups.Count() : group->EntryCount();
+    node->setData(0, kCountRole, node == m_editing ? 0 : count);
+}
+
+TKHostsViewerTree::Kind TKHostsViewerTree::KindOf(const QTreeWidgetItem* node)
+{
+    return Kind(node->data(0, kKindRole).toInt());
+}
+
+TKHostGroupItem* TKHostsViewerTree::GroupOf(const QTreeWidgetItem* node)
+{
+    if (!node || KindOf(node) != nkGroup)
+        return nullptr;
+    return reinterpret_cast<TKHostGroupItem*>(node->data(0, kItemRole).value<quintptr>());
+}
+
+TKHostItem* TKHostsViewerTree::HostOf(const QTreeWidgetItem* node)
+{
+    if (!node || KindOf(node) != nkHost)
+        return nullptr;
+    return reinterpret_cast<TKHostItem*>(node->data(0, kItemRole).value<quintptr>());
+}
+
+TKHostNode TKHostsViewerTree::NodeOf(const QTreeWidgetItem* node) const
+{
+    return TKHostNode{GroupOf(node), HostOf(node)};
+}
+
+QTreeWidgetItem* TKHostsViewerTree::NodeFor(const void* item) const
+{
+    for (QTreeWidgetItemIterator it(const_cast<TKHostsViewerTree*>(this)); *it; ++it)
+        if ((*it)->data(0, kItemRole).value<quintptr>() == quintptr(item))
+            return *it;
+    return nullptr;
+}
+
+QString TKHostsViewerTree::GroupPathOf(const QTreeWidgetItem* node) const
+{
+    return node ? GroupPath(NodeOf(node)) : QString();
+}
+
+TKHostGroupItem* TKHostsViewerTree::FocusedGroup() const
+{
+    QTreeWidgetItem* node = currentItem();
+    if (TKHostGroupItem* group = GroupOf(node))
+        return group;
+    if (TKHostItem* host = HostOf(node))
+        if (TKHostGroupItem* parent = host->ParentGroup())
+            return parent;
+    return m_root;
+}
+
+void TKHostsViewerTree::FocusNode(QTreeWidgetItem* node)
+{
+    setCurrentItem(node);
+    if (node)
+        node->setSelected(true);
+}
+
+QString TKHostsViewerTree::NewGroupName(const TKHostGroupItem* parent)
+{
+    const QString base = QStringLiteral("New Group");
+    if (parent->EntryCount() == 0)
+        return base;
+    for (int n = 1;; ++n)
+        if (!nameBelow(parent, base + QString::number(n)))
+            return base + QString::number(n);
+}
+
+QTreeWidgetItem* TKHostsViewerTree::NewGroup()
+{
+    if (!m_root || m_readOnly)
+        return nullptr;
+    QTreeWidgetItem* parentNode = currentItem();
+    if (parentNode && KindOf(parentNode) != nkGroup)
+        return nullptr;
+    TKHostGroupItem* parent = parentNode ? GroupOf(parentNode) : m_root;
+    const QString name = NewGroupName(parent);
+    // Locked: the tree adds the node itself rather than being rebuilt under the new name.
+    parent->Groups.Locked = true;
+    TKHostGroupItem* group = parent->Groups.Add();
+    group->Name = name;
+    parent->Groups.Locked = false;
+    m_filling = true;
+    QTreeWidgetItem* node = makeNode(parentNode, group);
+    // Subgroups come before the hosts of a group.
+    QTreeWidgetItem* owner = parentNode ? parentNode : invisibleRootItem();
+    owner->removeChild(node);
+    owner->insertChild(parent->Groups.Count() - 1, node);
+    if (parentNode) {
+        updateCount(parentNode);
+        parentNode->setExpanded(true);
+    }
+    m_filling = false;
+    FocusNode(node);
+    StartRename(node);
+    return node;
+}
+
+void TKHostsViewerTree::StartRename(QTreeWidgetItem* node)
+{
+    if (!node || m_readOnly)
+        return;
+    m_editing = node;
+    updateCount(node);
+    editItem(node, 0);
+}
+
+void TKHostsViewerTree::itemEdited(QTreeWidgetItem* node)
+{
+    if (m_filling || node != m_editing)
+        return;
+    const QString text = node->text(0).trimmed();
+    m_filling = true;
+    if (TKHostGroupItem* group = GroupOf(node)) {
+        if (!text.isEmpty())
+            group->Name = text;
+        node->setText(0, group->Name);
+    } else if (TKHostItem* host = HostOf(node)) {
+        if (!text.isEmpty())
+            host->Name = text;
+        node->setText(0, host->Name);
+    }
+    m_filling = false;
+    m_editing = nullptr;
+    updateCount(node);
+}
+
+bool TKHostsViewerTree::DeleteFocused()
+{
+    QTreeWidgetItem* node = currentItem();
+    if (!node || m_readOnly || IsEditing() || node == topLevelItem(0))
+        return false;
+    const bool isGroup = KindOf(node) == nkGroup;
+    const QString question =
+        isGroup ? QStringLiteral("Are you sure to delete [ %1 ] group?").arg(GroupOf(node)->Name)
+                : QStringLiteral("Are you sure to delete [ %1 ] host?").arg(HostOf(node)->Name);
+    if (Dialogs().Question(this, question,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
+        QMessageBox::Yes)
+        return false;
+    QTreeWidgetItem* parentNode = node->parent();
+    if (isGroup) {
+        TKHostGroupItem* group = GroupOf(node);
+        TKHostGroupItems* collection = group->Collection();
+        const bool locked = collection->Locked;
+        collection->Locked = true;
+        delete group;
+        collection->Locked = locked;
+    } else {
+        TKHostItem* host = HostOf(node);
+        TKHostItems* collection = host->Collection();
+        const bool locked = collection->Locked;
+        collection->Locked = true;
+        delete host;
+        collection->Locked = locked;
+    }
+    delete node;
+    if (parentNode) {
+        updateCount(parentNode);
+        FocusNode(parentNode);
+    }
+    return true;
+}
+
+bool TKHostsViewerTree::CanDrop(const QTreeWidgetItem* node, const QTreeWidgetItem* target) const
+{
+    if (!node || !target || m_readOnly || KindOf(target) != nkGroup || node == target ||
+        node->parent() == target)
+        return false;
+    for (const QTreeWidgetItem* up = target->parent(); up; up = up->parent())
+        if (up == node)
+            return false;
+    return true;
+}
+
+bool TKHostsViewerTree::MoveNode(QTreeWidgetItem* node, TKHostGroupItem* target)
+{
+    if (!node || !target || m_readOnly)
+        return false;
+    const bool wasLocked = m_root ? m_root->Locked : false;
+    if (m_root)
+        m_root->Locked = true;
+    const void* moved = nullptr;
+    if (TKHostGroupItem* group = GroupOf(node)) {
+        for (const TKHostGroupItem* up = target; up; up = up->ParentGroup())
+            if (up == group) {
+                if (m_root)
+                    m_root->Locked = wasLocked;
+                return false;
+            }
+        TKHostGroupItems* from = group->Collection();
+        from->Locked = target->Groups.Locked = true;
+        from->Extract(group);
+        target->Groups.Insert(group);
+        from->Locked = target->Groups.Locked = false;
+        moved = group;
+    } else if (TKHostItem* host = HostOf(node)) {
+        TKHostItems* from = host->Collection();
+        from->Locked = target->Hosts.Locked = true;
+        from->Extract(host);
+        target->Hosts.Insert(host);
+        from->Locked = target->Hosts.Locked = false;
+        moved = host;
+    }
+    if (m_root)
+        m_root->Locked = wasLocked;
+    Rebuild();
+    FocusNode(NodeFor(moved));
+    return true;
+}
+
+void TKHostsViewerTree::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsEditing() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (TKHostItem* host = HostOf(currentItem()); host && !m_readOnly) {
+            emit OpenHost(host);
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TKHostsViewerTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (TKHostItem* host = HostOf(itemAt(event->position().toPoint())); host && !m_readOnly)
+        emit OpenHost(host);
+}
+
+void TKHostsViewerTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    if (CanDrop(currentItem(), target))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TKHostsViewerTree::dropEvent(QDropEvent* event)
+{
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    QTreeWidgetItem* node = currentItem();
+    // The model moves and the tree is rebuilt; Qt's own move of the items is not wanted.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    if (CanDrop(node, target))
+        MoveNode(node, GroupOf(target));
+}
+
+bool TKHostsViewerTree::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (TKHostItem* host = HostOf(itemAt(help->pos()))) {
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("%1@%2:%3\n\n%4")
+                                   .arg(host->Username, host->Address)
+                                   .arg(host->Port)
+                                   .arg(host->Description),
+                               viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+} // namespace korva

@@ -1,0 +1,688 @@
+#include "views/KMainWindow.h"
+
+#include "config/KSettings.h"
+#include "config/utCmdToolPolicy.h"
+#include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/utLog.h"
+#include "platform/utOSVersion.h"
+#include "sessions/dmSessions.h"
+#include "shell/utGlobals.h"
+#include "views/KDialogs.h"
+#include "views/KHostsTree.h"
+#include "views/KMonitorWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHostInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <sys/sysinfo.h>
+
+namespace korva {
+
+namespace {
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name),
+                            QApplication::style()->standardIcon(fallback));
+}
+
+int openMonitorCount()
+{
+    int count = 0;
+    TKMultipleFormList& forms = TKMultipleFormList::Instance();
+    for (int i = 0; i < forms.Count(); ++i)
+        if (qobject_cast<TKMonitorFormBase*>(forms.Items(i)))
+            ++count;
+    return count;
+}
+
+void openAddress(QWidget* parent, const char* key)
+{
+    const QString address = ReadSetting(QString::fromLatin1(key), QString());
+    if (address.isEmpty()) {
+        Dialogs().Information(parent, QStringLiteral("No address is set: add %1= to %2.")
+                                          .arg(QString::fromLatin1(key), SettingsFileName()));
+        return;
+    }
+    OpenDocument(address);
+}
+
+} // namespace
+
+TKF_Host_Container::TKF_Host_Container(bool withTray)
+    : m_hosts(new TKHostsViewerTree), m_tabs(new QTabWidget), m_updateLine(new QLabel),
+      m_statusImage(new QLabel), m_statusText(new QLabel)
+{
+    setWindowTitle(QStringLiteral("KORVA Beta"));
+    setObjectName(QStringLiteral("TKF_Host_Container"));
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_updateLine->setVisible(false);
+    m_updateLine->setWordWrap(true);
+    m_updateLine->setMargin(4);
+    layout->addWidget(m_updateLine);
+    m_tabs->setTabPosition(QTabWidget::West);
+    m_tabs->addTab(m_hosts, themed("network-server", QStyle::SP_DriveNetIcon),
+                   QStringLiteral("Hosts"));
+    layout->addWidget(m_tabs, 1);
+    setCentralWidget(central);
+    m_statusImage->setFixedWidth(20);
+    statusBar()->addWidget(m_statusImage);
+    statusBar()->addWidget(m_statusText, 1);
+
+    buildActions();
+    buildMenus();
+    buildTray(withTray);
+
+    connect(m_hosts, &QTreeWidget::currentItemChanged, this, [this] {
+        UpdateActions();
+        updateStatus();
+    });
+    connect(m_hosts, &TKHostsViewerTree::OpenHost, this,
+            [this](TKHostItem* host) { OpenHost(*host); });
+    m_hosts->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_hosts, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* node = m_hosts->itemAt(at);
+        if (node)
+            m_hosts->FocusNode(node);
+        QMenu menu;
+        const bool host = node && TKHostsViewerTree::KindOf(node) == TKHostsViewerTree::nkHost;
+        auto add = [&](const char* name) { menu.addAction(Action(QString::fromLatin1(name))); };
+        if (host) {
+            add("actHosts_Connect");
+            menu.addSeparator();
+            add("actHosts_Delete");
+            add("actHosts_Rename");
+        } else {
+            add("actHosts_NewGroup");
+            add("actHosts_NewHost");
+            menu.addSeparator();
+            add("actHosts_Delete");
+            add("actHosts_Rename");
+        }
+        menu.addSeparator();
+        add("actHosts_MoveToGroup");
+        menu.addMenu(m_toolsMenu);
+        if (host) {
+            menu.addSeparator();
+            add("actHosts_Properties");
+        }
+        UpdateActions();
+        menu.exec(m_hosts->viewport()->mapToGlobal(at));
+    });
+    TKMultipleFormList::Instance().Broadcast().Subscribe(this, [this](void*) { UpdateActions(); });
+    CommandToolList()->Broadcast().Subscribe(this, [this](void*) { rebuildToolsMenu(); });
+
+    QRect work(0, 0, 1024, 768);
+    if (QScreen* screen = QApplication::primaryScreen())
+        work = screen->availableGeometry();
+    m_placement = std::make_unique<TFormPlacement>(work.size());
+    m_placement->SetPath(QString());
+    resize(m_placement->Bounds.size());
+    move(m_placement->Bounds.topLeft());
+    if (m_placement->WindowState == TKWindowState::Maximized)
+        setWindowState(Qt::WindowMaximized);
+}
+
+TKF_Host_Container::~TKF_Host_Container()
+{
+    TKMultipleFormList::Instance().Broadcast().Unsubscribe(this);
+    if (CommandToolList())
+        CommandToolList()->Broadcast().Unsubscribe(this);
+    const TKWindowState state = isMinimized()   ? TKWindowState::Minimized
+                                : isMaximized() ? TKWindowState::Maximized
+                                                : TKWindowState::Normal;
+    m_placement->Capture(isVisible(), state, geometry());
+    m_placement->Save();
+}
+
+void TKF_Host_Container::InitializeForm()
+{
+    TKFormInterface::InitializeForm();
+    m_hosts->Bind(HostRoot());
+    rebuildToolsMenu();
+    UpdateActions();
+    updateStatus();
+}
+
+void TKF_Host_Container::ApplyOptions()
+{
+    if (const TKOptionGeneral* general = GeneralOptions())
+        SetRunAtLogon(QApplication::applicationFilePath(), general->AutoRunAtLogon);
+}
+
+void TKF_Host_Container::buildActions()
+{
+    struct Def {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence key;
+        QIcon icon;
+        std::function<void()> run;
+    };
+    const Def defs[] = {
+        {"actFile_QuickConnect",
+         "Quick Connect",
+         "Quick Connect",
+         {},
+         themed("network-connect", QStyle::SP_DriveNetIcon),
+         [this] { quickConnect(); }},
+        {"actFile_CloseAll",
+         "Close All",
+         "Close All Windows",
+         {},
+         {},
+         [] { TKMultipleFormList::Instance().CloseAll(); }},
+        {"actFile_ExportHosts", "Export Hosts", "Export Hosts", {}, {}, [this] { ExportHosts(); }},
+        {"actFile_ImportHosts", "Import Hosts", "Import Hosts", {}, {}, [this] { ImportHosts(); }},
+        {"actFile_Close", "Close", "Close Korva and go to tray", {}, {}, [this] { close(); }},
+        {"actHosts_Connect",
+         "Connect",
+         "Connect selected host",
+         {},
+         themed("network-connect", QStyle::SP_MediaPlay),
+         [this] {
+             if (TKHostItem* host = TKHostsViewerTree::HostOf(m_hosts->currentItem()))
+                 OpenHost(*host);
+         }},
+        {"actHosts_NewGroup", "Create New Group", "Create New Group", QKeySequence(Qt::Key_Insert),
+         themed("folder-new", QStyle::SP_FileDialogNewFolder), [this] { m_hosts->NewGroup(); }},
+        {"actHosts_NewHost",
+         "Create New Host",
+         "Create New Host",
+         {},
+         themed("list-add", QStyle::SP_ComputerIcon),
+         [this] { newHost(); }},
+        {"actHosts_Rename",
+         "Rename",
+         "Rename selected group or host",
+         QKeySequence(Qt::Key_F2),
+         {},
+         [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
+        {"actHosts_Delete", "Delete", "Delete selected group or host", QKeySequence(Qt::Key_Delete),
+         themed("edit-delete", QStyle::SP_TrashIcon), [this] { m_hosts->DeleteFocused(); }},
+        {"actHosts_MoveToGroup",
+         "Move To Group",
+         "Move a selected group or host to group",
+         {},
+         {},
+         [this] { moveToGroup(); }},
+        {"actHosts_Properties", "Properties", "Show Properties",
+         QKeySequence(Qt::ALT | Qt::Key_Return),
+         themed("document-properties", QStyle::SP_FileDialogInfoView), [this] { properties(); }},
+        {"actView_Options",
+         "Options",
+         "Show Options",
+         {},
+         themed("preferences-system", QStyle::SP_FileDialogContentsView),
+         [] {}},
+        {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
+        {"actWindow_MinimizeAll",
+         "Minimize All",
+         "Minimize all windows",
+         {},
+         {},
+         [] { TKMultipleFormList::Instance().MinimizeAll(); }},
+        {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
+         themed("help-contents", QStyle::SP_DialogHelpButton),
+         [this] { openAddress(this, "help_url"); }},
+        {"actHelp_Homepage",
+         "Korva Homepage",
+         "Korva Homepage",
+         {},
+         {},
+         [this] { openAddress(this, "homepage_url"); }},
+        {"actHelp_CheckUpdate",
+         "Check New Update",
+         "Check new update exists",
+         {},
+         {},
+         [this] {
+             const QString updater = ProgramDir() + QStringLiteral("update");
+             if (QFile::exists(updater))
+                 OpenDocument(updater);
+             else
+                 Dialogs().Information(this, QStringLiteral("Updater does not exist!"));
+         }},
+        {"actHelp_AboutKorva",
+         "About Korva",
+         "About Korva",
+         {},
+         {},
+         [this] {
+             TKF_About* about = NewForm<TKF_About>(this);
+             about->exec();
+             delete about;
+         }},
+        {"actShowThemeMenus",
+         "Themes",
+         "Themes",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+         {},
+         [this] { showThemeMenu(); }},
+        {"actTray_Exit", "Exit", "Shutdown Korva", {}, {}, [this] { Shutdown(); }},
+        {"actTray_Open", "Open Korva", "Open Korva", {}, {}, [this] { ShowFromTray(); }},
+    };
+    for (const Def& d : defs) {
+        auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setToolTip(QString::fromLatin1(d.hint));
+        a->setStatusTip(QString::fromLatin1(d.hint));
+        if (!d.key.isEmpty()) {
+            a->setShortcut(d.key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, d.run);
+        addAction(a);
+    }
+}
+
+void TKF_Host_Container::buildMenus()
+{
+    auto a = [this](const char* name) { return Action(QString::fromLatin1(name)); };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(a("actFile_QuickConnect"));
+    file->addAction(a("actFile_CloseAll"));
+    file->addSeparator();
+    file->addAction(a("actFile_ExportHosts"));
+    file->addAction(a("actFile_ImportHosts"));
+    file->addSeparator();
+    file->addAction(a("actFile_Close"));
+    QMenu* hosts = menuBar()->addMenu(QStringLiteral("&Hosts"));
+    hosts->addAction(a("actHosts_Connect"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_NewGroup"));
+    hosts->addAction(a("actHosts_NewHost"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_Rename"));
+    hosts->addAction(a("actHosts_Delete"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_MoveToGroup"));
+    m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
+    hosts->addMenu(m_toolsMenu);
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_Properties"));
+
+    auto* tools = new QToolBar(QStringLiteral("Toolbar"), this);
+    tools->setObjectName(QStringLiteral("bxtToolbar"));
+    tools->setIconSize(QSize(16, 16));
+    for (const char* name : {"actFile_QuickConnect", "actHosts_NewGroup", "actHosts_NewHost",
+                             "actHosts_Delete", "actHosts_Properties", "actView_Options"})
+        tools->addAction(a(name));
+    addToolBar(tools);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbarToggle = tools->toggleViewAction();
+    toolbarToggle->setText(QStringLiteral("Toolbar"));
+    view->addAction(toolbarToggle);
+    auto* statusToggle = new QAction(QStringLiteral("Status Bar"), this);
+    statusToggle->setCheckable(true);
+    statusToggle->setChecked(true);
+    connect(statusToggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    view->addAction(statusToggle);
+    auto* tabToggle = new QAction(QStringLiteral("Tab"), this);
+    tabToggle->setCheckable(true);
+    tabToggle->setChecked(true);
+    connect(tabToggle, &QAction::toggled, m_tabs->tabBar(), &QWidget::setVisible);
+    view->addAction(tabToggle);
+    view->addSeparator();
+    view->addAction(a("actView_Options"));
+
+    menuBar()->addMenu(m_toolsMenu);
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->addAction(a("actWindow_MinimizeAll"));
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this,
+            [this] { rebuildWindowMenu(m_windowMenu, 2); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(a("actHelp_Help"));
+    help->addSeparator();
+    help->addAction(a("actHelp_Homepage"));
+    help->addAction(a("actHelp_CheckUpdate"));
+    help->addSeparator();
+    help->addAction(a("actHelp_AboutKorva"));
+}
+
+void TKF_Host_Container::buildTray(bool withTray)
+{
+    m_trayRight = new QMenu(this);
+    m_trayRight->addAction(Action(QStringLiteral("actHelp_Homepage")));
+    m_trayRight->addAction(Action(QStringLiteral("actView_Options")));
+    m_trayRight->addAction(Action(QStringLiteral("actTray_Open")));
+    m_trayRight->setDefaultAction(Action(QStringLiteral("actTray_Open")));
+    m_trayRight->addSeparator();
+    m_trayRight->addAction(Action(QStringLiteral("actTray_Exit")));
+    m_trayLeft = new QMenu(this);
+    if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(QApplication::windowIcon().isNull()
+                                     ? themed("utilities-system-monitor", QStyle::SP_ComputerIcon)
+                                     : QApplication::windowIcon(),
+                                 this);
+    m_tray->setToolTip(QStringLiteral("Korva"));
+    m_tray->setContextMenu(m_trayRight);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick) {
+                    if (isMinimized())
+                        showNormal();
+                    ShowFromTray();
+                } else if (reason == QSystemTrayIcon::Trigger) {
+                    TrayLeftMenu()->popup(QCursor::pos());
+                }
+            });
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, &TKF_Host_Container::ShowFromTray);
+    m_tray->show();
+}
+
+QMenu* TKF_Host_Container::TrayLeftMenu()
+{
+    m_trayLeft->clear();
+    const int count = openMonitorCount();
+    auto* label = new QAction(count == 0 ? QStringLiteral("No Connections")
+                                         : QStringLiteral("%1 Connections").arg(count),
+                              m_trayLeft);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setEnabled(false);
+    m_trayLeft->addAction(label);
+    m_trayLeft->addAction(Action(QStringLiteral("actTray_Open")));
+    m_trayLeft->setDefaultAction(Action(QStringLiteral("actTray_Open")));
+    m_trayLeft->addAction(Action(QStringLiteral("actWindow_MinimizeAll")));
+    rebuildWindowMenu(m_trayLeft, 3);
+    return m_trayLeft;
+}
+
+void TKF_Host_Container::rebuildWindowMenu(QMenu* menu, int fixedEntries)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (int i = fixedEntries; i < actions.size(); ++i)
+        if (actions[i]->parent() == menu)
+            delete actions[i];
+    TKMultipleFormList& forms = TKMultipleFormList::Instance();
+    if (forms.Count() > 0 && menu->actions().size() == fixedEntries)
+        menu->addSeparator();
+    for (int i = 0; i < forms.Count(); ++i) {
+        TKMultipleFormBase* form = forms.Items(i);
+        auto* entry = new QAction(form->windowTitle(), menu);
+        entry->setCheckable(true);
+        entry->setChecked(form == forms.ActiveForm());
+        connect(entry, &QAction::triggered, form,
+                [form] { TKMultipleFormList::Instance().Activate(form); });
+        menu->addAction(entry);
+    }
+}
+
+void TKF_Host_Container::rebuildToolsMenu()
+{
+    m_toolsMenu->clear();
+    m_toolsMenu->addAction(Action(QStringLiteral("actTool_Organize")));
+    const TKCommandToolList* tools = CommandToolList();
+    if (!tools || tools->Count() == 0)
+        return;
+    m_toolsMenu->addSeparator();
+    for (int i = 0; i < tools->Count(); ++i) {
+        const auto* tool = static_cast<const TKCommandTool*>(tools->Items(i));
+        QAction* entry = m_toolsMenu->addAction(tool->Title);
+        connect(entry, &QAction::triggered, this, [this, i] { RunToolOnFocused(i); });
+    }
+}
+
+QAction* TKF_Host_Container::Action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TKF_Host_Container::UpdateActions()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    const bool host = node && TKHostsViewerTree::KindOf(node) == TKHostsViewerTree::nkHost;
+    const bool group = node && TKHostsViewerTree::KindOf(node) == TKHostsViewerTree::nkGroup;
+    const bool windows = openMonitorCount() > 0;
+    auto set = [this](const char* name, bool on) {
+        Action(QString::fromLatin1(name))->setEnabled(on);
+    };
+    set("actFile_CloseAll", windows);
+    set("actWindow_MinimizeAll", windows);
+    set("actHosts_Connect", host);
+    set("actHosts_NewGroup", !node || group);
+    set("actHosts_NewHost", group);
+    set("actHosts_Rename", node != nullptr);
+    set("actHosts_Delete", node && !m_hosts->IsEditing() && node != m_hosts->topLevelItem(0));
+    set("actHosts_MoveToGroup", node && node->parent() != nullptr);
+    set("actHosts_Properties", host);
+    m_toolsMenu->setEnabled(true);
+}
+
+void TKF_Host_Container::updateStatus()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (TKHostGroupItem* group = TKHostsViewerTree::GroupOf(node)) {
+        m_statusImage->setPixmap(themed("folder", QStyle::SP_DirIcon).pixmap(16, 16));
+        m_statusText->setText(group->Name);
+    } else if (TKHostItem* host = TKHostsViewerTree::HostOf(node)) {
+        m_statusImage->setPixmap(themed("computer", QStyle::SP_ComputerIcon).pixmap(16, 16));
+        m_statusText->setText(host->Description);
+    } else {
+        m_statusImage->clear();
+        m_statusText->clear();
+    }
+}
+
+QString TKF_Host_Container::StatusText() const
+{
+    return m_statusText->text();
+}
+
+void TKF_Host_Container::OpenHost(const TKHostItem& host)
+{
+    if (TKF_Monitor_Container* window = FindMonitorWindow(host)) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    Sessions().OpenConnection(host, false, true);
+}
+
+void TKF_Host_Container::ShowFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TKF_Host_Container::Shutdown()
+{
+    m_shutdown = true;
+    close();
+    QApplication::quit();
+}
+
+void TKF_Host_Container::closeEvent(QCloseEvent* event)
+{
+    if (m_shutdown) {
+        event->accept();
+        return;
+    }
+    // The console lives on in the tray; without a tray it waits minimised.
+    event->ignore();
+    if (m_tray)
+        hide();
+    else
+        showMinimized();
+}
+
+void TKF_Host_Container::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray)
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TKF_Host_Container::ExportHosts()
+{
+    const QString name =
+        Dialogs().SaveFileName(this, QStringLiteral("Save Korva Hosts"),
+                               QStringLiteral("Korva Hosts File (*.hst)"), QStringLiteral("hst"));
+    if (name.isEmpty())
+        return;
+    try {
+        korva::ExportHosts(name);
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("fmHostContainer: ExportHostsExecute: Fail to save host list"), e);
+        Dialogs().Error(this, e.message());
+    }
+}
+
+void TKF_Host_Container::ImportHosts()
+{
+    const QString name = Dialogs().OpenFileName(this, QStringLiteral("Open Korva Hosts"),
+                                                QStringLiteral("Korva Hosts File (*.hst)"));
+    if (name.isEmpty() || !QFile::exists(name))
+        return;
+    try {
+        korva::ImportHosts(name);
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("fmHostContainer: ImportHostsExecute: Fail to load host list"), e);
+        Dialogs().Error(this, e.message());
+    }
+    m_hosts->Rebuild();
+}
+
+void TKF_Host_Container::RunToolOnFocused(int toolIndex)
+{
+    const TKCommandToolList* tools = CommandToolList();
+    if (!tools || toolIndex < 0 || toolIndex >= tools->Count())
+        return;
+    const auto* tool = static_cast<const TKCommandTool*>(tools->Items(toolIndex));
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (TKHostItem* host = TKHostsViewerTree::HostOf(node)) {
+        RunTool(*tool, host);
+        return;
+    }
+    TKHostGroupItem* group = TKHostsViewerTree::GroupOf(node);
+    if (!group)
+        return;
+    TKOptionGeneral* general = GeneralOptions();
+    bool recursive = general && general->RecursiveToolForGroup;
+    if (general && !general->DoNotAskRecursiveTool) {
+        bool doNotAsk = false;
+        const QMessageBox::StandardButton answer =
+            Dialogs().QuestionWithCheck(this, QStringLiteral("Execute command recursively?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                        QStringLiteral("Do not ask again"), doNotAsk);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        general->DoNotAskRecursiveTool = doNotAsk;
+        recursive = answer == QMessageBox::Yes;
+    }
+    QList<TKHostItem*> hosts;
+    for (int i = 0; i < group->Hosts.Count(); ++i)
+        hosts.append(group->Hosts.Items(i));
+    if (recursive)
+        for (int i = 0; i < group->Groups.Count(); ++i)
+            for (TKHostItem* h : AllHosts(group->Groups.Items(i)))
+                if (!hosts.contains(h))
+                    hosts.append(h);
+    for (TKHostItem* h : hosts)
+        RunTool(*tool, h);
+}
+
+void TKF_Host_Container::showThemeMenu()
+{
+    QMenu menu;
+    for (const QString& name : QStyleFactory::keys())
+        menu.addAction(name, [name] { QApplication::setStyle(name); });
+    menu.exec(m_hosts->mapToGlobal(QPoint(0, 0)));
+}
+
+void TKF_Host_Container::newHost() {}
+void TKF_Host_Container::moveToGroup() {}
+void TKF_Host_Container::properties() {}
+void TKF_Host_Container::quickConnect() {}
+
+// --- the About box -------------------------------------------------------------------------------
+
+TKF_About::TKF_About(QWidget* parent) : TKDialogFormBase(parent), m_text(new QLabel)
+{
+    setWindowTitle(QStringLiteral("About..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* product = new QLabel(QStringLiteral("Korva"));
+    QFont big = product->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    product->setFont(big);
+    layout->addWidget(product);
+
+    struct sysinfo info {};
+    QString memory;
+    if (sysinfo(&info) == 0)
+        memory = QStringLiteral("%1 avails of %2 ")
+                     .arg(FormatByteSize(int64_t(info.freeram) * info.mem_unit),
+                          FormatByteSize(int64_t(info.totalram) * info.mem_unit));
+    const QList<QHostAddress> addresses =
+        QHostInfo::fromName(QHostInfo::localHostName()).addresses();
+    QStringList lines{VersionLine(GetFileVersionText()), GetOSVersionText(),
+                      QStringLiteral("Physical Memory ") + memory,
+                      QStringLiteral("IP Address ") +
+                          (addresses.isEmpty() ? QString() : addresses.first().toString())};
+    m_text->setText(lines.join(u'\n'));
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_text);
+    auto* credits = new QLabel(QStringLiteral("<a href=\"#credits\">Credits</a>"));
+    connect(credits, &QLabel::linkActivated, this, [this] {
+        Dialogs().Information(
+            this, QStringLiteral("Korva is built with Qt %1 (LGPL 3), OpenSSL, libcurl, zlib and "
+                                 "ncurses, under their own licences.")
+                      .arg(QString::fromLatin1(qVersion())));
+    });
+    layout->addWidget(credits);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+QString TKF_About::VersionLine(const QString& fileVersion)
+{
+    const QStringList parts = fileVersion.split(u'.');
+    if (parts.size() == 4)
+        return QStringLiteral("%1 Version %2.%3 (Build %4)")
+            .arg(QStringLiteral("Beta"), parts[0], parts[1], parts[3]);
+    return QStringLiteral("Version %1").arg(fileVersion);
+}
+
+QString TKF_About::Text() const
+{
+    return m_text->text();
+}
+
+} // namespace korva

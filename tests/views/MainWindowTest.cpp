@@ -1,0 +1,336 @@
+#include "ScriptedDialogs.h"
+#include "TestHelpers.h"
+#include "TestMain.h"
+
+#include "config/utHostPolicy.h"
+#include "sessions/dmSessions.h"
+#include "views/KHostsTree.h"
+#include "views/KMainWindow.h"
+#include "views/KMonitorWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+TKHostItem* addHost(TKHostGroupItem* group, const QString& name, const QString& address)
+{
+    TKHostItem* host = group->Hosts.Add();
+    host->Name = name;
+    host->Address = address;
+    host->Username = QStringLiteral("admin");
+    host->Description = name + QStringLiteral(" server");
+    host->Changed();
+    return host;
+}
+
+// Hosts: Office (web, db, Lab (printer)), Home (nas).
+void fillHosts()
+{
+    TKHostGroupItem* root = HostRoot();
+    root->Groups.Clear();
+    root->Hosts.Clear();
+    TKHostGroupItem* office = root->Groups.Add();
+    office->Name = QStringLiteral("Office");
+    TKHostGroupItem* lab = office->Groups.Add();
+    lab->Name = QStringLiteral("Lab");
+    addHost(lab, QStringLiteral("printer"), QStringLiteral("10.0.0.9"));
+    addHost(office, QStringLiteral("web"), QStringLiteral("10.0.0.1"));
+    addHost(office, QStringLiteral("db"), QStringLiteral("10.0.0.2"));
+    TKHostGroupItem* home = root->Groups.Add();
+    home->Name = QStringLiteral("Home");
+    addHost(home, QStringLiteral("nas"), QStringLiteral("192.168.1.5"));
+}
+
+QStringList shape(QTreeWidgetItem* node, int depth = 0)
+{
+    QStringList lines;
+    lines.append(QString(depth * 2, u' ') + node->text(0) +
+                 (node->data(0, Qt::UserRole + 2).toInt() > 0
+                      ? QStringLiteral(" (%1)").arg(node->data(0, Qt::UserRole + 2).toInt())
+                      : QString()));
+    for (int i = 0; i < node->childCount(); ++i)
+        lines.append(shape(node->child(i), depth + 1));
+    return lines;
+}
+
+QStringList shape(const TKHostsViewerTree* tree)
+{
+    QStringList lines;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        lines.append(shape(tree->topLevelItem(i)));
+    return lines;
+}
+
+QTreeWidgetItem* find(TKHostsViewerTree* tree, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void treeFromTheModel()
+    {
+        TemporaryHome home;
+        fillHosts();
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        TKHostsViewerTree* tree = window->HostsTree();
+        QCOMPARE(shape(tree), (QStringList{"Office (3)", "  Lab (1)", "    printer", "  web",
+                                           "  db", "Home (1)", "  nas"}));
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QCOMPARE(window->windowTitle(), QStringLiteral("KORVA Beta"));
+        QCOMPARE(window->StatusText(), QStringLiteral("Office"));
+        tree->FocusNode(find(tree, QStringLiteral("web")));
+        QCOMPARE(window->StatusText(), QStringLiteral("web server"));
+        QCOMPARE(tree->GroupPathOf(find(tree, QStringLiteral("printer"))),
+                 GroupPath(TKHostNode{
+                     nullptr, HostRoot()->Groups.Items(0)->Groups.Items(0)->Hosts.Items(0)}));
+
+        // A change in the model rebuilds the tree.
+        addHost(HostRoot()->Groups.Items(1), QStringLiteral("router"),
+                QStringLiteral("192.168.1.1"));
+        QCOMPARE(shape(tree).last(), QStringLiteral("  router"));
+        QCOMPARE(shape(tree)[5], QStringLiteral("Home (2)"));
+    }
+
+    void actionsFollowTheFocus_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList all{"actHosts_Connect",    "actHosts_NewGroup", "actHosts_NewHost",
+                              "actHosts_Rename",     "actHosts_Delete",   "actHosts_MoveToGroup",
+                              "actHosts_Properties", "actFile_CloseAll"};
+        QTest::newRow("first group")
+            << "Office" << QStringList{"actHosts_NewGroup", "actHosts_NewHost", "actHosts_Rename"};
+        QTest::newRow("other top-level group")
+            << "Home"
+            << QStringList{"actHosts_NewGroup", "actHosts_NewHost", "actHosts_Rename",
+                           "actHosts_Delete"};
+        QTest::newRow("subgroup") << "Lab"
+                                  << QStringList{"actHosts_NewGroup", "actHosts_NewHost",
+                                                 "actHosts_Rename", "actHosts_Delete",
+                                                 "actHosts_MoveToGroup"};
+        QTest::newRow("host") << "web"
+                              << QStringList{"actHosts_Connect", "actHosts_Rename",
+                                             "actHosts_Delete", "actHosts_MoveToGroup",
+                                             "actHosts_Properties"};
+        QTest::newRow("nothing") << "" << QStringList{"actHosts_NewGroup"};
+    }
+    void actionsFollowTheFocus()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, enabled);
+        TemporaryHome home;
+        fillHosts();
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        TKHostsViewerTree* tree = window->HostsTree();
+        tree->setCurrentItem(focus.isEmpty() ? nullptr : find(tree, focus));
+        window->UpdateActions();
+        for (const char* name :
+             {"actHosts_Connect", "actHosts_NewGroup", "actHosts_NewHost", "actHosts_Rename",
+              "actHosts_Delete", "actHosts_MoveToGroup", "actHosts_Properties", "actFile_CloseAll"})
+            QVERIFY2(window->Action(QString::fromLatin1(name))->isEnabled() ==
+                         enabled.contains(QString::fromLatin1(name)),
+                     name);
+    }
+
+    // "New Group", then numbered from 1, skipping numbers used anywhere below the parent.
+    void newGroupNames()
+    {
+        TemporaryHome home;
+        fillHosts();
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostGroupItem* homeGroup = HostRoot()->Groups.Items(1);
+        homeGroup->Hosts.Clear();
+        tree->Rebuild();
+        auto newGroupUnder = [&] {
+            tree->FocusNode(find(tree, QStringLiteral("Home")));
+            QTreeWidgetItem* node = tree->NewGroup();
+            tree->closePersistentEditor(node, 0);
+            return TKHostsViewerTree::GroupOf(node)->Name;
+        };
+        QCOMPARE(newGroupUnder(), QStringLiteral("New Group"));
+        QCOMPARE(newGroupUnder(), QStringLiteral("New Group1"));
+        addHost(homeGroup->Groups.Items(0), QStringLiteral("new group2"), QStringLiteral("x"));
+        tree->Rebuild();
+        QCOMPARE(newGroupUnder(), QStringLiteral("New Group3"));
+        QCOMPARE(homeGroup->Groups.Count(), 3);
+    }
+
+    void renameAndDelete()
+    {
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        window->show();
+        TKHostsViewerTree* tree = window->HostsTree();
+        QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
+        tree->StartRename(web);
+        web->setText(0, QString());
+        QCOMPARE(TKHostsViewerTree::HostOf(web)->Name, QStringLiteral("web"));
+        tree->StartRename(web);
+        web->setText(0, QStringLiteral("www"));
+        QCOMPARE(HostRoot()->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("www"));
+
+        // The first node cannot go; others ask first.
+        tree->FocusNode(tree->topLevelItem(0));
+        QVERIFY(!tree->DeleteFocused());
+        tree->FocusNode(find(tree, QStringLiteral("Lab")));
+        dialogs->Buttons = {QMessageBox::No, QMessageBox::Yes};
+        QVERIFY(!tree->DeleteFocused());
+        QVERIFY(tree->DeleteFocused());
+        QCOMPARE(dialogs->Asked, (QStringList{"question: Are you sure to delete [ Lab ] group?",
+                                              "question: Are you sure to delete [ Lab ] group?"}));
+        QCOMPARE(HostRoot()->Groups.Items(0)->Groups.Count(), 0);
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QCOMPARE(shape(tree).first(), QStringLiteral("Office (2)"));
+    }
+
+    void moveRules()
+    {
+        TemporaryHome home;
+        fillHosts();
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        TKHostsViewerTree* tree = window->HostsTree();
+        QTreeWidgetItem* office = find(tree, QStringLiteral("Office"));
+        QTreeWidgetItem* lab = find(tree, QStringLiteral("Lab"));
+        QTreeWidgetItem* homeNode = find(tree, QStringLiteral("Home"));
+        QVERIFY(!tree->CanDrop(office, lab));                            // onto its own child
+        QVERIFY(!tree->CanDrop(lab, office));                            // onto its current parent
+        QVERIFY(!tree->CanDrop(lab, lab));                               // onto itself
+        QVERIFY(!tree->CanDrop(lab, find(tree, QStringLiteral("web")))); // onto a host
+        QVERIFY(tree->CanDrop(lab, homeNode));
+        QVERIFY(tree->MoveNode(find(tree, QStringLiteral("web")), HostRoot()->Groups.Items(1)));
+        QCOMPARE(shape(tree), (QStringList{"Office (2)", "  Lab (1)", "    printer", "  db",
+                                           "Home (2)", "  nas", "  web"}));
+        QCOMPARE(TKHostsViewerTree::HostOf(tree->currentItem())->Name, QStringLiteral("web"));
+    }
+
+    void exportThenImport()
+    {
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("hosts.hst"));
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        dialogs->Texts = {file, file};
+        window->ExportHosts();
+        HostRoot()->Groups.Clear();
+        QCOMPARE(window->HostsTree()->topLevelItemCount(), 0);
+        window->ImportHosts();
+        QCOMPARE(shape(window->HostsTree()).size(), 7);
+        QCOMPARE(dialogs->Asked,
+                 (QStringList{"save: Save Korva Hosts | Korva Hosts File (*.hst)",
+                              "open: Open Korva Hosts | Korva Hosts File (*.hst)"}));
+    }
+
+    // A host with an open monitor window is brought to the front, not connected again.
+    void openingAHostTwice()
+    {
+        TemporaryHome home;
+        fillHosts();
+        TKF_Monitor_Container::PollInterval = 3600 * 1000;
+        TKHostItem host = *HostRoot()->Groups.Items(0)->Hosts.Items(0);
+        TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(host);
+        std::unique_ptr<TKF_Monitor_Container> monitor(NewForm<TKF_Monitor_Container>());
+        monitor->Bind(provider);
+        monitor->showMinimized();
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        const int providers = int(Sessions().Factory().Providers().size());
+        window->OpenHost(host);
+        QCOMPARE(int(Sessions().Factory().Providers().size()), providers);
+        QVERIFY(!monitor->isMinimized());
+        window->UpdateActions();
+        QVERIFY(window->Action(QStringLiteral("actFile_CloseAll"))->isEnabled());
+        QVERIFY(window->TrayLeftMenu()->actions().first()->text() ==
+                QStringLiteral("1 Connections"));
+        monitor.reset();
+        QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
+        QCOMPARE(window->TrayLeftMenu()->actions().first()->text(),
+                 QStringLiteral("No Connections"));
+        TKF_Monitor_Container::PollInterval = 10000;
+    }
+
+    void closingHidesUntilExit()
+    {
+        TemporaryHome home;
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        window->show();
+        QVERIFY(!window->close());
+        // No tray in the tests: the window waits minimised.
+        QTRY_VERIFY(window->isMinimized());
+        window->Shutdown();
+        QVERIFY(!window->isVisible());
+    }
+
+    void placementDefaults()
+    {
+        TemporaryHome home;
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        const QRect work = QApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window->Placement().Bounds,
+                 QRect(work.width() - 345, work.height() - 520, 325, 500));
+        QCOMPARE(window->size(), QSize(325, 500));
+    }
+
+    void aboutVersionLine_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("four parts") << "1.2.3.45"
+                                    << "Beta Version 1.2 (Build 45)";
+        QTest::newRow("three parts") << "0.1.0"
+                                     << "Version 0.1.0";
+    }
+    void aboutVersionLine()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, line);
+        QCOMPARE(TKF_About::VersionLine(version), line);
+    }
+
+    // A second console started while one runs asks the first to show itself and ends.
+    void secondStartActivatesTheFirst()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), home.path());
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(KORVA_CONSOLE_BINARY), {});
+        QVERIFY(first.waitForStarted());
+        // The first copy listens once its window exists.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(home.path()).entryList({QStringLiteral("*.lock")}).isEmpty(),
+                                 10000);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(KORVA_CONSOLE_BINARY), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+    }
+};
+
+KORVA_TEST_CLASS(MainWindowTest)
+#include "MainWindowTest.moc"
