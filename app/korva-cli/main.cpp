@@ -25,7 +25,9 @@ namespace {
 
 constexpr const char* kSynopsis = "Usage: korva-cli [OPTIONS] HOST [COMMAND...]\n"
                                   "       korva-cli --watch [--interval SECONDS] [OPTIONS] HOST\n"
-                                  "       korva-cli --hosts-file FILE [--json]\n";
+                                  "       korva-cli --hosts-file FILE [--json]\n"
+                                  "       korva-cli --hosts-file FILE --add-host GROUP NAME "
+                                  "USER@ADDRESS[:PORT]\n";
 
 // The login name: $USER, else the account of this process.
 QString loginName()
@@ -60,6 +62,10 @@ Options:
   --interval SECONDS  the time between two polls of --watch (default 2)
   --count N           end --watch after N polls (default: never)
   --hosts-file FILE   list the hosts of a console hosts file (without passwords) and end
+  --add-host GROUP NAME USER@ADDRESS[:PORT]
+                      with --hosts-file: add the host NAME to the group GROUP ("A/B" for a
+                      subgroup; made when missing) of that file, or update the host of that
+                      name there; the password comes from KORVA_PASSWORD
   -h, --help          print this help and end
   --version           print the version and end
 
@@ -103,6 +109,68 @@ bool seconds(const QString& text, double min, double& value)
 
 } // namespace
 
+// Adds or updates a host in a console hosts file; the file stays readable by its owner only.
+static int AddHostToFile(const QString& file, const QString& groupPath, const QString& name,
+                         const QString& login, const QString& password)
+{
+    const qsizetype at = login.indexOf(u'@');
+    QString address = at < 0 ? login : login.mid(at + 1);
+    const QString user = at < 0 ? loginName() : login.left(at);
+    int port = 8888;
+    if (const qsizetype colon = address.lastIndexOf(u':'); colon >= 0) {
+        bool ok = false;
+        port = address.mid(colon + 1).toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            return usage(QStringLiteral("--add-host: %1 is no port").arg(address.mid(colon + 1)));
+        address.truncate(colon);
+    }
+    const QStringList groups = groupPath.split(u'/', Qt::SkipEmptyParts);
+    if (name.trimmed().isEmpty() || address.isEmpty() || user.isEmpty() || groups.isEmpty())
+        return usage(QStringLiteral("--add-host needs a group, a name and USER@ADDRESS"));
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "korva-cli: --add-host takes the password from KORVA_PASSWORD\n");
+        return 2;
+    }
+    TKHostGroupItem root;
+    try {
+        if (QFile::exists(file))
+            root.LoadFromFile(file);
+        TKHostGroupItem* group = &root;
+        for (const QString& part : groups) {
+            TKHostGroupItem* next = nullptr;
+            for (int i = 0; i < group->Groups.Count() && !next; ++i)
+                if (group->Groups.Items(i)->Name == part)
+                    next = group->Groups.Items(i);
+            if (!next) {
+                next = group->Groups.Add();
+                next->Name = part;
+            }
+            group = next;
+        }
+        TKHostItem* host = nullptr;
+        for (int i = 0; i < group->Hosts.Count() && !host; ++i)
+            if (group->Hosts.Items(i)->Name == name)
+                host = group->Hosts.Items(i);
+        const bool added = host == nullptr;
+        if (added) {
+            host = group->Hosts.Add();
+            host->Name = name;
+        }
+        host->Address = address;
+        host->Port = port;
+        host->Username = user;
+        host->Password = password;
+        root.SaveToFile(file);
+        std::printf("korva-cli: %s %s@%s:%d as \"%s\" in \"%s\" of %s\n",
+                    added ? "added" : "updated", qPrintable(user), qPrintable(address), port,
+                    qPrintable(name), qPrintable(groups.join(u'/')), qPrintable(file));
+    } catch (const Error& e) {
+        std::fprintf(stderr, "korva-cli: %s: %s\n", qPrintable(file), qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -115,6 +183,7 @@ int main(int argc, char** argv)
     bool intervalGiven = false;
     int count = 0;
     QString hostsFile;
+    QStringList addHost; // group, name, login
     QStringList commands;
     // The value of an option: the next argument, never empty.
     auto value = [&](QString& out) {
@@ -162,6 +231,11 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--hosts-file")) {
             if (!value(hostsFile))
                 return usage(QStringLiteral("--hosts-file needs a file"));
+        } else if (a == QLatin1String("--add-host")) {
+            if (args.size() < 3)
+                return usage(QStringLiteral("--add-host needs a group, a name and USER@ADDRESS"));
+            addHost = args.mid(0, 3);
+            args.remove(0, 3);
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a == QLatin1String("--watch")) {
@@ -171,6 +245,12 @@ int main(int argc, char** argv)
         }
     }
     QTextStream out(stdout);
+    if (!addHost.isEmpty()) {
+        if (hostsFile.isEmpty())
+            return usage(QStringLiteral("--add-host needs --hosts-file"));
+        return AddHostToFile(hostsFile, addHost[0], addHost[1], addHost[2],
+                             qEnvironmentVariable("KORVA_PASSWORD"));
+    }
     if (!hostsFile.isEmpty()) {
         if (!target.Host.isEmpty() || watch)
             return usage(QStringLiteral("--hosts-file takes no host"));

@@ -37,7 +37,7 @@ public:
         const QWidget* widget = o.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, widget);
-        const int x = text.left() + o.fontMetrics.horizontalAdvance(o.text) + 4;
+        const int x = text.left() + o.fontMetrics.horizontalAdvance(o.text) + 8;
         painter->save();
         painter->setPen(o.state & QStyle::State_Selected
                             ? o.palette.color(QPalette::HighlightedText)

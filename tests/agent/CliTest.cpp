@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "config/KHosts.h"
+#include "config/utHostPolicy.h"
 #include "protocol/KClientCommands.h"
 
 #include <QJsonArray>
@@ -137,6 +138,36 @@ private slots:
         QCOMPARE(lines[0], QByteArray("== sload (code 200)"));
         QCOMPARE(lines[1].simplified(), QByteArray("Load1 Load5 Load15"));
         QCOMPARE(lines[2].simplified().split(' ').size(), 3);
+    }
+
+    // Scripts add hosts to a console's hosts file: a new one, the same name again (updated, not
+    // doubled), and the refusals.
+    void addHost()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("host.hst"));
+        const QStringList add{"--hosts-file", file, "--add-host", "Sites/Local", "This computer"};
+        Run r = cli(add + QStringList{"korva@127.0.0.1:4555"}, QStringLiteral("first"));
+        QCOMPARE(r.code, 0);
+        r = cli(add + QStringList{"admin@localhost:4556"}, QStringLiteral("second"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith("korva-cli: updated admin@localhost:4556"), r.out.constData());
+        korva::TKHostGroupItem root;
+        root.LoadFromFile(file);
+        const QList<korva::TKHostItem*> hosts = korva::AllHosts(&root);
+        QCOMPARE(hosts.size(), 1);
+        QCOMPARE(hosts[0]->Name, QStringLiteral("This computer"));
+        QCOMPARE(hosts[0]->Port, 4556);
+        QCOMPARE(hosts[0]->Username, QStringLiteral("admin"));
+        QCOMPARE(hosts[0]->Password, QStringLiteral("second"));
+        QCOMPARE(root.Groups.Items(0)->Name, QStringLiteral("Sites"));
+        QCOMPARE(root.Groups.Items(0)->Groups.Items(0)->Name, QStringLiteral("Local"));
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+
+        QCOMPARE(cli(add + QStringList{"korva@127.0.0.1:99999"}).code, 2);
+        QCOMPARE(cli(add + QStringList{"korva@127.0.0.1"}, QString()).code, 2);
+        QCOMPARE(cli({"--add-host", "Local", "x", "korva@127.0.0.1"}).code, 2);
     }
 
     void hostsFile()
