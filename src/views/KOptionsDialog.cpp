@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -270,8 +271,9 @@ void TKColorBox::setCustom(uint32_t color)
 void TKColorBox::chosen(int index)
 {
     if (index == 0) {
+        // The dialog starts at the colour shown before.
         const std::optional<QColor> picked =
-            Dialogs().Color(this, ColorFromRGB(itemData(0).toUInt()));
+            Dialogs().Color(this, ColorFromRGB(itemData(m_shown).toUInt()));
         if (!picked) {
             setCurrentIndex(m_shown);
             return;
@@ -391,7 +393,7 @@ TKF_Option_Chart::TKF_Option_Chart(QWidget* parent)
     QGroupBox* values = newGroup(QStringLiteral(" Value Colors "));
     auto* valuesLayout = new QVBoxLayout(values);
     nameControl(m_colors, QStringLiteral("Value Colors"));
-    nameControl(m_chooser, QStringLiteral("Color"));
+    nameControl(m_chooser, QStringLiteral("Value color"));
     valuesLayout->addWidget(m_colors, 1);
     valuesLayout->addWidget(m_chooser);
     groups->addWidget(values, 3);
@@ -498,18 +500,21 @@ TKF_Option_Display::TKF_Option_Display(QWidget* parent)
     QVBoxLayout* body =
         pageLayout(this, QStringLiteral("Display Options"),
                    QStringLiteral("The colours of process states and of alert levels."));
-    auto addGroup = [body](const QString& caption, TKColorListBox* list, TKColorBox* chooser) {
+    auto addGroup = [body](const QString& caption, TKColorListBox* list, TKColorBox* chooser,
+                           const QString& chooserName) {
         QGroupBox* group = newGroup(caption);
         auto* layout = new QVBoxLayout(group);
         nameControl(list, caption);
-        nameControl(chooser, caption.trimmed() + QStringLiteral(" chooser"));
+        nameControl(chooser, chooserName);
         layout->addWidget(list);
         layout->addWidget(chooser);
         body->addWidget(group);
     };
-    addGroup(QStringLiteral(" Process State Colors "), m_states, m_stateBox);
+    addGroup(QStringLiteral(" Process State Colors "), m_states, m_stateBox,
+             QStringLiteral("Process state color"));
     body->addSpacing(6);
-    addGroup(QStringLiteral(" Alert Level Colors "), m_levels, m_levelBox);
+    addGroup(QStringLiteral(" Alert Level Colors "), m_levels, m_levelBox,
+             QStringLiteral("Alert level color"));
     body->addStretch(1);
 
     for (auto [list, chooser] :
@@ -649,9 +654,12 @@ void TKF_Options::InitializeForm()
 
 bool TKF_Options::Run(QWidget* parent, bool alone)
 {
-    std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>(parent));
+    // The parent may take the dialog with it while the modal run lasts.
+    QPointer<TKF_Options> dialog = NewForm<TKF_Options>(parent);
     dialog->SetAlone(alone);
-    return dialog->exec() == QDialog::Accepted;
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    delete dialog;
+    return ok;
 }
 
 TKConfigFormBase* TKF_Options::Page(int i) const

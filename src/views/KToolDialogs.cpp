@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -122,12 +123,14 @@ TKF_Host_Tools_Property::TKF_Host_Tools_Property(QWidget* parent)
 
 bool TKF_Host_Tools_Property::Edit(QWidget* parent, TKCommandTool& tool)
 {
-    std::unique_ptr<TKF_Host_Tools_Property> dialog(NewForm<TKF_Host_Tools_Property>(parent));
+    // The parent may take the dialog with it while the modal run lasts.
+    QPointer<TKF_Host_Tools_Property> dialog = NewForm<TKF_Host_Tools_Property>(parent);
     dialog->SetTool(tool);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    tool.Assign(&dialog->Tool());
-    return true;
+    const bool ok = dialog->exec() == QDialog::Accepted && dialog;
+    if (ok)
+        tool.Assign(&dialog->Tool());
+    delete dialog;
+    return ok;
 }
 
 void TKF_Host_Tools_Property::SetTool(const TKCommandTool& tool)
@@ -246,8 +249,10 @@ TKF_Host_Tools::TKF_Host_Tools(QWidget* parent) : TKDialogFormBase(parent), m_li
 
 bool TKF_Host_Tools::Run(QWidget* parent)
 {
-    std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>(parent));
-    return dialog->exec() == QDialog::Accepted;
+    QPointer<TKF_Host_Tools> dialog = NewForm<TKF_Host_Tools>(parent);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    delete dialog;
+    return ok;
 }
 
 QPushButton* TKF_Host_Tools::Button(const QString& action) const
