@@ -89,9 +89,10 @@ QString TKDialogs::SaveFileName(QWidget* parent, const QString& title, const QSt
     return dialog.selectedFiles().first();
 }
 
-QString TKDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& filter)
+QString TKDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& directory)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, title, directory, filter);
 }
 
 std::optional<QColor> TKDialogs::Color(QWidget* parent, const QColor& initial)

@@ -37,7 +37,9 @@ public:
     // filter in Qt's form ("BMP File (*.bmp)"); empty when cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& defaultSuffix);
-    virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter);
+    // directory: where the dialog starts (a folder, or a file to select), or the default.
+    virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& directory = QString());
     virtual std::optional<QColor> Color(QWidget* parent, const QColor& initial);
     // The printer set-up; false when cancelled.
     virtual bool PrinterSetup(QWidget* parent, QPrinter& printer);

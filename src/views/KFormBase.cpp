@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QShortcut>
@@ -59,9 +60,35 @@ QString FormClassName(const QMetaObject& meta)
 
 // --- dialogs -------------------------------------------------------------------------------------
 
+namespace {
+
+// Enter and Escape pressed in a popup (an open combo box list, a menu) belong to the popup: they
+// choose or close it, never the dialog behind it, whose shortcuts would otherwise see them too.
+class TKPopupKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window()->windowType() == Qt::Popup) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+                event->accept();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void TKDialogFormBase::InitializeForm()
 {
     TKFormInterface::InitializeForm();
+    static const bool popupKeys = [] {
+        qApp->installEventFilter(new TKPopupKeys(qApp));
+        return true;
+    }();
+    Q_UNUSED(popupKeys);
     // Shortcuts see the keys before the focused control does, unless that control needs the
     // key itself (a multi-line editor's Enter).
     const auto onAccept = [this] {

@@ -9,6 +9,7 @@
 #include "views/KDiskViews.h"
 #include "views/KMemoryViews.h"
 #include "views/KNetworkViews.h"
+#include "views/KOptionsDialog.h"
 #include "views/KProcessViews.h"
 #include "views/KSysLogViews.h"
 #include "views/KSystemViews.h"
@@ -584,8 +585,8 @@ void TKF_Monitor_Container::buildActions()
                                themed("dialog-warning", QStyle::SP_MessageBoxWarning));
     QAction* newReport = action("actHost_CreateReport", "New Report", "Create a new report",
                                 themed("x-office-document", QStyle::SP_FileDialogDetailedView));
-    // The alert and report wizards and the options dialog are other windows of the console;
-    // their actions wake up when those windows are part of the build.
+    // The alert and report wizards are other windows of the console; their actions wake up
+    // when those windows are part of the build.
     newAlert->setEnabled(false);
     newReport->setEnabled(false);
     QAction* newLog = action("actHost_CreateLog", "New Syslog", "Create a new log",
@@ -608,7 +609,7 @@ void TKF_Monitor_Container::buildActions()
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     QAction* options = action("actView_Options", "Options", "Show options",
                               themed("preferences-system", QStyle::SP_FileDialogInfoView));
-    options->setEnabled(false);
+    connect(options, &QAction::triggered, this, [this] { TKF_Options::Run(this); });
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
     host->addAction(newAlert);

@@ -23,6 +23,8 @@ public:
     // An invalid colour cancels.
     std::deque<QColor> Colors;
     bool PrinterAccepted = false;
+    // Where each open dialog started.
+    QStringList OpenDirectories;
 
     void Information(QWidget*, const QString& text) override
     {
@@ -63,9 +65,11 @@ public:
         Asked.append(QStringLiteral("save: %1 | %2").arg(title, filter));
         return take(Texts, QString());
     }
-    QString OpenFileName(QWidget*, const QString& title, const QString& filter) override
+    QString OpenFileName(QWidget*, const QString& title, const QString& filter,
+                         const QString& directory) override
     {
         Asked.append(QStringLiteral("open: %1 | %2").arg(title, filter));
+        OpenDirectories.append(directory);
         return take(Texts, QString());
     }
     std::optional<QColor> Color(QWidget*, const QColor&) override
