@@ -5,6 +5,7 @@
 #include "shell/utGlobals.h"
 #include "views/KHostConnecting.h"
 #include "views/KMainWindow.h"
+#include "views/KOptionsDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -96,6 +97,10 @@ int runWindows(QApplication& app, TKProgramMode mode)
         TKF_About* about = NewForm<TKF_About>();
         about->exec();
         delete about;
+        return 0;
+    }
+    if (mode == TKProgramMode::Options) {
+        TKF_Options::Run(nullptr, true);
         return 0;
     }
     if (mode != TKProgramMode::Normal) {

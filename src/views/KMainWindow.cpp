@@ -13,6 +13,8 @@
 #include "views/KDialogs.h"
 #include "views/KHostsTree.h"
 #include "views/KMonitorWindow.h"
+#include "views/KOptionsDialog.h"
+#include "views/KToolDialogs.h"
 
 #include <QAction>
 #include <QApplication>
