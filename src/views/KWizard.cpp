@@ -153,6 +153,7 @@ TKWizzardDialogBase::TKWizzardDialogBase(QWidget* parent)
     outer->addWidget(rule);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 8, 10, 8);
+    buttons->setSpacing(6);
     buttons->addStretch(1);
     for (QPushButton* button : {m_previous, m_next, m_cancel}) {
         // Enter belongs to the window (next or finish), not to a default button.
