@@ -353,6 +353,9 @@ private slots:
         wizard->GoNext();
         QCOMPARE(page<TKF_Host_Wizzard_Monitor>(wizard.get()) != nullptr, passes);
         QCOMPARE(dialogs->Asked.size(), passes ? 0 : 1);
+        // Fields that differ from the working copy clear the mark when asked.
+        QVERIFY(connection->IsModified());
+        QVERIFY(!connection->TestPassed());
     }
 
     // "Create New Host": the pages fill a host that goes into the focused group, silently.

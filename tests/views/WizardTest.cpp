@@ -291,8 +291,12 @@ private slots:
         // Modified, so that finishing is possible.
         page->Edit->setText(valid ? QStringLiteral("typed") : QString());
         page->Edit->setFocus();
+        wizard->Log.clear();
         // The key reaches the window although an editor has the focus.
         QTest::keyClick(page->Edit, Qt::Key(key));
+        // Each page is checked once at most: a page's question is never asked twice.
+        QStringList log = wizard->Log;
+        QCOMPARE(log.removeDuplicates(), 0);
         QCOMPARE(wizard->isVisible(), pageAfter >= 0);
         QCOMPARE(wizard->result(), result);
         if (pageAfter >= 0)
