@@ -177,17 +177,10 @@ private:
 QIcon nodeIcon(TKGroupPickerTree::TKNodeKind kind)
 {
     const QStyle* style = QApplication::style();
-    switch (kind) {
-    case TKGroupPickerTree::nkGroup:
-        return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
-    case TKGroupPickerTree::nkHost:
+    if (kind == TKGroupPickerTree::nkHost)
         return QIcon::fromTheme(QStringLiteral("computer"),
                                 style->standardIcon(QStyle::SP_ComputerIcon));
-    case TKGroupPickerTree::nkView:
-        break;
-    }
-    return QIcon::fromTheme(QStringLiteral("view-grid"),
-                            style->standardIcon(QStyle::SP_FileDialogListView));
+    return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
 }
 
 // The system's short date and long time, without the zone the long form may carry.

@@ -27,7 +27,7 @@ class TKMultiViewGroupItem;
 class TKGroupPickerTree : public QTreeWidget {
     Q_OBJECT
 public:
-    enum TKNodeKind { nkGroup = 0, nkHost = 1, nkView = 2 };
+    enum TKNodeKind { nkGroup = 0, nkHost = 1 };
 
     explicit TKGroupPickerTree(QWidget* parent = nullptr);
     ~TKGroupPickerTree() override;
