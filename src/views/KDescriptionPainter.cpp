@@ -170,7 +170,8 @@ void THelpDescriptionPainter::Paint(QPainter& p, const QSize& size,
     title.setHeight(titleX + 3);
     title = inset(title, TitleIndent);
     p.setPen(ColorFromRGB(TitleColor));
-    p.drawText(title, edge | Qt::AlignVCenter | Qt::TextSingleLine,
+    // The box is as high as a capital letter: descenders ("g", "p") reach below it.
+    p.drawText(title, edge | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                QFontMetrics(m_titleFont).elidedText(m_title, Qt::ElideRight, title.width()));
 
     p.fillRect(QRect(0, titleX + BandHeight + 10, w, SeparatorHeight),

@@ -1,0 +1,790 @@
+#include "FakeAgent.h"
+#include "ScriptedDialogs.h"
+#include "TestMain.h"
+
+#include "config/utHostPolicy.h"
+#include "config/utMultiViewPolicy.h"
+#include "protocol/KClientThread.h"
+#include "views/KHostDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace korva;
+using namespace korva::test;
+
+namespace {
+
+const QString kHostsPath = QStringLiteral("\"Hosts\"");
+const QString kLinuxPath = QStringLiteral("\"Hosts\",\"Linux\"");
+const QString kLabPath = QStringLiteral("\"Lab\"");
+
+// The hosts tree: "Hosts" holding the group "Linux" and the host "web1", then "Lab".
+struct HostTree {
+    HostTree()
+    {
+        Clear();
+        TKHostGroupItem* root = HostRoot();
+        Hosts = root->Groups.Add();
+        Hosts->Name = QStringLiteral("Hosts");
+        Linux = Hosts->Groups.Add();
+        Linux->Name = QStringLiteral("Linux");
+        Web = Hosts->Hosts.Add();
+        Web->Name = QStringLiteral("web1");
+        Web->Description = QStringLiteral("Web server");
+        Web->Address = QStringLiteral("10.0.0.5");
+        Web->Username = QStringLiteral("root");
+        Web->Password = QStringLiteral("pw");
+        Web->Options.Categories = uint8_t(1u << hcCpu | 1u << hcMemory | 1u);
+        Lab = root->Groups.Add();
+        Lab->Name = QStringLiteral("Lab");
+        SubscribeHosts(this, [this](TKHostGroupItem*) { ++Broadcasts; });
+    }
+    ~HostTree()
+    {
+        UnsubscribeHosts(this);
+        Clear();
+    }
+    static void Clear()
+    {
+        HostRoot()->Groups.Clear();
+        HostRoot()->Hosts.Clear();
+    }
+    TKHostGroupItem* Hosts;
+    TKHostGroupItem* Linux;
+    TKHostGroupItem* Lab;
+    TKHostItem* Web;
+    int Broadcasts = 0;
+};
+
+// Drives the next modal dialog once its event loop runs. Whatever the driver leaves open is
+// cancelled, so a failed check inside it never leaves the test waiting.
+template <typename Dialog> void whenShown(std::function<void(Dialog*)> drive)
+{
+    QTimer::singleShot(0, qApp, [drive] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<Dialog*>(modal.data());
+        // The keys reach the window's shortcuts once it is active.
+        if (dialog && QTest::qWaitForWindowActive(dialog))
+            drive(dialog);
+        else
+            QTest::qFail("the expected dialog is not shown and active", __FILE__, __LINE__);
+        if (auto* open = qobject_cast<QDialog*>(modal.data()); open && open->isVisible())
+            open->reject();
+    });
+}
+
+template <typename Page> Page* page(TKF_Host_Wizzard* wizard)
+{
+    return qobject_cast<Page*>(wizard->CurrentPage());
+}
+
+void fillConnection(TKF_Host_Wizzard_Connection* page, const QString& address, const QString& port,
+                    const QString& user, const QString& password)
+{
+    page->HostEdit()->setText(address);
+    page->PortEdit()->setText(port);
+    page->UsernameEdit()->setText(user);
+    page->PasswordEdit()->setText(password);
+}
+
+// The wizard on page class name, every page before it passed.
+bool goTo(TKF_Host_Wizzard* wizard, const char* pageClass)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (FormClassName(*wizard->CurrentPage()->metaObject()) == QLatin1String(pageClass))
+            return true;
+        wizard->GoNext();
+    }
+    return false;
+}
+
+QStringList nodeTexts(const QTreeWidget* tree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
+        QString text = (*it)->text(0);
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            text.prepend(u"  ");
+        if (const int count = TKGroupPickerTree::Count(*it))
+            text += QStringLiteral(" (%1)").arg(count);
+        texts.append(text);
+    }
+    return texts;
+}
+
+TKHostItem agentHost(quint16 port, const QString& password)
+{
+    TKHostItem host;
+    host.Name = QStringLiteral("web");
+    host.Address = QStringLiteral("127.0.0.1");
+    host.Port = port;
+    host.Username = QStringLiteral("admin");
+    host.Password = password;
+    return host;
+}
+
+} // namespace
+
+class HostDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        TKF_Host_TestConnect::ConnectTimeout = 0;
+        TKF_Host_TestConnect::ReplyTimeout = 0;
+    }
+
+    // The trees of the pickers: groups then hosts in collection order, entry counts, host
+    // hints, and a rebuild on every broadcast that keeps the focused node.
+    void pickerTree()
+    {
+        HostTree hosts;
+        TKGroupPickerTree tree;
+        tree.BindHosts(HostRoot(), false);
+        QCOMPARE(nodeTexts(&tree), (QStringList{"Hosts (2)", "  Linux", "  web1", "Lab"}));
+        QVERIFY(tree.SelectPath(QStringLiteral("\"Hosts\",\"web1\"")));
+        QCOMPARE(tree.currentItem()->toolTip(0),
+                 QStringLiteral("root@10.0.0.5:8888\n\nWeb server"));
+        QVERIFY(!tree.FocusedIsGroup());
+        QVERIFY(!tree.SelectPath(QStringLiteral("\"Hosts\",\"nowhere\"")));
+        QVERIFY(tree.SelectPath(kLinuxPath));
+        QCOMPARE(tree.FocusedPath(), kLinuxPath);
+        QVERIFY(tree.FocusedIsGroup());
+
+        hosts.Lab->Locked = true;
+        hosts.Lab->Groups.Add()->Name = QStringLiteral("Rack 1");
+        hosts.Lab->Locked = false;
+        hosts.Lab->Changed(); // broadcasts
+        QCOMPARE(nodeTexts(&tree),
+                 (QStringList{"Hosts (2)", "  Linux", "  web1", "Lab (1)", "  Rack 1"}));
+        QCOMPARE(tree.FocusedPath(), kLinuxPath);
+
+        TKGroupPickerTree groups;
+        groups.BindHosts(HostRoot(), true);
+        QCOMPARE(nodeTexts(&groups), (QStringList{"Hosts (1)", "  Linux", "Lab (1)", "  Rack 1"}));
+    }
+
+    // Each failing field names the problem and takes the focus; the wizard stays on the page.
+    void wizardChecks_data()
+    {
+        QTest::addColumn<QString>("pageClass");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString blank = QStringLiteral("There is blank space");
+        QTest::newRow("a host as target") << "TKF_Host_Wizzard_TargetFolder"
+                                          << "tree"
+                                          << "\"Hosts\",\"web1\""
+                                          << "Select group folder";
+        QTest::newRow("no target") << "TKF_Host_Wizzard_TargetFolder"
+                                   << "tree"
+                                   << ""
+                                   << "Select group folder";
+        QTest::newRow("blank name") << "TKF_Host_Wizzard_Display"
+                                    << "name"
+                                    << " \t " << blank;
+        QTest::newRow("blank host") << "TKF_Host_Wizzard_Connection"
+                                    << "host"
+                                    << "  " << blank;
+        QTest::newRow("blank port") << "TKF_Host_Wizzard_Connection"
+                                    << "port"
+                                    << "" << blank;
+        QTest::newRow("blank username") << "TKF_Host_Wizzard_Connection"
+                                        << "username"
+                                        << " " << blank;
+        QTest::newRow("blank password") << "TKF_Host_Wizzard_Connection"
+                                        << "password"
+                                        << " " << blank;
+        QTest::newRow("port not a number") << "TKF_Host_Wizzard_Connection"
+                                           << "port"
+                                           << "80a"
+                                           << "Port number is digit";
+        QTest::newRow("no data") << "TKF_Host_Wizzard_Monitor"
+                                 << "boxes"
+                                 << ""
+                                 << "Empty selection";
+    }
+    void wizardChecks()
+    {
+        QFETCH(QString, pageClass);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        std::unique_ptr<TKF_Host_Wizzard> wizard(
+            NewForm<TKF_Host_Wizzard>(nullptr, hosts.Web, kHostsPath));
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        QVERIFY(goTo(wizard.get(), qPrintable(pageClass)));
+        QCOMPARE(dialogs->Asked, QStringList());
+
+        QWidget* failing = nullptr;
+        if (auto* target = page<TKF_Host_Wizzard_TargetFolder>(wizard.get())) {
+            failing = target->Tree();
+            if (value.isEmpty())
+                target->Tree()->setCurrentItem(nullptr);
+            else
+                QVERIFY(target->Tree()->SelectPath(value));
+        } else if (auto* display = page<TKF_Host_Wizzard_Display>(wizard.get())) {
+            failing = display->NameEdit();
+        } else if (auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get())) {
+            const QHash<QString, QLineEdit*> edits{{"host", connection->HostEdit()},
+                                                   {"port", connection->PortEdit()},
+                                                   {"username", connection->UsernameEdit()},
+                                                   {"password", connection->PasswordEdit()}};
+            failing = edits.value(field);
+        } else if (auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard.get())) {
+            for (int category = hcCpu; category <= hcSyslog; ++category)
+                monitor->CategoryBox(category)->setChecked(false);
+            failing = monitor->CategoryBox(hcCpu);
+        }
+        QVERIFY(failing);
+        if (auto* edit = qobject_cast<QLineEdit*>(failing))
+            edit->setText(value);
+        TKWizzardPageFormBase* before = wizard->CurrentPage();
+        wizard->NextButton()->setFocus();
+        wizard->GoNext();
+        QCOMPARE(wizard->CurrentPage(), before);
+        QCOMPARE(dialogs->Asked, QStringList{"information: " + message});
+        QCOMPARE(wizard->focusWidget(), failing);
+    }
+
+    // A new host starts on the display page; leaving the connection page untested asks, and
+    // only Yes goes on. A confirmed page does not ask again until its fields change; edit mode
+    // never asks.
+    void untestedConnectionAsks()
+    {
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        std::unique_ptr<TKF_Host_Wizzard> wizard(
+            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
+        auto* display = page<TKF_Host_Wizzard_Display>(wizard.get());
+        QVERIFY(display);
+        QVERIFY(!wizard->EditMode());
+        wizard->GoPrevious();
+        QCOMPARE(wizard->CurrentPage(), display);
+        display->NameEdit()->setText(QStringLiteral("db1"));
+        wizard->GoNext();
+        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        QVERIFY(connection);
+        QCOMPARE(connection->PortEdit()->text(), QStringLiteral("8888"));
+        fillConnection(connection, "10.0.0.9", "8888", "root", "pw");
+
+        const QString question = QStringLiteral("question: Test not try or succeeded!! Continue?");
+        for (QMessageBox::StandardButton refusal : {QMessageBox::No, QMessageBox::Cancel}) {
+            dialogs->Buttons = {refusal};
+            wizard->GoNext();
+            QCOMPARE(wizard->CurrentPage(), connection);
+        }
+        dialogs->Buttons = {QMessageBox::Yes};
+        wizard->GoNext();
+        QVERIFY(page<TKF_Host_Wizzard_Monitor>(wizard.get()));
+        QCOMPARE(dialogs->Asked, QStringList(3, question));
+
+        wizard->GoPrevious();
+        wizard->GoNext();
+        QCOMPARE(dialogs->Asked.size(), 3);
+        wizard->GoPrevious();
+        connection->HostEdit()->setText(QStringLiteral("10.0.0.10"));
+        dialogs->Buttons = {QMessageBox::Yes};
+        wizard->GoNext();
+        QCOMPARE(dialogs->Asked.size(), 4);
+        QVERIFY(page<TKF_Host_Wizzard_Monitor>(wizard.get()));
+
+        std::unique_ptr<TKF_Host_Wizzard> editing(
+            NewForm<TKF_Host_Wizzard>(nullptr, hosts.Web, kHostsPath));
+        QVERIFY(goTo(editing.get(), "TKF_Host_Wizzard_Monitor"));
+        QCOMPARE(dialogs->Asked.size(), 4);
+    }
+
+    // "Test Co&nnect" tests the host the pages describe, without touching the working copy;
+    // a passed test is not run again, and the page is left without a question even when its
+    // fields change afterwards.
+    void testConnectButton_data()
+    {
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("passed") << true;
+        QTest::newRow("failed") << false;
+    }
+    void testConnectButton()
+    {
+        QFETCH(bool, passes);
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        const auto original = TKF_Host_Wizzard_Connection::RunTest;
+        QList<TKHostItem> tested;
+        TKF_Host_Wizzard_Connection::RunTest = [&](QWidget*, const TKHostItem& host) {
+            tested.append(host);
+            return passes;
+        };
+        std::unique_ptr<TKF_Host_Wizzard> wizard(
+            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
+        page<TKF_Host_Wizzard_Display>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
+        wizard->GoNext();
+        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        fillConnection(connection, "10.0.0.9", "9000", "root", "pw");
+        connection->TestButton()->click();
+        connection->TestButton()->click();
+        TKF_Host_Wizzard_Connection::RunTest = original;
+
+        QCOMPARE(tested.size(), passes ? 1 : 2);
+        const TKHostItem& host = tested.first();
+        QCOMPARE(host.Name, QStringLiteral("db1"));
+        QCOMPARE(host.Address, QStringLiteral("10.0.0.9"));
+        QCOMPARE(host.Port, 9000);
+        QCOMPARE(host.Username, QStringLiteral("root"));
+        QCOMPARE(host.Password, QStringLiteral("pw"));
+        QVERIFY(wizard->WorkingCopy().IsEmpty());
+        QCOMPARE(wizard->WorkingCopy().Port, 8888);
+        QCOMPARE(connection->TestPassed(), passes);
+
+        connection->PasswordEdit()->setText(QStringLiteral("changed"));
+        if (!passes)
+            dialogs->Buttons = {QMessageBox::No};
+        wizard->GoNext();
+        QCOMPARE(page<TKF_Host_Wizzard_Monitor>(wizard.get()) != nullptr, passes);
+        QCOMPARE(dialogs->Asked.size(), passes ? 0 : 1);
+        // Fields that differ from the working copy clear the mark when asked.
+        QVERIFY(connection->IsModified());
+        QVERIFY(!connection->TestPassed());
+    }
+
+    // "Create New Host": the pages fill a host that goes into the focused group, silently.
+    void newHost()
+    {
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        dialogs->Buttons = {QMessageBox::Yes};
+        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
+            QCOMPARE(wizard->windowTitle(), QStringLiteral("Host Wizard"));
+            auto* display = page<TKF_Host_Wizzard_Display>(wizard);
+            QVERIFY(display);
+            QCOMPARE(wizard->Painter().Title(), QStringLiteral("Host Display"));
+            QCOMPARE(wizard->Painter().Description(), QStringLiteral("Input host display"));
+            display->NameEdit()->setText(QStringLiteral("db1"));
+            display->DescriptionEdit()->setText(QStringLiteral("Database "));
+            wizard->NextButton()->click();
+            auto* connection = page<TKF_Host_Wizzard_Connection>(wizard);
+            QVERIFY(connection);
+            fillConnection(connection, "10.0.0.9", "9000", "root", "pw");
+            QTest::keyClick(connection->HostEdit(), Qt::Key_Return);
+            auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard);
+            QVERIFY(monitor);
+            for (int category = hcCpu; category <= hcSyslog; ++category)
+                QVERIFY(monitor->CategoryBox(category)->isChecked());
+            monitor->CategoryBox(hcProcess)->setChecked(false);
+            wizard->NextButton()->click();
+            auto* finish = page<TKF_Host_Wizzard_Finish>(wizard);
+            QVERIFY(finish);
+            QCOMPARE(finish->Heading()->text(), QStringLiteral("New host regist completed"));
+            QCOMPARE(wizard->NextButton()->text(), QStringLiteral("&Finish"));
+            wizard->NextButton()->click();
+        });
+        TKHostItem* added = TKF_Host_Wizzard::NewHost(nullptr, kLinuxPath);
+        QVERIFY(added);
+        QCOMPARE(hosts.Linux->Hosts.Count(), 1);
+        QCOMPARE(hosts.Linux->Hosts.Items(0), added);
+        QCOMPARE(added->Name, QStringLiteral("db1"));
+        QCOMPARE(added->Description, QStringLiteral("Database "));
+        QCOMPARE(added->Address, QStringLiteral("10.0.0.9"));
+        QCOMPARE(added->Port, 9000);
+        QCOMPARE(added->Username, QStringLiteral("root"));
+        QCOMPARE(added->Password, QStringLiteral("pw"));
+        QCOMPARE(added->Options.Categories, uint8_t(0x7F & ~(1u << hcProcess)));
+        QCOMPARE(hosts.Broadcasts, 0);
+        QCOMPARE(dialogs->Asked.size(), 1);
+
+        // Cancelled: nothing is added.
+        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
+            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("x"));
+            QTest::keyClick(wizard, Qt::Key_Escape);
+        });
+        QCOMPARE(TKF_Host_Wizzard::NewHost(nullptr, kLinuxPath), nullptr);
+        QCOMPARE(hosts.Linux->Hosts.Count(), 1);
+    }
+
+    // "Properties": the wizard starts on the target page with the host's group; finishing
+    // without a change succeeds; another group moves the host there, silently.
+    void editHost_data()
+    {
+        QTest::addColumn<QString>("target");      // empty: the group is left as it is
+        QTest::addColumn<QString>("description"); // empty: left as it is
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("unchanged") << ""
+                                   << "" << false;
+        QTest::newRow("moved and described") << kLabPath << "Front web" << false;
+        QTest::newRow("cancelled") << kLabPath << "Front web" << true;
+    }
+    void editHost()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, description);
+        QFETCH(bool, cancel);
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        whenShown<TKF_Host_Wizzard>([&](TKF_Host_Wizzard* wizard) {
+            auto* targetPage = page<TKF_Host_Wizzard_TargetFolder>(wizard);
+            QVERIFY(targetPage);
+            QCOMPARE(targetPage->Tree()->FocusedPath(), kHostsPath);
+            QCOMPARE(wizard->Painter().Title(), QStringLiteral("Target Group"));
+            if (!target.isEmpty())
+                QVERIFY(targetPage->Tree()->SelectPath(target));
+            wizard->GoNext();
+            auto* display = page<TKF_Host_Wizzard_Display>(wizard);
+            QVERIFY(display);
+            QCOMPARE(display->NameEdit()->text(), QStringLiteral("web1"));
+            if (!description.isEmpty())
+                display->DescriptionEdit()->setText(description);
+            for (int i = 0; i < 3; ++i)
+                wizard->GoNext();
+            auto* finish = page<TKF_Host_Wizzard_Finish>(wizard);
+            QVERIFY(finish);
+            QCOMPARE(finish->Heading()->text(), QStringLiteral("Host edit completed"));
+            if (cancel)
+                wizard->CancelButton()->click();
+            else
+                wizard->NextButton()->click();
+        });
+        TKHostItem* web = hosts.Web;
+        QCOMPARE(TKF_Host_Wizzard::EditHost(nullptr, *web), !cancel);
+        QCOMPARE(dialogs->Asked, QStringList());
+        QCOMPARE(hosts.Broadcasts, 0);
+        const bool moved = !cancel && !target.isEmpty();
+        QCOMPARE(web->ParentGroup(), moved ? hosts.Lab : hosts.Hosts);
+        QCOMPARE(hosts.Hosts->Hosts.Count(), moved ? 0 : 1);
+        QCOMPARE(web->Description,
+                 !cancel && !description.isEmpty() ? description : QStringLiteral("Web server"));
+        QCOMPARE(web->Address, QStringLiteral("10.0.0.5"));
+        QCOMPARE(web->Options.Categories, uint8_t(1u << hcCpu | 1u << hcMemory | 1u));
+    }
+
+    // The wizard's result reaches the caller's host and group path on OK only.
+    void runAssignsOnOkOnly()
+    {
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        TKHostItem host = *hosts.Web;
+        host.Reserved = 7;
+        QString path = kHostsPath;
+        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
+            page<TKF_Host_Wizzard_TargetFolder>(wizard)->Tree()->SelectPath(kLinuxPath);
+            wizard->GoNext();
+            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("web2"));
+            wizard->GoNext();
+            page<TKF_Host_Wizzard_Connection>(wizard)->PortEdit()->setText(QStringLiteral("81"));
+            wizard->GoNext();
+            auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard);
+            monitor->SelectAllButton()->click();
+            wizard->GoNext();
+            QVERIFY(wizard->Finish());
+            wizard->accept();
+        });
+        QVERIFY(TKF_Host_Wizzard::Run(nullptr, host, path));
+        QCOMPARE(path, kLinuxPath);
+        QCOMPARE(host.Name, QStringLiteral("web2"));
+        QCOMPARE(host.Port, 81);
+        QCOMPARE(host.Options.Categories, uint8_t(0x7F)); // bit 0 kept, the six ticked
+        QCOMPARE(host.Reserved, 7);
+
+        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
+            page<TKF_Host_Wizzard_TargetFolder>(wizard)->Tree()->SelectPath(kLabPath);
+            QTest::keyClick(wizard, Qt::Key_Escape);
+        });
+        QVERIFY(!TKF_Host_Wizzard::Run(nullptr, host, path));
+        QCOMPARE(path, kLinuxPath);
+    }
+
+    // Enter and "&Ok" accept only with every field filled; the first empty one, in the order
+    // host, port, user, password, takes the focus.
+    void quickConnect_data()
+    {
+        QTest::addColumn<QStringList>("fields"); // host, port, user, password
+        QTest::addColumn<int>("blank");          // the index of the refused field, or -1
+        QTest::newRow("all filled") << QStringList{"10.0.0.9", "9000", "root", "pw"} << -1;
+        QTest::newRow("no host") << QStringList{" ", "9000", "", "pw"} << 0;
+        QTest::newRow("no port") << QStringList{"10.0.0.9", "", "", ""} << 1;
+        QTest::newRow("no user") << QStringList{"10.0.0.9", "9000", "  ", "pw"} << 2;
+        QTest::newRow("no password") << QStringList{"10.0.0.9", "9000", "root", ""} << 3;
+    }
+    void quickConnect()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(int, blank);
+        ScriptedDialogsScope dialogs;
+        std::unique_ptr<TKF_Host_QuickConnect> dialog(NewForm<TKF_Host_QuickConnect>());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Quick Connect"));
+        QCOMPARE(dialog->PortEdit()->text(), QStringLiteral("8888"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->setResult(-1);
+        const QList<QLineEdit*> edits{dialog->HostEdit(), dialog->PortEdit(), dialog->UserEdit(),
+                                      dialog->PasswordEdit()};
+        for (int i = 0; i < 4; ++i)
+            edits.at(i)->setText(fields.at(i));
+        QTest::keyClick(dialog->HostEdit(), Qt::Key_Return);
+        if (blank >= 0) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialogs->Asked, QStringList{"information: Input host information correctly"});
+            QCOMPARE(dialog->focusWidget(), edits.at(blank));
+            dialog->OkButton()->click();
+            QVERIFY(dialog->isVisible());
+            return;
+        }
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        TKHostItem host;
+        host.Name = QStringLiteral("kept");
+        host.Description = QStringLiteral("kept too");
+        dialog->AssignTo(host);
+        QCOMPARE(host.Name, QStringLiteral("kept"));
+        QCOMPARE(host.Description, QStringLiteral("kept too"));
+        QCOMPARE(host.Address, QStringLiteral("10.0.0.9"));
+        QCOMPARE(host.Port, 9000);
+        QCOMPARE(host.Username, QStringLiteral("root"));
+        QCOMPARE(host.Password, QStringLiteral("pw"));
+    }
+
+    void quickConnectRun()
+    {
+        ScriptedDialogsScope dialogs;
+        TKHostItem host;
+        host.Name = QStringLiteral("kept");
+        whenShown<TKF_Host_QuickConnect>([](TKF_Host_QuickConnect* dialog) {
+            dialog->HostEdit()->setText(QStringLiteral("db"));
+            dialog->UserEdit()->setText(QStringLiteral("admin"));
+            dialog->PasswordEdit()->setText(QStringLiteral("s"));
+            dialog->OkButton()->click();
+        });
+        QVERIFY(TKF_Host_QuickConnect::Run(nullptr, host));
+        QCOMPARE(host.Name, QStringLiteral("kept"));
+        QCOMPARE(host.Address, QStringLiteral("db"));
+        QCOMPARE(host.Port, 8888);
+        QCOMPARE(host.Username, QStringLiteral("admin"));
+        QCOMPARE(host.Password, QStringLiteral("s"));
+
+        whenShown<TKF_Host_QuickConnect>([](TKF_Host_QuickConnect* dialog) {
+            dialog->HostEdit()->setText(QStringLiteral("other"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!TKF_Host_QuickConnect::Run(nullptr, host));
+        QCOMPARE(host.Address, QStringLiteral("db"));
+    }
+
+    // Port edits take digits and backspace; every other typed character is dropped.
+    void portTakesDigitsOnly_data()
+    {
+        QTest::addColumn<bool>("inWizard");
+        QTest::newRow("quick connect") << false;
+        QTest::newRow("host wizard") << true;
+    }
+    void portTakesDigitsOnly()
+    {
+        QFETCH(bool, inWizard);
+        std::unique_ptr<QWidget> owner;
+        QLineEdit* port = nullptr;
+        if (inWizard) {
+            auto* wizard = NewForm<TKF_Host_Wizzard>(nullptr, nullptr, QString());
+            owner.reset(wizard);
+            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("x"));
+            wizard->GoNext();
+            port = page<TKF_Host_Wizzard_Connection>(wizard)->PortEdit();
+        } else {
+            auto* dialog = NewForm<TKF_Host_QuickConnect>();
+            owner.reset(dialog);
+            port = dialog->PortEdit();
+        }
+        QVERIFY(port);
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("8a0 -8.1x"));
+        QCOMPARE(port->text(), QStringLiteral("8081"));
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QTest::keyClick(port, Qt::Key_Left);
+        QTest::keyClicks(port, QStringLiteral("9"));
+        QCOMPARE(port->text(), QStringLiteral("8098"));
+    }
+
+    // The connection test against an agent: its lines, its result, and how it may be closed.
+    void testConnect_data()
+    {
+        QTest::addColumn<QString>("agent");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("close"); // the key, or 0 for the "&Ok" button
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("logged in, Ok") << "login"
+                                       << "secret" << 0 << true << true << false;
+        QTest::newRow("logged in, Enter")
+            << "login"
+            << "secret" << int(Qt::Key_Return) << true << true << false;
+        QTest::newRow("logged in, Escape")
+            << "login"
+            << "secret" << int(Qt::Key_Escape) << true << false << false;
+        QTest::newRow("refused, Ok") << "refuse"
+                                     << "secret" << 0 << false << false << false;
+        QTest::newRow("refused, Enter")
+            << "refuse"
+            << "secret" << int(Qt::Key_Return) << false << false << true;
+        QTest::newRow("no answer") << "silent"
+                                   << "" << 0 << false << false << false;
+    }
+    void testConnect()
+    {
+        QFETCH(QString, agent);
+        QFETCH(QString, password);
+        QFETCH(int, close);
+        QFETCH(bool, success);
+        QFETCH(bool, passed);
+        QFETCH(bool, staysOpen);
+        FakeAgent fake;
+        if (agent == u"login")
+            fake.login();
+        else if (agent == u"refuse")
+            fake.line("korva-agent 1.0 test").expect("auth admin secret").line("500 Login failed");
+        else
+            fake.stall();
+        fake.start();
+        TKF_Host_TestConnect::ConnectTimeout = 2000;
+        TKF_Host_TestConnect::ReplyTimeout = 300;
+        const TKHostItem host = agentHost(fake.port(), password);
+
+        whenShown<TKF_Host_TestConnect>([&](TKF_Host_TestConnect* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Test Connect"));
+            QVERIFY(!dialog->OkButton()->isEnabled() || dialog->Finished());
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->Finished(), 10000);
+            QCOMPARE(dialog->Succeeded(), success);
+            QVERIFY(dialog->OkButton()->isEnabled());
+            const QStringList lines = dialog->Lines();
+            QCOMPARE(lines.size(), 7);
+            QVERIFY2(lines.at(0).startsWith(QStringLiteral("Connect to: web (")) &&
+                         lines.at(0).endsWith(u')') && lines.at(0).size() > 20,
+                     qPrintable(lines.at(0)));
+            QCOMPARE(lines.mid(1),
+                     (QStringList{"Host: 127.0.0.1", QStringLiteral("Port: %1").arg(fake.port()),
+                                  "Username: admin", "Password: " + QString(password.size(), u'*'),
+                                  "", success ? "Result: Succeeded" : "Result: Failed"}));
+            if (close)
+                QTest::keyClick(dialog, Qt::Key(close));
+            else
+                dialog->OkButton()->click();
+            QCOMPARE(dialog->isVisible(), staysOpen);
+        });
+        QCOMPARE(TKF_Host_TestConnect::Run(nullptr, host), passed);
+        QTRY_VERIFY(fake.waitDone(10)); // the worker is gone and the connection with it
+        QCOMPARE(fake.failures(), QStringList());
+    }
+
+    // Closing while the login waits aborts it: with deadlines of ten minutes, only the abort
+    // can end the worker.
+    void closingAbortsTheLogin_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "cancel";
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void closingAbortsTheLogin()
+    {
+        QFETCH(QString, how);
+        FakeAgent fake;
+        fake.stall();
+        fake.start();
+        TKF_Host_TestConnect::ConnectTimeout = 600000;
+        TKF_Host_TestConnect::ReplyTimeout = 600000;
+        std::unique_ptr<TKF_Host_TestConnect> dialog(
+            NewForm<TKF_Host_TestConnect>(nullptr, agentHost(fake.port(), "secret")));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTRY_VERIFY(fake.isStalled());
+        QTRY_COMPARE(dialog->Worker()->State(), TKClientState::Connecting);
+        if (how == u"cancel")
+            dialog->CancelButton()->click();
+        else if (how == u"escape")
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(dialog->Worker(), nullptr);
+        QVERIFY(!dialog->Finished());
+        QTRY_VERIFY(fake.waitDone(10));
+    }
+
+    // The picker starts on the given group when it resolves and returns the focused group's
+    // path on OK (empty with none focused); Cancel leaves the path alone.
+    void browseGroup_data()
+    {
+        QTest::addColumn<bool>("views");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("startsOn");
+        QTest::addColumn<QString>("choose"); // "-": nothing focused
+        QTest::addColumn<int>("close");      // the key, or 0 for the "&Ok" button
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("another group")
+            << false << kLinuxPath << kLinuxPath << kLabPath << 0 << true << kLabPath;
+        QTest::newRow("kept, Enter") << false << kLinuxPath << kLinuxPath << QString()
+                                     << int(Qt::Key_Return) << true << kLinuxPath;
+        QTest::newRow("cancelled") << false << kLinuxPath << kLinuxPath << kLabPath
+                                   << int(Qt::Key_Escape) << false << kLinuxPath;
+        // Unresolved, the tree starts where the keyboard puts it: "*" is not checked.
+        QTest::newRow("unknown start, none chosen") << false << "\"Gone\""
+                                                    << "*"
+                                                    << "-" << 0 << true << QString();
+        QTest::newRow("view groups") << true << "\"Views\""
+                                     << "\"Views\""
+                                     << "\"Views\",\"Web\"" << 0 << true << "\"Views\",\"Web\"";
+    }
+    void browseGroup()
+    {
+        QFETCH(bool, views);
+        QFETCH(QString, start);
+        QFETCH(QString, startsOn);
+        QFETCH(QString, choose);
+        QFETCH(int, close);
+        QFETCH(bool, accepted);
+        QFETCH(QString, result);
+        HostTree hosts;
+        struct ViewTree {
+            ~ViewTree() { ViewRoot()->Groups.Clear(); }
+        } cleanViews;
+        TKMultiViewGroupItem* viewGroup = ViewRoot()->Groups.Add();
+        viewGroup->Name = QStringLiteral("Views");
+        viewGroup->Groups.Add()->Name = QStringLiteral("Web");
+        viewGroup->Views.Add()->Name = QStringLiteral("a view");
+
+        whenShown<TKF_BrowseGroup>([&](TKF_BrowseGroup* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Browse Group"));
+            // Groups only, with their subgroup counts.
+            const QStringList groups = views ? QStringList{"Views (1)", "  Web"}
+                                             : QStringList{"Hosts (1)", "  Linux", "Lab"};
+            QCOMPARE(nodeTexts(dialog->Tree()), groups);
+            if (startsOn != u"*")
+                QCOMPARE(dialog->Tree()->FocusedPath(), startsOn);
+            if (choose == u"-")
+                dialog->Tree()->setCurrentItem(nullptr);
+            else if (!choose.isEmpty())
+                QVERIFY(dialog->Tree()->SelectPath(choose));
+            if (close)
+                QTest::keyClick(dialog->Tree(), Qt::Key(close));
+            else
+                dialog->OkButton()->click();
+        });
+        QString path = start;
+        QCOMPARE(views ? TKF_BrowseGroup::BrowseViewGroup(nullptr, path)
+                       : TKF_BrowseGroup::BrowseHostGroup(nullptr, path),
+                 accepted);
+        QCOMPARE(path, result);
+    }
+};
+
+KORVA_TEST_CLASS(HostDialogsTest)
+#include "HostDialogsTest.moc"
