@@ -11,6 +11,7 @@
 #include "sessions/dmSessions.h"
 #include "shell/utGlobals.h"
 #include "views/KDialogs.h"
+#include "views/KHostDialogs.h"
 #include "views/KHostsTree.h"
 #include "views/KMonitorWindow.h"
 #include "views/KOptionsDialog.h"
@@ -625,10 +626,47 @@ void TKF_Host_Container::showThemeMenu()
     menu.exec(m_hosts->mapToGlobal(QPoint(0, 0)));
 }
 
-void TKF_Host_Container::newHost() {}
-void TKF_Host_Container::moveToGroup() {}
-void TKF_Host_Container::properties() {}
-void TKF_Host_Container::quickConnect() {}
+void TKF_Host_Container::newHost()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (!TKHostsViewerTree::GroupOf(node))
+        return;
+    TKHostItem* host = TKF_Host_Wizzard::NewHost(this, m_hosts->GroupPathOf(node));
+    if (!host)
+        return;
+    m_hosts->Rebuild();
+    m_hosts->FocusNode(m_hosts->NodeFor(host));
+}
+
+void TKF_Host_Container::moveToGroup()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (!node || !node->parent())
+        return;
+    QString path = m_hosts->GroupPathOf(node->parent());
+    if (!TKF_BrowseGroup::BrowseHostGroup(this, path))
+        return;
+    const TKHostNode target = ResolveGroupPath(path, HostRoot());
+    if (target.Group)
+        m_hosts->MoveNode(node, target.Group);
+}
+
+void TKF_Host_Container::properties()
+{
+    TKHostItem* host = TKHostsViewerTree::HostOf(m_hosts->currentItem());
+    if (!host || !TKF_Host_Wizzard::EditHost(this, *host))
+        return;
+    m_hosts->Rebuild();
+    m_hosts->FocusNode(m_hosts->NodeFor(host));
+}
+
+void TKF_Host_Container::quickConnect()
+{
+    // A host used once: never stored.
+    TKHostItem host;
+    if (TKF_Host_QuickConnect::Run(this, host))
+        Sessions().OpenConnection(host, false, true);
+}
 
 // --- the About box -------------------------------------------------------------------------------
 
