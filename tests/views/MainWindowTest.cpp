@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -68,6 +69,14 @@ QStringList shape(const TKHostsViewerTree* tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         lines.append(shape(tree->topLevelItem(i)));
     return lines;
+}
+
+QList<int> codes(const TKClientCommandItems& batch)
+{
+    QList<int> list;
+    for (const TKClientCommandItem& item : batch)
+        list.append(int(item.Command));
+    return list;
 }
 
 QTreeWidgetItem* find(TKHostsViewerTree* tree, const QString& text)
@@ -265,6 +274,59 @@ private slots:
         QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
         QCOMPARE(window->TrayLeftMenu()->actions().first()->text(),
                  QStringLiteral("No Connections"));
+        TKF_Monitor_Container::PollInterval = 10000;
+    }
+
+    // A host deleted, moved or renamed in the tree while its monitor window is open leaves no
+    // dangling window: the window works on its own copies, and its remote logs reach the host
+    // wherever it was moved (and nowhere when it is gone or has another name).
+    void hostChangedUnderAnOpenMonitor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("moved") << "moved";
+        QTest::newRow("renamed") << "renamed";
+    }
+    void hostChangedUnderAnOpenMonitor()
+    {
+        QFETCH(QString, change);
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        TKF_Monitor_Container::PollInterval = 3600 * 1000;
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        TKHostsViewerTree* tree = window->HostsTree();
+        const TKHostItem copy = *HostRoot()->Groups.Items(0)->Hosts.Items(0); // web
+        TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(copy);
+        QPointer<TKF_Monitor_Container> monitor = NewForm<TKF_Monitor_Container>();
+        monitor->Bind(provider);
+        QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
+        if (change == u"deleted") {
+            tree->FocusNode(web);
+            dialogs->Buttons = {QMessageBox::Yes};
+            QVERIFY(tree->DeleteFocused());
+        } else if (change == u"moved") {
+            QVERIFY(tree->MoveNode(web, HostRoot()->Groups.Items(1)));
+        } else {
+            tree->StartRename(web);
+            web->setText(0, QStringLiteral("www"));
+        }
+        // The window still answers for its host and still polls it.
+        QCOMPARE(FindMonitorWindow(copy), monitor.data());
+        QCOMPARE(codes(monitor->PollBatch()).first(), int(TKClientCommand::Uptime));
+        window->OpenHost(copy);
+        QCOMPARE(int(Sessions().Factory().Providers().size()), 1);
+        AddSysLogFile(monitor->Host(), QStringLiteral("/var/log/auth.log"));
+        delete monitor;
+        TKHostItem* stored = FindEqualHost(copy, HostRoot());
+        // A renamed host is another host to the tree's lookup (the name is part of its identity).
+        QCOMPARE(stored == nullptr, change != u"moved");
+        if (stored) {
+            QStringList logs;
+            GetSysLogFiles(*stored, logs);
+            QVERIFY(logs.contains(QStringLiteral("/var/log/auth.log")));
+        }
+        QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
         TKF_Monitor_Container::PollInterval = 10000;
     }
 
