@@ -265,7 +265,7 @@ void TKF_Host_Container::buildActions()
              if (QFile::exists(updater))
                  OpenDocument(updater);
              else
-                 Dialogs().Information(this, QStringLiteral("Updater does not exist!"));
+                 Dialogs().Information(this, QStringLiteral("Updater does not exists!"));
          }},
         {"actHelp_AboutKorva",
          "About Korva",
@@ -600,7 +600,7 @@ void TKF_Host_Container::RunToolOnFocused(int toolIndex)
         const QMessageBox::StandardButton answer =
             Dialogs().QuestionWithCheck(this, QStringLiteral("Execute command recursively?"),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                        QStringLiteral("Do not ask again"), doNotAsk);
+                                        QStringLiteral("Do not ask agin"), doNotAsk);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
         general->DoNotAskRecursiveTool = doNotAsk;
