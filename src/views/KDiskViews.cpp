@@ -378,22 +378,14 @@ TKF_Monitor_Disk_Info::TKF_Monitor_Disk_Info(QWidget* parent)
 
 TKF_Monitor_Disk_Info::~TKF_Monitor_Disk_Info()
 {
-    m_notifier.OnAttached = nullptr;
-    m_notifier.OnDataChanged = nullptr;
-    m_notifier.OnDetached = nullptr;
-    m_notifier.SetDataCenter(nullptr);
+    LeaveNotifier(m_notifier);
 }
 
 void TKF_Monitor_Disk_Info::InitializeForm()
 {
     TKViewerFormBase::InitializeForm();
     m_listViewer.Bind(m_list);
-    m_notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDataChanged = [this](TKDataNotifierBase*) {
-        ShowTitle();
-        dataChanged();
-    };
+    FollowNotifier(m_notifier, [this] { dataChanged(); });
 }
 
 void TKF_Monitor_Disk_Info::dataChanged()

@@ -247,6 +247,24 @@ void TKViewerFormBase::InitializeForm()
         m_monitor->RegisterViewerForm(this);
 }
 
+void TKViewerFormBase::FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> changed)
+{
+    notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
+    notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
+    notifier.OnDataChanged = [this, changed = std::move(changed)](TKDataNotifierBase*) {
+        ShowTitle();
+        changed();
+    };
+}
+
+void TKViewerFormBase::LeaveNotifier(TKDataNotifierBase& notifier)
+{
+    notifier.OnAttached = nullptr;
+    notifier.OnDataChanged = nullptr;
+    notifier.OnDetached = nullptr;
+    notifier.SetDataCenter(nullptr);
+}
+
 QString TKViewerFormBase::GetDescription()
 {
     return FormClassName(*metaObject());

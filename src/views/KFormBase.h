@@ -7,6 +7,7 @@
 // operations of TKFormInterface; ApplyOptions reaches all open forms through it.
 
 #include "sessions/KConnections.h"
+#include "sessions/KDataNotifiers.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -173,6 +174,10 @@ public:
 protected:
     // The data notifiers' attached, changed and detached handlers all show the title.
     void ShowTitle() { setWindowTitle(GetTitle()); }
+    // Every notice of notifier shows the title; a change then runs changed.
+    void FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> changed);
+    // Before the form goes: the notifier leaves its data and calls nothing of the form any more.
+    static void LeaveNotifier(TKDataNotifierBase& notifier);
 
 private:
     friend class TKMonitorFormBase;

@@ -228,10 +228,7 @@ TKF_Monitor_Memory::TKF_Monitor_Memory(QWidget* parent)
 
 TKF_Monitor_Memory::~TKF_Monitor_Memory()
 {
-    m_notifier.OnAttached = nullptr;
-    m_notifier.OnDataChanged = nullptr;
-    m_notifier.OnDetached = nullptr;
-    m_notifier.SetDataCenter(nullptr);
+    LeaveNotifier(m_notifier);
     // The viewers go before the charts they draw on.
     m_history.reset();
     m_physical.reset();
@@ -245,16 +242,13 @@ void TKF_Monitor_Memory::InitializeForm()
     m_physical = std::make_unique<TKMemoryViewerPhysicalChart>(m_physicalChart);
     m_swap = std::make_unique<TKMemoryViewerSwapChart>(m_swapChart);
     TKViewerFormBase::InitializeForm();
-    m_notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDataChanged = [this](TKDataNotifierBase*) {
-        ShowTitle();
+    FollowNotifier(m_notifier, [this] {
         const TKMemoryStat* record = m_notifier.Data();
         m_listViewer.SetData(record);
         m_history->SetData(record);
         m_physical->SetData(record);
         m_swap->SetData(record);
-    };
+    });
 }
 
 void TKF_Monitor_Memory::ApplyOptions()

@@ -1018,10 +1018,7 @@ TKProcessViewerForm<Viewer>::TKProcessViewerForm(QWidget* parent)
 
 template <typename Viewer> TKProcessViewerForm<Viewer>::~TKProcessViewerForm()
 {
-    m_notifier.OnAttached = nullptr;
-    m_notifier.OnDataChanged = nullptr;
-    m_notifier.OnDetached = nullptr;
-    m_notifier.SetDataCenter(nullptr);
+    LeaveNotifier(m_notifier);
 }
 
 template <typename Viewer> void TKProcessViewerForm<Viewer>::InitializeForm()
@@ -1029,12 +1026,7 @@ template <typename Viewer> void TKProcessViewerForm<Viewer>::InitializeForm()
     TKViewerFormBase::InitializeForm();
     m_viewer.Bind(m_list);
     m_list->setAccessibleName(GetTitle());
-    m_notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDataChanged = [this](TKDataNotifierBase*) {
-        ShowTitle();
-        m_viewer.SetData(m_notifier.Data());
-    };
+    FollowNotifier(m_notifier, [this] { m_viewer.SetData(m_notifier.Data()); });
 }
 
 template <typename Viewer> void TKProcessViewerForm<Viewer>::ApplyOptions()

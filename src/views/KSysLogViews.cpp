@@ -383,10 +383,7 @@ TKF_Monitor_SysLog::TKF_Monitor_SysLog(QWidget* parent)
 
 TKF_Monitor_SysLog::~TKF_Monitor_SysLog()
 {
-    m_notifier.OnAttached = nullptr;
-    m_notifier.OnDataChanged = nullptr;
-    m_notifier.OnDetached = nullptr;
-    m_notifier.SetDataCenter(nullptr);
+    LeaveNotifier(m_notifier);
     // The viewers go before the lists they fill.
     m_pages.clear();
 }
@@ -394,12 +391,7 @@ TKF_Monitor_SysLog::~TKF_Monitor_SysLog()
 void TKF_Monitor_SysLog::InitializeForm()
 {
     TKViewerFormBase::InitializeForm();
-    m_notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    m_notifier.OnDataChanged = [this](TKDataNotifierBase*) {
-        ShowTitle();
-        dataChanged();
-    };
+    FollowNotifier(m_notifier, [this] { dataChanged(); });
 }
 
 void TKF_Monitor_SysLog::SetupLog(const QString& path)
