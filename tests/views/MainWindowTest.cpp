@@ -2,7 +2,9 @@
 #include "TestHelpers.h"
 #include "TestMain.h"
 
+#include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
 #include "sessions/dmSessions.h"
 #include "views/KHostsTree.h"
 #include "views/KMainWindow.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -328,6 +331,51 @@ private slots:
         }
         QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
         TKF_Monitor_Container::PollInterval = 10000;
+    }
+
+    // A tool on a group runs on its own hosts, or on every host below it when the user says
+    // so; "Do not ask" is kept and then the option decides.
+    void toolOnAGroup()
+    {
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("ran"));
+        auto* tool = new TKCommandTool;
+        tool->Title = QStringLiteral("note");
+        tool->Program = QStringLiteral("/bin/sh");
+        tool->Parameters = QStringLiteral("-c \"echo $HOST >> %1\"").arg(out);
+        const int index = CommandToolList()->Add(tool);
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        QVERIFY(window->ToolsMenu()->actions().last()->text() == QStringLiteral("note"));
+        window->HostsTree()->FocusNode(find(window->HostsTree(), QStringLiteral("Office")));
+        const auto ran = [&] {
+            QFile file(out);
+            QStringList lines;
+            if (file.open(QIODevice::ReadOnly))
+                lines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            lines.sort();
+            return lines;
+        };
+
+        dialogs->Buttons = {QMessageBox::No, QMessageBox::Yes, QMessageBox::Cancel};
+        dialogs->Checks = {false, true};
+        window->RunToolOnFocused(index);
+        QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QFile::remove(out);
+        QCOMPARE(dialogs->Asked.last(),
+                 QStringLiteral("question: Execute command recursively? [Do not ask agin]"));
+        window->RunToolOnFocused(index);
+        QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.9"}));
+        QFile::remove(out);
+        QVERIFY(GeneralOptions()->DoNotAskRecursiveTool);
+        // No more question; the option (not recursive) decides.
+        window->RunToolOnFocused(index);
+        QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2"}));
+        QCOMPARE(dialogs->Asked.size(), 2);
+        GeneralOptions()->DoNotAskRecursiveTool = false;
+        CommandToolList()->Delete(index);
     }
 
     void closingHidesUntilExit()
