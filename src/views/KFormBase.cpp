@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -49,6 +50,17 @@ void ApplyOptionsToOpenForms()
 {
     for (TKFormInterface* form : OpenForms())
         form->ApplyOptions();
+}
+
+QIcon ThemedIcon(const char* name, QStyle::StandardPixmap fallback)
+{
+    static QHash<QByteArray, QIcon> icons;
+    const QByteArray key = QByteArray(name) + '/' + QByteArray::number(int(fallback));
+    auto found = icons.constFind(key);
+    if (found == icons.constEnd())
+        found = icons.insert(key, QIcon::fromTheme(QString::fromLatin1(name),
+                                                   QApplication::style()->standardIcon(fallback)));
+    return *found;
 }
 
 QString FormClassName(const QMetaObject& meta)

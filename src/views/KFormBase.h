@@ -10,8 +10,10 @@
 #include "sessions/KDataNotifiers.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QWidget>
 
 #include <functional>
@@ -191,6 +193,10 @@ public:
     // Room for category forms to react to their selection; nothing uses it yet.
     virtual void CategoryHook() {}
 };
+
+// The desktop theme's icon of that name, or Qt's own fallback. Made once per name: a theme icon
+// is looked up on disk each time one is made.
+QIcon ThemedIcon(const char* name, QStyle::StandardPixmap fallback);
 
 // The class name without its namespace: "TKF_Monitor_Cpus_Stat".
 QString FormClassName(const QMetaObject& meta);

@@ -2,6 +2,7 @@
 
 #include "config/utHostPolicy.h"
 #include "views/KDialogs.h"
+#include "views/KFormBase.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -59,14 +60,12 @@ public:
 
 QIcon groupIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("folder"),
-                            QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    return ThemedIcon("folder", QStyle::SP_DirIcon);
 }
 
 QIcon hostIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("computer"),
-                            QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    return ThemedIcon("computer", QStyle::SP_ComputerIcon);
 }
 
 bool nameBelow(const TKHostGroupItem* group, const QString& name)

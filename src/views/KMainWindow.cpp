@@ -40,12 +40,6 @@ namespace korva {
 
 namespace {
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name),
-                            QApplication::style()->standardIcon(fallback));
-}
-
 int openMonitorCount()
 {
     int count = 0;
@@ -84,7 +78,7 @@ TKF_Host_Container::TKF_Host_Container(bool withTray)
     m_updateLine->setMargin(4);
     layout->addWidget(m_updateLine);
     m_tabs->setTabPosition(QTabWidget::West);
-    m_tabs->addTab(m_hosts, themed("network-server", QStyle::SP_DriveNetIcon),
+    m_tabs->addTab(m_hosts, ThemedIcon("network-server", QStyle::SP_DriveNetIcon),
                    QStringLiteral("Hosts"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -188,7 +182,7 @@ void TKF_Host_Container::buildActions()
          "Quick Connect",
          "Quick Connect",
          {},
-         themed("network-connect", QStyle::SP_DriveNetIcon),
+         ThemedIcon("network-connect", QStyle::SP_DriveNetIcon),
          [this] { quickConnect(); }},
         {"actFile_CloseAll",
          "Close All",
@@ -203,18 +197,18 @@ void TKF_Host_Container::buildActions()
          "Connect",
          "Connect selected host",
          {},
-         themed("network-connect", QStyle::SP_MediaPlay),
+         ThemedIcon("network-connect", QStyle::SP_MediaPlay),
          [this] {
              if (TKHostItem* host = TKHostsViewerTree::HostOf(m_hosts->currentItem()))
                  OpenHost(*host);
          }},
         {"actHosts_NewGroup", "Create New Group", "Create New Group", QKeySequence(Qt::Key_Insert),
-         themed("folder-new", QStyle::SP_FileDialogNewFolder), [this] { m_hosts->NewGroup(); }},
+         ThemedIcon("folder-new", QStyle::SP_FileDialogNewFolder), [this] { m_hosts->NewGroup(); }},
         {"actHosts_NewHost",
          "Create New Host",
          "Create New Host",
          {},
-         themed("list-add", QStyle::SP_ComputerIcon),
+         ThemedIcon("list-add", QStyle::SP_ComputerIcon),
          [this] { newHost(); }},
         {"actHosts_Rename",
          "Rename",
@@ -223,7 +217,7 @@ void TKF_Host_Container::buildActions()
          {},
          [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
         {"actHosts_Delete", "Delete", "Delete selected group or host", QKeySequence(Qt::Key_Delete),
-         themed("edit-delete", QStyle::SP_TrashIcon), [this] { m_hosts->DeleteFocused(); }},
+         ThemedIcon("edit-delete", QStyle::SP_TrashIcon), [this] { m_hosts->DeleteFocused(); }},
         {"actHosts_MoveToGroup",
          "Move To Group",
          "Move a selected group or host to group",
@@ -232,12 +226,13 @@ void TKF_Host_Container::buildActions()
          [this] { moveToGroup(); }},
         {"actHosts_Properties", "Properties", "Show Properties",
          QKeySequence(Qt::ALT | Qt::Key_Return),
-         themed("document-properties", QStyle::SP_FileDialogInfoView), [this] { properties(); }},
+         ThemedIcon("document-properties", QStyle::SP_FileDialogInfoView),
+         [this] { properties(); }},
         {"actView_Options",
          "Options",
          "Show Options",
          {},
-         themed("preferences-system", QStyle::SP_FileDialogContentsView),
+         ThemedIcon("preferences-system", QStyle::SP_FileDialogContentsView),
          [] {}},
         {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
         {"actWindow_MinimizeAll",
@@ -247,7 +242,7 @@ void TKF_Host_Container::buildActions()
          {},
          [] { TKMultipleFormList::Instance().MinimizeAll(); }},
         {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
-         themed("help-contents", QStyle::SP_DialogHelpButton),
+         ThemedIcon("help-contents", QStyle::SP_DialogHelpButton),
          [this] { openAddress(this, "help_url"); }},
         {"actHelp_Homepage",
          "Korva Homepage",
@@ -378,10 +373,11 @@ void TKF_Host_Container::buildTray(bool withTray)
     m_trayLeft = new QMenu(this);
     if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(QApplication::windowIcon().isNull()
-                                     ? themed("utilities-system-monitor", QStyle::SP_ComputerIcon)
-                                     : QApplication::windowIcon(),
-                                 this);
+    m_tray =
+        new QSystemTrayIcon(QApplication::windowIcon().isNull()
+                                ? ThemedIcon("utilities-system-monitor", QStyle::SP_ComputerIcon)
+                                : QApplication::windowIcon(),
+                            this);
     m_tray->setToolTip(QStringLiteral("Korva"));
     m_tray->setContextMenu(m_trayRight);
     connect(m_tray, &QSystemTrayIcon::activated, this,
@@ -482,10 +478,10 @@ void TKF_Host_Container::updateStatus()
 {
     QTreeWidgetItem* node = m_hosts->currentItem();
     if (TKHostGroupItem* group = TKHostsViewerTree::GroupOf(node)) {
-        m_statusImage->setPixmap(themed("folder", QStyle::SP_DirIcon).pixmap(16, 16));
+        m_statusImage->setPixmap(ThemedIcon("folder", QStyle::SP_DirIcon).pixmap(16, 16));
         m_statusText->setText(group->Name);
     } else if (TKHostItem* host = TKHostsViewerTree::HostOf(node)) {
-        m_statusImage->setPixmap(themed("computer", QStyle::SP_ComputerIcon).pixmap(16, 16));
+        m_statusImage->setPixmap(ThemedIcon("computer", QStyle::SP_ComputerIcon).pixmap(16, 16));
         m_statusText->setText(host->Description);
     } else {
         m_statusImage->clear();

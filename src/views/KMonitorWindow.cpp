@@ -40,12 +40,6 @@ namespace {
 
 const QString kMessages = QStringLiteral("/var/log/messages");
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name),
-                            QApplication::style()->standardIcon(fallback));
-}
-
 // A one-line label that ends in an ellipsis when its text does not fit.
 class TKElidedLabel : public QLabel {
 public:
@@ -70,25 +64,25 @@ QIcon ViewIcon(const TKFormClass* formClass)
 {
     const QString name = formClass ? formClass->ClassName : QString();
     if (name == u"TKF_Monitor_System")
-        return themed("computer", QStyle::SP_ComputerIcon);
+        return ThemedIcon("computer", QStyle::SP_ComputerIcon);
     if (name == u"TKF_Monitor_Cpus_Stat")
-        return themed("cpu", QStyle::SP_DriveCDIcon);
+        return ThemedIcon("cpu", QStyle::SP_DriveCDIcon);
     if (name.startsWith(u"TKF_Monitor_Process"))
-        return themed("system-run", QStyle::SP_MediaPlay);
+        return ThemedIcon("system-run", QStyle::SP_MediaPlay);
     if (name == u"TKF_Monitor_Network_Info")
-        return themed("network-wired", QStyle::SP_DriveNetIcon);
+        return ThemedIcon("network-wired", QStyle::SP_DriveNetIcon);
     if (name == u"TKF_Monitor_Memory")
-        return themed("media-flash", QStyle::SP_DriveFDIcon);
+        return ThemedIcon("media-flash", QStyle::SP_DriveFDIcon);
     if (name == u"TKF_Monitor_Disk_Info")
-        return themed("drive-harddisk", QStyle::SP_DriveHDIcon);
+        return ThemedIcon("drive-harddisk", QStyle::SP_DriveHDIcon);
     if (name == u"TKF_Monitor_DevicesInfo")
-        return themed("preferences-desktop-peripherals", QStyle::SP_DesktopIcon);
+        return ThemedIcon("preferences-desktop-peripherals", QStyle::SP_DesktopIcon);
     if (name == u"TKF_Alert_List" || name == u"TKF_Alert_HistoryList")
-        return themed("dialog-warning", QStyle::SP_MessageBoxWarning);
+        return ThemedIcon("dialog-warning", QStyle::SP_MessageBoxWarning);
     if (name == u"TKF_Report_List")
-        return themed("x-office-document", QStyle::SP_FileDialogDetailedView);
+        return ThemedIcon("x-office-document", QStyle::SP_FileDialogDetailedView);
     if (name == u"TKF_Monitor_SysLog")
-        return themed("text-x-generic", QStyle::SP_FileIcon);
+        return ThemedIcon("text-x-generic", QStyle::SP_FileIcon);
     return {};
 }
 
@@ -582,15 +576,15 @@ void TKF_Monitor_Container::buildActions()
         return a;
     };
     QAction* newAlert = action("actHost_CreateAlert", "New Alert", "Create a new alert",
-                               themed("dialog-warning", QStyle::SP_MessageBoxWarning));
+                               ThemedIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
     QAction* newReport = action("actHost_CreateReport", "New Report", "Create a new report",
-                                themed("x-office-document", QStyle::SP_FileDialogDetailedView));
+                                ThemedIcon("x-office-document", QStyle::SP_FileDialogDetailedView));
     // The alert and report wizards are other windows of the console; their actions wake up
     // when those windows are part of the build.
     newAlert->setEnabled(false);
     newReport->setEnabled(false);
     QAction* newLog = action("actHost_CreateLog", "New Syslog", "Create a new log",
-                             themed("text-x-generic", QStyle::SP_FileIcon));
+                             ThemedIcon("text-x-generic", QStyle::SP_FileIcon));
     connect(newLog, &QAction::triggered, this, [this] {
         if (m_category)
             m_category->AddRemoteLog();
@@ -603,12 +597,12 @@ void TKF_Monitor_Container::buildActions()
     connect(setup, &QAction::triggered, this,
             [this] { Dialogs().PrinterSetup(this, CurrentPrinter()); });
     QAction* print = action("actFile_Print", "Print", "Print monitor window",
-                            themed("document-print", QStyle::SP_DialogSaveButton));
+                            ThemedIcon("document-print", QStyle::SP_DialogSaveButton));
     connect(print, &QAction::triggered, this, [this] { PrintForm(CurrentPrinter()); });
     QAction* closeAction = action("actFile_CloseMonitor", "Close", "Stop monitoring and close");
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     QAction* options = action("actView_Options", "Options", "Show options",
-                              themed("preferences-system", QStyle::SP_FileDialogInfoView));
+                              ThemedIcon("preferences-system", QStyle::SP_FileDialogInfoView));
     connect(options, &QAction::triggered, this, [this] { TKF_Options::Run(this); });
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
@@ -796,10 +790,11 @@ void TKF_Monitor_Container::setStateIcon(int image)
         return;
     // Made once: a theme icon is read from disk and decoded each time it is made.
     static const QPixmap offline =
-        themed("network-offline", QStyle::SP_MessageBoxCritical).pixmap(16, 16);
+        ThemedIcon("network-offline", QStyle::SP_MessageBoxCritical).pixmap(16, 16);
     static const QPixmap busy =
-        themed("network-transmit-receive", QStyle::SP_BrowserReload).pixmap(16, 16);
-    static const QPixmap idle = themed("network-idle", QStyle::SP_DialogApplyButton).pixmap(16, 16);
+        ThemedIcon("network-transmit-receive", QStyle::SP_BrowserReload).pixmap(16, 16);
+    static const QPixmap idle =
+        ThemedIcon("network-idle", QStyle::SP_DialogApplyButton).pixmap(16, 16);
     m_status[0]->setPixmap(image == 1 ? offline : image == 3 ? busy : idle);
     m_status[0]->setProperty("image", image);
 }
