@@ -260,6 +260,26 @@ TChartOption CurrentChartOption(TKChartKind kind);
 // The record's value colour i, black when the record has fewer.
 uint32_t ValueColor(const TChartOption& option, int i);
 
+// What every chart viewer holds: its chart, with the x window 0..300, and the option record of
+// its chart kind, read again by each ApplyChartOptions. Base is the viewer base of its records.
+template <typename Base, TKChartKind Kind> class TKChartViewer : public Base {
+public:
+    explicit TKChartViewer(TKChartBase* chart) : m_chart(chart), m_option(CurrentChartOption(Kind))
+    {
+        m_chart->SetXRange(0, 300);
+    }
+    virtual void ApplyChartOptions()
+    {
+        m_option = CurrentChartOption(Kind);
+        korva::ApplyChartOptions(*m_chart, m_option);
+    }
+    TKChartBase* Chart() const { return m_chart; }
+
+protected:
+    TKChartBase* m_chart;
+    TChartOption m_option;
+};
+
 // One class per viewer kind, so each can be told apart.
 class TKChartCpuStat : public TKChartBase {
     Q_OBJECT

@@ -37,16 +37,9 @@ double valueOf(const TKCpuStatPItem& r, int i)
 // --- chart viewers -------------------------------------------------------------------------------
 
 TKCpuStatViewerCBBase::TKCpuStatViewerCBBase(TKChartBase* chart, int processor)
-    : m_chart(chart), m_processor(processor), m_option(CurrentChartOption(ckCpu))
+    : TKChartViewer(chart), m_processor(processor)
 {
-    m_chart->SetXRange(0, 300);
     m_chart->SetYRange(-5, 105);
-}
-
-void TKCpuStatViewerCBBase::ApplyChartOptions()
-{
-    m_option = CurrentChartOption(ckCpu);
-    korva::ApplyChartOptions(*m_chart, m_option);
 }
 
 TKCpuStatPItem TKCpuStatViewerCBBase::Values() const

@@ -17,11 +17,9 @@ namespace korva {
 class TKPanelBox;
 
 // A chart viewer of one processor (-1: all together), styled by the "Cpu chart" options.
-class TKCpuStatViewerCBBase : public TKCpuStatPViewerBase {
+class TKCpuStatViewerCBBase : public TKChartViewer<TKCpuStatPViewerBase, ckCpu> {
 public:
     TKCpuStatViewerCBBase(TKChartBase* chart, int processor);
-    virtual void ApplyChartOptions();
-    TKChartBase* Chart() const { return m_chart; }
     int Processor() const { return m_processor; }
 
 protected:
@@ -29,9 +27,7 @@ protected:
     TKCpuStatPItem Values() const;
     void SetSeriesTitles(bool history);
     void AddLines();
-    TKChartBase* m_chart;
     int m_processor;
-    TChartOption m_option;
 };
 
 class TKCpuStatViewerHistoryGraph : public TKCpuStatViewerCBBase {

@@ -38,17 +38,9 @@ int64_t issuedSince(int64_t previous, int64_t current)
 
 // --- chart viewers -------------------------------------------------------------------------------
 
-TKPartitionViewerCBBase::TKPartitionViewerCBBase(TKChartBase* chart)
-    : m_chart(chart), m_option(CurrentChartOption(ckDisk))
+TKPartitionViewerCBBase::TKPartitionViewerCBBase(TKChartBase* chart) : TKChartViewer(chart)
 {
-    m_chart->SetXRange(0, 300);
     m_chart->SetYRange(0, 1048576);
-}
-
-void TKPartitionViewerCBBase::ApplyChartOptions()
-{
-    m_option = CurrentChartOption(ckDisk);
-    korva::ApplyChartOptions(*m_chart, m_option);
 }
 
 TKPartitionViewerStatChart::TKPartitionViewerStatChart(TKChartBase* chart, const TKText& mount,

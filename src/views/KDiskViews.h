@@ -18,15 +18,9 @@ namespace korva {
 class TKPanelBox;
 
 // A chart viewer styled by the "Disk chart" options.
-class TKPartitionViewerCBBase : public TKDiskPartitionViewerBase {
+class TKPartitionViewerCBBase : public TKChartViewer<TKDiskPartitionViewerBase, ckDisk> {
 public:
     explicit TKPartitionViewerCBBase(TKChartBase* chart);
-    virtual void ApplyChartOptions();
-    TKChartBase* Chart() const { return m_chart; }
-
-protected:
-    TKChartBase* m_chart;
-    TChartOption m_option;
 };
 
 // The read and write I/Os one partition issued since the refresh before. The agent reports

@@ -46,17 +46,9 @@ int MemoryUsedPercent(int64_t total, int64_t free)
 
 // --- chart viewers -------------------------------------------------------------------------------
 
-TKMemoryViewerCBBase::TKMemoryViewerCBBase(TKChartBase* chart)
-    : m_chart(chart), m_option(CurrentChartOption(ckMemory))
+TKMemoryViewerCBBase::TKMemoryViewerCBBase(TKChartBase* chart) : TKChartViewer(chart)
 {
-    m_chart->SetXRange(0, 300);
     m_chart->SetYRange(0, 1048576);
-}
-
-void TKMemoryViewerCBBase::ApplyChartOptions()
-{
-    m_option = CurrentChartOption(ckMemory);
-    korva::ApplyChartOptions(*m_chart, m_option);
 }
 
 TKMemoryViewerHistoryChart::TKMemoryViewerHistoryChart(TKChartBase* chart)

@@ -18,15 +18,9 @@ namespace korva {
 int MemoryUsedPercent(int64_t total, int64_t free);
 
 // A chart viewer styled by the "Memory chart" options.
-class TKMemoryViewerCBBase : public TKMemoryViewerBase {
+class TKMemoryViewerCBBase : public TKChartViewer<TKMemoryViewerBase, ckMemory> {
 public:
     explicit TKMemoryViewerCBBase(TKChartBase* chart);
-    virtual void ApplyChartOptions();
-    TKChartBase* Chart() const { return m_chart; }
-
-protected:
-    TKChartBase* m_chart;
-    TChartOption m_option;
 };
 
 // Used physical memory and swap in KB. The y axis follows the data: any server today uses far

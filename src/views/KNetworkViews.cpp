@@ -52,18 +52,6 @@ int64_t NetDevDelta(const TKNetDeviceStatItem& r, int i)
 
 // --- chart viewers -------------------------------------------------------------------------------
 
-TKNetDevStatViewerCBBase::TKNetDevStatViewerCBBase(TKChartBase* chart)
-    : m_chart(chart), m_option(CurrentChartOption(ckNetwork))
-{
-    m_chart->SetXRange(0, 300);
-}
-
-void TKNetDevStatViewerCBBase::ApplyChartOptions()
-{
-    m_option = CurrentChartOption(ckNetwork);
-    korva::ApplyChartOptions(*m_chart, m_option);
-}
-
 void TKNetDevStatViewerCBBase::AddLines()
 {
     for (const QString& name : kLines)

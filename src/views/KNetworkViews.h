@@ -22,18 +22,14 @@ class TKPanelBox;
 int64_t NetDevDelta(const TKNetDeviceStatItem& record, int i);
 
 // A chart viewer styled by the "Network chart" options.
-class TKNetDevStatViewerCBBase : public TKNetDevStatViewerBase {
+class TKNetDevStatViewerCBBase : public TKChartViewer<TKNetDevStatViewerBase, ckNetwork> {
 public:
-    explicit TKNetDevStatViewerCBBase(TKChartBase* chart);
-    virtual void ApplyChartOptions();
-    TKChartBase* Chart() const { return m_chart; }
+    using TKChartViewer::TKChartViewer;
 
 protected:
     void AddLines();
     void SetSeriesTitles();
     void SetSeriesColors();
-    TKChartBase* m_chart;
-    TChartOption m_option;
 };
 
 // One interface's send and receive bytes per refresh.

@@ -31,17 +31,9 @@ QString text(const TKText& t)
 
 // --- load history --------------------------------------------------------------------------------
 
-TKLoadAvgViewerCBBase::TKLoadAvgViewerCBBase(TKChartBase* chart)
-    : m_chart(chart), m_option(CurrentChartOption(ckLoad))
+TKLoadAvgViewerCBBase::TKLoadAvgViewerCBBase(TKChartBase* chart) : TKChartViewer(chart)
 {
-    m_chart->SetXRange(0, 300);
     m_chart->SetYRange(-5, 105);
-}
-
-void TKLoadAvgViewerCBBase::ApplyChartOptions()
-{
-    m_option = CurrentChartOption(ckLoad);
-    korva::ApplyChartOptions(*m_chart, m_option);
 }
 
 TKLoadAvgViewerHistoryChart::TKLoadAvgViewerHistoryChart(TKChartBase* chart)

@@ -19,15 +19,9 @@ class QTreeWidget;
 namespace korva {
 
 // A chart viewer styled by the "System load chart" options.
-class TKLoadAvgViewerCBBase : public TKLoadAvgViewerBase {
+class TKLoadAvgViewerCBBase : public TKChartViewer<TKLoadAvgViewerBase, ckLoad> {
 public:
     explicit TKLoadAvgViewerCBBase(TKChartBase* chart);
-    virtual void ApplyChartOptions();
-    TKChartBase* Chart() const { return m_chart; }
-
-protected:
-    TKChartBase* m_chart;
-    TChartOption m_option;
 };
 
 class TKLoadAvgViewerHistoryChart : public TKLoadAvgViewerCBBase {
