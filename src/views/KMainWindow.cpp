@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHostInfo>
 #include <QLabel>
 #include <QMenu>
@@ -669,7 +670,17 @@ void TKF_Host_Container::quickConnect()
 TKF_About::TKF_About(QWidget* parent) : TKDialogFormBase(parent), m_text(new QLabel)
 {
     setWindowTitle(QStringLiteral("About..."));
-    auto* layout = new QVBoxLayout(this);
+    setMinimumWidth(420);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(18, 18, 18, 12);
+    outer->setSpacing(18);
+    auto* logo = new QLabel;
+    logo->setPixmap(ThemedIcon("utilities-system-monitor", QStyle::SP_ComputerIcon).pixmap(64, 64));
+    logo->setAlignment(Qt::AlignTop);
+    outer->addWidget(logo);
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(8);
+    outer->addLayout(layout, 1);
     auto* product = new QLabel(QStringLiteral("Korva"));
     QFont big = product->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
