@@ -62,6 +62,8 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
 {
     std::string section;
     int lineNumber = 0;
+    // Where the TLS keys were set, for errors only found at the end.
+    int certificateLine = 0, keyLine = 0, requireLine = 0;
     for (std::string_view line : split(text, '\n')) {
         ++lineNumber;
         line = trim(line);
@@ -127,10 +129,29 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             ok = parseInt(value, 1, 1024, config.maxUnsentMiB);
         else if (key == "share_window_ms")
             ok = parseInt(value, 0, 10000, config.shareWindowMs);
-        else
+        else if (key == "tls_certificate") {
+            ok = !(config.tlsCertificate = std::string(value)).empty();
+            certificateLine = lineNumber;
+        } else if (key == "tls_key") {
+            ok = !(config.tlsKey = std::string(value)).empty();
+            keyLine = lineNumber;
+        } else if (key == "require_tls") {
+            ok = parseBool(value, config.requireTls);
+            requireLine = lineNumber;
+        } else
             return fail("unknown key " + key);
         if (!ok)
             return fail("bad value for " + key + ": " + std::string(value));
+    }
+    if (config.tlsCertificate.empty() != config.tlsKey.empty()) {
+        error = certificateLine
+                    ? format("line %d: tls_certificate needs tls_key too", certificateLine)
+                    : format("line %d: tls_key needs tls_certificate too", keyLine);
+        return false;
+    }
+    if (config.requireTls && config.tlsCertificate.empty()) {
+        error = format("line %d: require_tls needs tls_certificate and tls_key", requireLine);
+        return false;
     }
     if (config.users.empty()) {
         error = "no user configured in [users]; there is no built-in login";

@@ -26,6 +26,9 @@ struct Config {
     int workers = 0;         // threads for commands and password checks; 0: one per processor
     int maxUnsentMiB = 8;    // output waiting for a slow reader before its commands wait
     int shareWindowMs = 250; // one plist reading serves other connections for this long
+    // TLS: both files or neither; without them starttls is refused.
+    std::string tlsCertificate, tlsKey;
+    bool requireTls = false;                  // auth only inside TLS
     std::map<std::string, std::string> users; // name -> crypt(3) hash
 };
 

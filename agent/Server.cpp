@@ -7,6 +7,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -14,14 +16,39 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 namespace korva::agent {
 
+namespace {
+
+enum class Tls {
+    Plain,
+    Starting,  // "220 Ready to start TLS" is on its way; nothing more is read in plain
+    Handshake, // SSL_accept runs
+    Active,
+};
+
+constexpr ssize_t kWouldBlock = -1;
+constexpr ssize_t kGone = -2;
+
+} // namespace
+
 struct Server::Connection {
     int fd = -1;
-    Session session; // a worker's alone while busy
+    SSL* ssl = nullptr;
+    Tls tls = Tls::Plain;
+    bool tlsFailed = false; // after a fatal TLS error no close_notify may be sent
+    // The poll event a blocked TLS read (or the handshake) and a blocked TLS write wait for:
+    // either may need the other direction.
+    short readWaitsFor = POLLIN;
+    short writeWaitsFor = POLLOUT;
+    bool mayRead = false;    // this round of poll asked for its input
+    bool readNow = false;    // OpenSSL holds decrypted input that poll cannot see
+    bool triedLogin = false; // an auth was taken: starttls comes too late
+    Session session;         // a worker's alone while busy
     std::string in;
     std::string out;
     std::size_t outSent = 0;
@@ -42,8 +69,9 @@ int workerThreads(const Config& config)
 
 } // namespace
 
-Server::Server(const Config& config, Commands& commands)
-    : m_config(config), m_commands(commands), m_maxUnsent(std::size_t(config.maxUnsentMiB) << 20),
+Server::Server(const Config& config, Commands& commands, SSL_CTX* tls)
+    : m_config(config), m_commands(commands), m_tls(tls),
+      m_maxUnsent(std::size_t(config.maxUnsentMiB) << 20),
       m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_workers(
           std::make_unique<Workers>(workerThreads(config), std::max(1, workerThreads(config) / 2)))
@@ -160,6 +188,7 @@ void Server::run()
         fds.push_back({m_wakeFd, POLLIN, 0});
         for (int fd : m_listenFds)
             fds.push_back({fd, POLLIN, 0});
+        bool readNow = false;
         for (const ConnectionPtr& c : m_connections) {
             nextDeadline = std::min(nextDeadline, c->lastActive + m_config.idleTimeout);
             if (c->loginDeadline > 0)
@@ -170,15 +199,26 @@ void Server::run()
                 nextDeadline = std::min(nextDeadline, c->holdUntil);
             short events = 0;
             // Back-pressure: no reading while a reply is held, while much input waits for a
-            // running command, or while too much output waits for the reader.
-            if (c->holdUntil == 0 && !c->closeAfterFlush && c->in.size() < kMaxQueuedInput &&
-                unsent(*c) <= m_maxUnsent)
-                events |= POLLIN;
-            if (c->holdUntil == 0 && unsent(*c) > 0)
-                events |= POLLOUT;
+            // running command, or while too much output waits for the reader. Nothing is read
+            // between starttls and the handshake.
+            c->mayRead = c->tls != Tls::Starting && c->holdUntil == 0 && !c->closeAfterFlush &&
+                         c->in.size() < kMaxQueuedInput && unsent(*c) <= m_maxUnsent;
+            c->readNow = false;
+            if (c->tls == Tls::Handshake) {
+                events = c->readWaitsFor;
+            } else {
+                if (c->mayRead)
+                    events |= c->ssl ? c->readWaitsFor : short(POLLIN);
+                if (c->holdUntil == 0 && unsent(*c) > 0)
+                    events |= c->ssl ? c->writeWaitsFor : short(POLLOUT);
+                // Input OpenSSL has already decrypted is read without waiting for the socket.
+                if (c->mayRead && c->tls == Tls::Active && SSL_pending(c->ssl) > 0)
+                    readNow = c->readNow = true;
+            }
             fds.push_back({c->fd, events, 0});
         }
-        const int timeoutMs = int(std::ceil(std::max(0.0, nextDeadline - now) * 1000.0));
+        const int timeoutMs =
+            readNow ? 0 : int(std::ceil(std::max(0.0, nextDeadline - now) * 1000.0));
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
@@ -195,9 +235,17 @@ void Server::run()
         for (std::size_t i = m_connections.size(); i-- > 0;) {
             const short revents = fds[first + i].revents;
             const ConnectionPtr c = m_connections[i];
-            if (revents & (POLLIN | POLLHUP | POLLERR))
+            if (c->tls == Tls::Handshake) {
+                if (revents)
+                    handshake(*c);
+                continue;
+            }
+            const short readEvent = c->ssl ? c->readWaitsFor : short(POLLIN);
+            const short writeEvent = c->ssl ? c->writeWaitsFor : short(POLLOUT);
+            if ((c->mayRead && (revents & readEvent)) || (revents & (POLLHUP | POLLERR)) ||
+                c->readNow)
                 readFrom(c);
-            if (c->fd >= 0 && (revents & POLLOUT)) {
+            if (c->fd >= 0 && (revents & writeEvent)) {
                 flush(*c);
                 // Output drained below the limit: the commands read meanwhile may go on.
                 processInput(c);
@@ -262,30 +310,29 @@ void Server::readFrom(const ConnectionPtr& cp)
 {
     Connection& c = *cp;
     char buf[65536];
-    for (;;) {
-        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
-        if (n > 0) {
-            c.lastActive = monotonicSeconds();
-            std::size_t used = 0;
-            if (!c.busy && c.session.uploadRemaining > 0 && c.in.empty())
-                used = m_commands.upload(c.session, buf, std::size_t(n));
-            c.in.append(buf + used, std::size_t(n) - used);
-            processInput(cp);
-            if (c.fd < 0 || c.closeAfterFlush || c.holdUntil > 0 || c.busy ||
-                c.in.size() >= kMaxQueuedInput || unsent(c) > m_maxUnsent)
-                break;
-            if (std::size_t(n) < sizeof buf)
-                break;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    std::size_t total = 0;
+    while (c.tls != Tls::Starting) {
+        const ssize_t n = receive(c, buf, sizeof buf);
+        if (n == kWouldBlock)
             break;
-        // The peer closed or the connection failed.
-        ::close(c.fd);
-        c.fd = -1;
-        return;
+        if (n == kGone) {
+            drop(c);
+            return;
+        }
+        c.lastActive = monotonicSeconds();
+        std::size_t used = 0;
+        if (!c.busy && c.session.uploadRemaining > 0 && c.in.empty())
+            used = m_commands.upload(c.session, buf, std::size_t(n));
+        c.in.append(buf + used, std::size_t(n) - used);
+        total += std::size_t(n);
+        processInput(cp);
+        if (c.fd < 0 || c.closeAfterFlush || c.holdUntil > 0 || c.busy ||
+            c.in.size() >= kMaxQueuedInput || unsent(c) > m_maxUnsent)
+            break;
+        // The kernel has no more for now; TLS hands out one record per read, so its reads go
+        // on up to a buffer's worth per round, leaving the rest to the next one.
+        if (c.ssl ? total >= sizeof buf : std::size_t(n) < sizeof buf)
+            break;
     }
     flush(c);
 }
@@ -295,7 +342,7 @@ void Server::processInput(const ConnectionPtr& cp)
     Connection& c = *cp;
     std::size_t pos = 0;
     while (c.fd >= 0 && !c.closeAfterFlush && c.holdUntil == 0 && !c.busy &&
-           unsent(c) <= m_maxUnsent) {
+           c.tls != Tls::Starting && unsent(c) <= m_maxUnsent) {
         if (c.session.uploadRemaining > 0) {
             pos += m_commands.upload(c.session, c.in.data() + pos, c.in.size() - pos);
             if (c.session.uploadRemaining > 0)
@@ -321,6 +368,10 @@ void Server::processInput(const ConnectionPtr& cp)
             break;
         }
         handleLine(cp, line);
+        // Whatever came after starttls in plain is dropped, not run inside TLS: a man in the
+        // middle could have put it there.
+        if (c.tls == Tls::Starting)
+            pos = c.in.size();
     }
     c.in.erase(0, pos);
 }
@@ -335,7 +386,29 @@ void Server::handleLine(const ConnectionPtr& c, std::string_view line)
         c->closeAfterFlush = true;
         return;
     }
+    if (word == "starttls") {
+        if (blank != std::string_view::npos)
+            replyLine(c->out, 501, "Usage: starttls");
+        else if (!m_tls)
+            replyLine(c->out, 502, "TLS is not available");
+        else if (c->tls != Tls::Plain)
+            replyLine(c->out, 503, "TLS is already active");
+        else if (c->triedLogin)
+            replyLine(c->out, 503, "starttls must come before auth");
+        else {
+            replyLine(c->out, 220, "Ready to start TLS");
+            c->tls = Tls::Starting; // the handshake begins once the reply is sent
+        }
+        return;
+    }
     if (word == "auth") {
+        // Not a failed login: the client may still turn to TLS on this connection.
+        if (m_config.requireTls && c->tls != Tls::Active) {
+            replyLine(c->out, 530, "Encryption required: send starttls first");
+            std::fprintf(stderr, "korva-agent: %s: auth without TLS refused\n", s.peer.c_str());
+            return;
+        }
+        c->triedLogin = true;
         // "auth USER PASSWORD": the password is everything after the user and one blank.
         const std::string_view rest =
             blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
@@ -479,21 +552,16 @@ void Server::loginResult(Connection& c, bool ok, const std::string& user)
 void Server::flush(Connection& c)
 {
     // A held reply stays unsent until its time.
-    while (c.fd >= 0 && c.holdUntil == 0 && c.outSent < c.out.size()) {
-        const ssize_t n =
-            ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL);
-        if (n > 0) {
-            c.outSent += std::size_t(n);
-            c.lastActive = monotonicSeconds();
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    while (c.fd >= 0 && c.holdUntil == 0 && c.tls != Tls::Handshake && c.outSent < c.out.size()) {
+        const ssize_t n = transmit(c, c.out.data() + c.outSent, c.out.size() - c.outSent);
+        if (n == kWouldBlock)
             break;
-        } else {
-            ::close(c.fd);
-            c.fd = -1;
+        if (n == kGone) {
+            drop(c);
             return;
         }
+        c.outSent += std::size_t(n);
+        c.lastActive = monotonicSeconds();
     }
     if (c.outSent == c.out.size()) {
         c.out.clear();
@@ -506,16 +574,22 @@ void Server::flush(Connection& c)
         c.overSince = 0;
     else if (c.overSince == 0)
         c.overSince = monotonicSeconds();
+    if (c.fd >= 0 && c.tls == Tls::Starting && unsent(c) == 0)
+        beginHandshake(c);
 }
 
 void Server::close(std::size_t index, const char* farewell)
 {
     const ConnectionPtr c = m_connections[index];
     if (c->fd >= 0) {
-        if (farewell) [[maybe_unused]]
-            auto n = ::send(c->fd, farewell, std::strlen(farewell), MSG_NOSIGNAL);
-        ::close(c->fd);
-        c->fd = -1;
+        // In plain, or through TLS once it runs and no earlier write of it waits half done;
+        // during the handshake the peer could not read it.
+        if (farewell && (c->tls == Tls::Plain || c->tls == Tls::Starting)) {
+            [[maybe_unused]] auto n = ::send(c->fd, farewell, std::strlen(farewell), MSG_NOSIGNAL);
+        } else if (farewell && c->tls == Tls::Active && unsent(*c) == 0) {
+            transmit(*c, farewell, std::strlen(farewell));
+        }
+        drop(*c);
     }
     // A running command still owns the session; it is cleaned up when the command returns.
     if (!c->busy)
@@ -524,6 +598,129 @@ void Server::close(std::size_t index, const char* farewell)
     if (counted != m_perAddress.end() && --counted->second <= 0)
         m_perAddress.erase(counted);
     m_connections.erase(m_connections.begin() + std::ptrdiff_t(index));
+}
+
+ssize_t Server::receive(Connection& c, char* data, std::size_t size)
+{
+    if (!c.ssl) {
+        for (;;) {
+            const ssize_t n = ::recv(c.fd, data, size, 0);
+            if (n > 0)
+                return n;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return kWouldBlock;
+            return kGone;
+        }
+    }
+    ERR_clear_error();
+    const int n = SSL_read(c.ssl, data, int(std::min<std::size_t>(size, INT_MAX)));
+    if (n > 0) {
+        c.readWaitsFor = POLLIN;
+        return n;
+    }
+    return tlsTrouble(c, n, c.readWaitsFor, "read");
+}
+
+ssize_t Server::transmit(Connection& c, const char* data, std::size_t size)
+{
+    if (!c.ssl) {
+        for (;;) {
+            const ssize_t n = ::send(c.fd, data, size, MSG_NOSIGNAL);
+            if (n > 0)
+                return n;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return kWouldBlock;
+            return kGone;
+        }
+    }
+    // A write that would block is tried again with the same bytes, which may have moved and
+    // grown meanwhile (the context allows both).
+    ERR_clear_error();
+    const int n = SSL_write(c.ssl, data, int(std::min<std::size_t>(size, INT_MAX)));
+    if (n > 0) {
+        c.writeWaitsFor = POLLOUT;
+        return n;
+    }
+    return tlsTrouble(c, n, c.writeWaitsFor, "write");
+}
+
+ssize_t Server::tlsTrouble(Connection& c, int result, short& waitsFor, const char* what)
+{
+    const int error = SSL_get_error(c.ssl, result);
+    switch (error) {
+    case SSL_ERROR_WANT_READ:
+        waitsFor = POLLIN;
+        return kWouldBlock;
+    case SSL_ERROR_WANT_WRITE:
+        waitsFor = POLLOUT;
+        return kWouldBlock;
+    case SSL_ERROR_ZERO_RETURN: // the peer's close_notify
+        return kGone;
+    default:
+        break;
+    }
+    c.tlsFailed = true;
+    const std::string reason = error == SSL_ERROR_SYSCALL && errno != 0 ? std::strerror(errno)
+                               : error == SSL_ERROR_SYSCALL             ? "connection closed"
+                                                                        : tlsErrorText();
+    ERR_clear_error();
+    std::fprintf(stderr, "korva-agent: %s: TLS %s failed: %s\n", c.session.peer.c_str(), what,
+                 reason.c_str());
+    return kGone;
+}
+
+void Server::beginHandshake(Connection& c)
+{
+    ERR_clear_error();
+    c.ssl = SSL_new(m_tls);
+    if (!c.ssl || SSL_set_fd(c.ssl, c.fd) != 1) {
+        std::fprintf(stderr, "korva-agent: %s: cannot start TLS: %s\n", c.session.peer.c_str(),
+                     tlsErrorText().c_str());
+        c.tlsFailed = true;
+        drop(c);
+        return;
+    }
+    SSL_set_accept_state(c.ssl);
+    c.tls = Tls::Handshake;
+    c.readWaitsFor = POLLIN;
+    handshake(c);
+}
+
+void Server::handshake(Connection& c)
+{
+    ERR_clear_error();
+    const int result = SSL_accept(c.ssl);
+    if (result == 1) {
+        // As after the greeting: the client sends auth next.
+        c.tls = Tls::Active;
+        c.readWaitsFor = POLLIN;
+        c.writeWaitsFor = POLLOUT;
+        c.lastActive = monotonicSeconds();
+        return;
+    }
+    if (tlsTrouble(c, result, c.readWaitsFor, "handshake") == kGone)
+        drop(c);
+}
+
+void Server::drop(Connection& c)
+{
+    if (c.ssl) {
+        // Best effort: a close_notify if the socket takes it now, no waiting for the peer's.
+        if (c.tls == Tls::Active && !c.tlsFailed) {
+            ERR_clear_error();
+            SSL_shutdown(c.ssl);
+        }
+        ERR_clear_error();
+        SSL_free(c.ssl);
+        c.ssl = nullptr;
+    }
+    if (c.fd >= 0)
+        ::close(c.fd);
+    c.fd = -1;
 }
 
 } // namespace korva::agent

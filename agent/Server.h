@@ -4,9 +4,12 @@
 // schedules; commands that read /proc or files and password checks run on a small pool of
 // workers, one at a time per connection so its replies keep their order. Enforces login,
 // connection, line, output and idle limits and slows down repeated failed logins per peer.
+// Connections may turn to TLS with starttls before logging in; only this thread touches their
+// TLS state.
 
 #include "Commands.h"
 #include "Config.h"
+#include "Tls.h"
 #include "Workers.h"
 
 #include <atomic>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace korva::agent {
@@ -28,7 +32,8 @@ public:
     // Addresses remembered for having logged in, for the slots kept for them.
     static constexpr std::size_t kMaxKnownAddresses = 4096;
 
-    Server(const Config& config, Commands& commands);
+    // tls: the server context for starttls; null when the agent has no certificate.
+    Server(const Config& config, Commands& commands, SSL_CTX* tls = nullptr);
     ~Server();
 
     // Binds every listen address; false with error on failure. Ports actually bound (port 0
@@ -68,10 +73,20 @@ private:
     void loginResult(Connection& c, bool ok, const std::string& user);
     void flush(Connection& c);
     void close(std::size_t index, const char* farewell = nullptr);
+    // The connection's bytes, through TLS when it is encrypted: a count, or kWouldBlock, or
+    // kGone when the peer closed or the connection failed.
+    ssize_t receive(Connection& c, char* data, std::size_t size);
+    ssize_t transmit(Connection& c, const char* data, std::size_t size);
+    ssize_t tlsTrouble(Connection& c, int result, short& waitsFor, const char* what);
+    void beginHandshake(Connection& c);
+    void handshake(Connection& c);
+    // Ends the connection's socket (and TLS) at once; the entry stays until close().
+    void drop(Connection& c);
     std::size_t unsent(const Connection& c) const;
 
     const Config& m_config;
     Commands& m_commands;
+    SSL_CTX* const m_tls;
     const std::size_t m_maxUnsent;
     std::vector<int> m_listenFds;
     std::vector<int> m_ports;

@@ -6,6 +6,7 @@
 #include "History.h"
 #include "Password.h"
 #include "Server.h"
+#include "Tls.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -34,6 +35,9 @@ int usage(FILE* to)
         to,
         "Usage: korva-agent --config FILE    serve in the foreground, logging to standard error\n"
         "       korva-agent --hash-password  read a password from standard input, print its hash\n"
+        "       korva-agent --make-certificate DIR\n"
+        "                                    write a self-signed TLS certificate and its key to "
+        "DIR\n"
         "       korva-agent --version\n");
     return to == stderr ? 2 : 0;
 }
@@ -70,6 +74,33 @@ int hashPasswordCommand()
     return 0;
 }
 
+int makeCertificateCommand(const char* dir)
+{
+    MadeCertificate made;
+    std::string error;
+    if (!makeCertificate(dir, made, error)) {
+        std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", made.fingerprint.c_str());
+    std::fflush(stdout);
+    std::fprintf(
+        stderr,
+        "korva-agent: wrote the key %s and the certificate %s\n"
+        "Add to the [agent] section of the configuration:\n"
+        "  tls_certificate = %s\n"
+        "  tls_key = %s\n"
+        "Consoles see the fingerprint above on their first connection; compare it there.\n",
+        made.keyFile.c_str(), made.certificateFile.c_str(), made.certificateFile.c_str(),
+        made.keyFile.c_str());
+    if (::geteuid() == 0)
+        std::fprintf(stderr,
+                     "The agent runs as the user korva-agent, which must be able to read the key:\n"
+                     "  chown korva-agent %s\n",
+                     made.keyFile.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +111,8 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && std::strcmp(argv[1], "--hash-password") == 0)
         return hashPasswordCommand();
+    if (argc == 3 && std::strcmp(argv[1], "--make-certificate") == 0)
+        return makeCertificateCommand(argv[2]);
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return usage(stdout);
     if (argc != 3 || (std::strcmp(argv[1], "--config") != 0 && std::strcmp(argv[1], "-c") != 0))
@@ -92,9 +125,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The certificate is checked before anything listens: a broken one stops the agent rather
+    // than every console's starttls.
+    TlsContext tls;
+    if (!config.tlsCertificate.empty()) {
+        if (!tls.load(config.tlsCertificate, config.tlsKey, error)) {
+            std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "korva-agent: TLS certificate SHA256 fingerprint %s\n",
+                     tls.fingerprint().c_str());
+    }
+
     History history(config.historyDir, config.historyInterval, config.historyDays);
     Commands commands(config, history);
-    Server server(config, commands);
+    Server server(config, commands, tls.context());
     if (!server.listen(error)) {
         std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
         return 1;

@@ -5,13 +5,18 @@
 
 #include "protocol/KClient.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
-#include <QTcpSocket>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QSysInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -42,9 +47,15 @@ QByteArray numberedLines(int from, int to)
     return text;
 }
 
-// A raw connection for what the client never sends, from any address of 127.0.0.0/8.
+QString fingerprintOf(const QSslCertificate& certificate)
+{
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+// A raw connection for what the client never sends, from any address of 127.0.0.0/8; plain
+// until it starts TLS.
 struct Raw {
-    QTcpSocket socket;
+    QSslSocket socket;
     QByteArray first; // the greeting, or why the agent refused the connection
     explicit Raw(quint16 port, const QString& from = QStringLiteral("127.0.0.1"))
     {
@@ -68,6 +79,32 @@ struct Raw {
         socket.flush();
         return readLine();
     }
+    // The lines of one reply, up to its last ("200 ..." after "200-...").
+    QList<QByteArray> readReply()
+    {
+        QList<QByteArray> lines;
+        do
+            lines.append(readLine());
+        while (lines.back().size() > 3 && lines.back()[3] == '-');
+        return lines;
+    }
+    // The handshake after the agent's "220": verified against trusted alone when given, else
+    // not verified (the caller pins the fingerprint).
+    bool encrypt(const QSslCertificate& trusted = QSslCertificate())
+    {
+        if (trusted.isNull()) {
+            socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        } else {
+            QSslConfiguration configuration = socket.sslConfiguration();
+            configuration.setCaCertificates({trusted});
+            configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            socket.setSslConfiguration(configuration);
+        }
+        socket.startClientEncryption();
+        return socket.waitForEncrypted(5000);
+    }
+    bool startTls() { return ask("starttls") == "220 Ready to start TLS" && encrypt(); }
+    QString fingerprint() const { return fingerprintOf(socket.peerCertificate()); }
     bool waitClosed(int ms)
     {
         QElapsedTimer t;
@@ -80,9 +117,11 @@ struct Raw {
     }
 };
 
-std::unique_ptr<Raw> rawLoggedIn(const RealAgent& agent)
+std::unique_ptr<Raw> rawLoggedIn(const RealAgent& agent, bool tls = false)
 {
     auto raw = std::make_unique<Raw>(agent.port());
+    if (tls && !raw->startTls())
+        return nullptr;
     if (raw->ask(QByteArray("auth ") + RealAgent::kUser + ' ' + RealAgent::kPassword) !=
         "200 Login OK")
         return nullptr;
@@ -110,6 +149,14 @@ long residentKiB(qint64 pid)
 
 class AgentTest : public QObject {
     Q_OBJECT
+
+    // Rows for behaviour that must be the same in plain and inside TLS.
+    static void plainAndTls()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("tls") << true;
+    }
 
 private slots:
     void loginIsRequired()
@@ -508,12 +555,16 @@ private slots:
         QCOMPARE(last.readLine(), QByteArray("421 Too many failed logins; try again later"));
     }
 
+    void pipelinedWrongLoginsAreAllAnswered_data() { plainAndTls(); }
     // Each held reply is released on time, also the one set as the previous is released.
     void pipelinedWrongLoginsAreAllAnswered()
     {
+        QFETCH(bool, tls);
         RealAgent agent;
+        QVERIFY(!tls || !agent.enableTls().isEmpty());
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         Raw raw(agent.port());
+        QVERIFY(!tls || raw.startTls());
         raw.socket.write("auth admin a\r\nauth admin b\r\nauth admin c\r\n"
                          "auth admin correct horse\r\nview\r\n");
         for (int i = 0; i < 3; ++i)
@@ -624,14 +675,17 @@ private slots:
         QVERIFY(known->ask("sload").startsWith("200 "));
     }
 
+    void slowReaderIsBounded_data() { plainAndTls(); }
     // A client that asks and never reads: the agent stops taking its commands, holds a bounded
     // amount for it and closes it when it stays behind; others are served meanwhile.
     void slowReaderIsBounded()
     {
+        QFETCH(bool, tls);
         RealAgent agent(QStringLiteral("max_unsent_mib = 1\nidle_timeout = 2"));
+        QVERIFY(!tls || !agent.enableTls().isEmpty());
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         QVERIFY(writeFile(agent.path(QStringLiteral("conf/big.conf")), QByteArray(2 << 20, 'b')));
-        auto reader = rawLoggedIn(agent);
+        auto reader = rawLoggedIn(agent, tls);
         QVERIFY(reader);
         reader->socket.setReadBufferSize(4096); // the kernel's buffers fill up, then the agent's
         for (int i = 0; i < 64; ++i)
@@ -701,6 +755,279 @@ private slots:
         QVERIFY(!agent.log().contains(QChar(0x1b)) && !agent.log().contains(QChar(0x08)));
     }
 
+    // Inside TLS the agent answers as in plain: the login, quick commands, lists, and raw
+    // uploads and downloads that span many records. It shows the certificate it logged.
+    void tlsSession()
+    {
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls();
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QVERIFY2(agent.log().contains(QStringLiteral("korva-agent: TLS certificate SHA256 "
+                                                     "fingerprint %1\n")
+                                          .arg(fingerprint)),
+                 qPrintable(agent.log()));
+
+        Raw raw(agent.port());
+        QVERIFY(raw.first.startsWith("korva-agent "));
+        QVERIFY(raw.startTls());
+        QCOMPARE(raw.socket.sessionProtocol(), QSsl::TlsV1_3);
+        QCOMPARE(raw.fingerprint(), fingerprint);
+        // No second greeting: the first line inside TLS is the login's reply.
+        QCOMPARE(raw.ask("auth admin correct horse"), QByteArray("200 Login OK"));
+        QVERIFY(raw.ask("syst").startsWith("200 Linux "));
+
+        raw.socket.write("plist\r\nsload\r\n");
+        const QList<QByteArray> processes = raw.readReply();
+        QVERIFY2(processes.size() > 3, processes.join('\n'));
+        QVERIFY(std::all_of(processes.begin(), processes.end(),
+                            [](const QByteArray& line) { return line.startsWith("200"); }));
+        QVERIFY(std::any_of(processes.begin(), processes.end(),
+                            [](const QByteArray& line) { return line.endsWith("\tkorva-agent"); }));
+        QCOMPARE(raw.readLine().split('\t').size(), 3); // "200 1.00<TAB>0.50<TAB>0.25"
+
+        QByteArray data;
+        for (int i = 0; i < 300000; ++i)
+            data += char((i * 7919) % 251);
+        const QByteArray size = QByteArray::number(data.size());
+        QCOMPARE(raw.ask("putconf up.conf " + size), "200 Send " + size + " bytes");
+        raw.socket.write(data);
+        // An upload has no reply of its own: the next command's shows every byte was taken.
+        QVERIFY(raw.ask("view").startsWith("200 "));
+        QCOMPARE(readFile(agent.path(QStringLiteral("conf/up.conf"))), data);
+        QCOMPARE(raw.ask("getconf up.conf x"), "200 " + size);
+        QElapsedTimer t;
+        t.start();
+        while (raw.socket.bytesAvailable() < data.size() && t.elapsed() < 10000)
+            raw.socket.waitForReadyRead(100);
+        QCOMPARE(raw.socket.read(data.size()), data);
+        QVERIFY(raw.ask("view").startsWith("200 "));
+        QCOMPARE(raw.ask("quit"), QByteArray("221 Goodbye"));
+        QVERIFY(raw.waitClosed(5000));
+
+        // A client may trust the certificate itself instead: it verifies, names included.
+        Raw strict(agent.port());
+        QCOMPARE(strict.ask("starttls"), QByteArray("220 Ready to start TLS"));
+        QVERIFY2(strict.encrypt(
+                     QSslCertificate::fromPath(agent.path(QStringLiteral("tls/korva-agent.crt")))
+                         .value(0)),
+                 qPrintable(strict.socket.errorString()));
+        QVERIFY(strict.socket.sslHandshakeErrors().isEmpty());
+    }
+
+    // starttls is taken once, on a plain connection, before any login was tried.
+    void starttlsReplies_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QByteArrayList>("before"); // "TLS": starttls and the handshake
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray starttls = "starttls";
+        const QByteArray ready = "220 Ready to start TLS";
+        const QByteArray active = "503 TLS is already active";
+        const QByteArray late = "503 starttls must come before auth";
+        const QByteArray login = "auth admin correct horse";
+        QTest::newRow("not configured")
+            << false << QByteArrayList{} << starttls << QByteArray("502 TLS is not available");
+        QTest::newRow("not configured, after auth")
+            << false << QByteArrayList{login} << starttls << QByteArray("502 TLS is not available");
+        QTest::newRow("right after the greeting") << true << QByteArrayList{} << starttls << ready;
+        QTest::newRow("after a refused command")
+            << true << QByteArrayList{"syst"} << starttls << ready;
+        QTest::newRow("twice") << true << QByteArrayList{"TLS"} << starttls << active;
+        QTest::newRow("twice, logged in")
+            << true << QByteArrayList{"TLS", login} << starttls << active;
+        QTest::newRow("after auth") << true << QByteArrayList{login} << starttls << late;
+        QTest::newRow("after a failed auth")
+            << true << QByteArrayList{"auth admin guess"} << starttls << late;
+        QTest::newRow("with an argument") << true << QByteArrayList{} << QByteArray("starttls now")
+                                          << QByteArray("501 Usage: starttls");
+    }
+    void starttlsReplies()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QByteArrayList, before);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        RealAgent agent;
+        QVERIFY(!tls || !agent.enableTls().isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        for (const QByteArray& line : before) {
+            if (line == "TLS")
+                QVERIFY(raw.startTls());
+            else
+                QVERIFY(!raw.ask(line).isEmpty());
+        }
+        QCOMPARE(raw.ask(command), reply);
+        // The connection goes on: in TLS after a 220, as it was after a refusal.
+        if (reply.startsWith("220"))
+            QVERIFY(raw.encrypt());
+        const bool loggedIn = before.contains("auth admin correct horse");
+        QVERIFY(raw.ask("view").startsWith(loggedIn ? "200 " : "530 "));
+    }
+
+    // A man in the middle must not get plain commands run inside TLS: what follows starttls in
+    // the same write is dropped.
+    void plainInputAfterStarttlsIsDropped()
+    {
+        RealAgent agent;
+        QVERIFY(!agent.enableTls().isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        raw.socket.write("starttls\r\nauth admin correct horse\r\nsyst\r\n");
+        QCOMPARE(raw.readLine(), QByteArray("220 Ready to start TLS"));
+        QVERIFY(raw.encrypt());
+        QCOMPARE(raw.ask("syst"), QByteArray("530 Please log in with auth first"));
+        QCOMPARE(raw.ask("auth admin correct horse"), QByteArray("200 Login OK"));
+        QVERIFY(raw.ask("syst").startsWith("200 Linux "));
+        QTRY_COMPARE(agent.log().count(QLatin1String(": login admin")), 1);
+    }
+
+    // With require_tls a plain auth is turned away without counting as a failed login, and the
+    // connection may still turn to TLS.
+    void requireTls()
+    {
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls(true);
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        // More than the failed logins that would lock the address out, right and wrong ones.
+        for (int i = 0; i < 12; ++i)
+            raw.socket.write(i % 2 ? "auth admin correct horse\r\n" : "auth admin guess\r\n");
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(raw.readLine(), QByteArray("530 Encryption required: send starttls first"));
+        QCOMPARE(raw.ask("syst"), QByteArray("530 Please log in with auth first"));
+        QVERIFY(raw.startTls());
+        QCOMPARE(raw.fingerprint(), fingerprint);
+        QCOMPARE(raw.ask("auth admin correct horse"), QByteArray("200 Login OK"));
+        QVERIFY(raw.ask("syst").startsWith("200 Linux "));
+        QVERIFY2(!agent.log().contains(QLatin1String("failed login")), qPrintable(agent.log()));
+    }
+
+    // A peer that goes silent during or after starttls is closed at the login deadline; once
+    // TLS runs, the farewell comes through it.
+    void silentPeerAfterStarttls_data()
+    {
+        QTest::addColumn<QByteArray>("sent"); // after the 220; "TLS": the whole handshake
+        QTest::addColumn<QByteArray>("farewell");
+        QTest::newRow("no handshake") << QByteArray() << QByteArray();
+        // The first bytes of a ClientHello's record, and no more.
+        QTest::newRow("half a handshake") << QByteArray("\x16\x03\x01\x02\x00", 5) << QByteArray();
+        QTest::newRow("no auth inside TLS")
+            << QByteArray("TLS") << QByteArray("421 Login time is over");
+    }
+    void silentPeerAfterStarttls()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, farewell);
+        RealAgent agent(QStringLiteral("login_timeout = 1"));
+        QVERIFY(!agent.enableTls().isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        QCOMPARE(raw.ask("starttls"), QByteArray("220 Ready to start TLS"));
+        if (sent == "TLS")
+            QVERIFY(raw.encrypt());
+        else
+            raw.socket.write(sent);
+        if (!farewell.isEmpty())
+            QCOMPARE(raw.readLine(), farewell);
+        QVERIFY(raw.waitClosed(5000));
+        QTRY_VERIFY2(agent.log().contains(QLatin1String("no login in 1 s, closed")),
+                     qPrintable(agent.log()));
+    }
+
+    // One line on standard output, the fingerprint; the key only for its owner; a
+    // self-signed Ed25519 certificate for this host's names, valid ten years.
+    void makeCertificate()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("made/here"));
+        QByteArray out, err;
+        QCOMPARE(RealAgent::runOnce({QStringLiteral("--make-certificate"), folder}, {}, &out, &err),
+                 0);
+        static const QRegularExpression form(QStringLiteral("^([0-9A-F]{2}:){31}[0-9A-F]{2}\n$"));
+        QVERIFY2(form.match(QString::fromLatin1(out)).hasMatch(), out.constData());
+
+        const QString key = folder + QStringLiteral("/korva-agent.key");
+        const QString crt = folder + QStringLiteral("/korva-agent.crt");
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(key).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0600u);
+        QCOMPARE(::stat(QFile::encodeName(crt).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0644u);
+        QVERIFY(readFile(key).startsWith("-----BEGIN PRIVATE KEY-----\n"));
+
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(crt);
+        QCOMPARE(certificates.size(), 1);
+        const QSslCertificate& certificate = certificates[0];
+        QCOMPARE(fingerprintOf(certificate) + QLatin1Char('\n'), QString::fromLatin1(out));
+        QVERIFY(certificate.isSelfSigned());
+        QVERIFY(certificate.toText().contains(QLatin1String("ED25519")));
+        const QString host = QSysInfo::machineHostName();
+        QCOMPARE(certificate.subjectInfo(QSslCertificate::CommonName), QStringList{host});
+        const auto names = certificate.subjectAlternativeNames();
+        QVERIFY(names.values(QSsl::DnsEntry).contains(host));
+        QVERIFY(names.values(QSsl::DnsEntry).contains(QStringLiteral("localhost")));
+        QList<QHostAddress> addresses;
+        for (const QString& address : names.values(QSsl::IpAddressEntry))
+            addresses.append(QHostAddress(address));
+        QVERIFY(addresses.contains(QHostAddress(QHostAddress::LocalHost)));
+        QVERIFY(addresses.contains(QHostAddress(QHostAddress::LocalHostIPv6)));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QVERIFY(certificate.effectiveDate() <= now.addSecs(60));
+        QVERIFY(certificate.expiryDate() >= now.addYears(10).addDays(-1));
+        QVERIFY(certificate.expiryDate() <= now.addYears(10).addDays(2));
+
+        // The settings to add, with paths a configuration can take as they are.
+        QVERIFY2(err.contains("tls_certificate = " + QFile::encodeName(crt) + '\n'), err);
+        QVERIFY2(err.contains("tls_key = " + QFile::encodeName(key) + '\n'), err);
+
+        // Another run makes another key and serial number.
+        QByteArray second;
+        QCOMPARE(RealAgent::runOnce(
+                     {QStringLiteral("--make-certificate"), dir.filePath(QStringLiteral("other"))},
+                     {}, &second),
+                 0);
+        QVERIFY(second != out);
+        QVERIFY(QSslCertificate::fromPath(dir.filePath(QStringLiteral("other/korva-agent.crt")))
+                    .value(0)
+                    .serialNumber() != certificate.serialNumber());
+    }
+
+    // A key is never overwritten, nor a certificate left without its key.
+    void makeCertificateNeverReplaces_data()
+    {
+        QTest::addColumn<QString>("existing"); // empty: both, made by a first run
+        QTest::newRow("key and certificate") << QString();
+        QTest::newRow("only a key") << QStringLiteral("korva-agent.key");
+        QTest::newRow("only a certificate") << QStringLiteral("korva-agent.crt");
+    }
+    void makeCertificateNeverReplaces()
+    {
+        QFETCH(QString, existing);
+        QTemporaryDir dir;
+        const QStringList arguments{QStringLiteral("--make-certificate"), dir.path()};
+        if (existing.isEmpty())
+            QCOMPARE(RealAgent::runOnce(arguments, {}), 0);
+        else
+            QVERIFY(writeFile(dir.filePath(existing), "kept\n"));
+        const QStringList files{dir.filePath(QStringLiteral("korva-agent.key")),
+                                dir.filePath(QStringLiteral("korva-agent.crt"))};
+        QList<QByteArray> before;
+        for (const QString& file : files)
+            before.append(QFile::exists(file) ? readFile(file) : QByteArray("absent"));
+
+        QByteArray out, err;
+        QCOMPARE(RealAgent::runOnce(arguments, {}, &out, &err), 1);
+        QVERIFY(out.isEmpty());
+        QVERIFY2(err.contains("already exists"), err.constData());
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(QFile::exists(files[i]) ? readFile(files[i]) : QByteArray("absent"),
+                     before[i]);
+    }
+
     void configurationErrors_data()
     {
         QTest::addColumn<QString>("config");
@@ -721,12 +1048,57 @@ private slots:
             << QStringLiteral("line 2: user admin needs a password hash");
         QTest::newRow("unknown section")
             << QStringLiteral("[agnet]\n") + user << QStringLiteral("line 1: unknown section");
+
+        // TLS: %1 is a folder with two certificates and their keys, a/ and b/.
+        const QString listen = QStringLiteral("[agent]\nlisten = 127.0.0.1:0\n");
+        const QString a = QStringLiteral("tls_certificate = %1/a/korva-agent.crt\n");
+        QTest::newRow("certificate without key")
+            << listen + a + user << QStringLiteral("line 3: tls_certificate needs tls_key");
+        QTest::newRow("key without certificate")
+            << listen + QStringLiteral("tls_key = %1/a/korva-agent.key\n") + user
+            << QStringLiteral("line 3: tls_key needs tls_certificate");
+        QTest::newRow("require_tls without certificate")
+            << listen + QStringLiteral("require_tls = yes\n") + user
+            << QStringLiteral("line 3: require_tls needs tls_certificate and tls_key");
+        QTest::newRow("bad require_tls") << listen + QStringLiteral("require_tls = always\n") + user
+                                         << QStringLiteral("line 3: bad value for require_tls");
+        QTest::newRow("missing certificate")
+            << listen +
+                   QStringLiteral(
+                       "tls_certificate = %1/none.crt\ntls_key = %1/a/korva-agent.key\n") +
+                   user
+            << QStringLiteral("cannot read %1/none.crt: No such file");
+        QTest::newRow("missing key")
+            << listen + a + QStringLiteral("tls_key = %1/none.key\n") + user
+            << QStringLiteral("cannot read %1/none.key: No such file");
+        QTest::newRow("key as certificate")
+            << listen +
+                   QStringLiteral("tls_certificate = %1/a/korva-agent.key\n"
+                                  "tls_key = %1/a/korva-agent.key\n") +
+                   user
+            << QStringLiteral("%1/a/korva-agent.key does not hold a PEM certificate");
+        QTest::newRow("certificate as key")
+            << listen + a + QStringLiteral("tls_key = %1/a/korva-agent.crt\n") + user
+            << QStringLiteral("%1/a/korva-agent.crt does not hold an unencrypted PEM private key");
+        QTest::newRow("key of another certificate")
+            << listen + a + QStringLiteral("tls_key = %1/b/korva-agent.key\n") + user
+            << QStringLiteral("the key %1/b/korva-agent.key does not match the certificate "
+                              "%1/a/korva-agent.crt");
     }
     void configurationErrors()
     {
         QFETCH(QString, config);
         QFETCH(QString, message);
         QTemporaryDir dir;
+        if (config.contains(QLatin1String("%1"))) {
+            for (const char* name : {"a", "b"})
+                QCOMPARE(RealAgent::runOnce({QStringLiteral("--make-certificate"),
+                                             dir.filePath(QLatin1String(name))},
+                                            {}),
+                         0);
+            config.replace(QLatin1String("%1"), dir.path());
+            message.replace(QLatin1String("%1"), dir.path());
+        }
         QVERIFY(writeFile(dir.filePath(QStringLiteral("a.conf")), config.toUtf8()));
         QByteArray err;
         QCOMPARE(
@@ -747,6 +1119,7 @@ private slots:
         RealAgent::runOnce({QStringLiteral("--hash-password")}, "pw\n", &second);
         QVERIFY(out != second); // salted
         QCOMPARE(RealAgent::runOnce({QStringLiteral("--bogus")}, {}), 2);
+        QCOMPARE(RealAgent::runOnce({QStringLiteral("--make-certificate")}, {}), 2);
     }
 };
 

@@ -53,6 +53,19 @@ QString RealAgent::log()
     return QString::fromUtf8(m_stderr);
 }
 
+QString RealAgent::enableTls(bool requireTls)
+{
+    const QString folder = path(QStringLiteral("tls"));
+    QByteArray out;
+    if (runOnce({QStringLiteral("--make-certificate"), folder}, {}, &out) != 0)
+        return {};
+    m_tls = QStringLiteral("tls_certificate = %1/korva-agent.crt\ntls_key = %1/korva-agent.key\n")
+                .arg(folder);
+    if (requireTls)
+        m_tls += QStringLiteral("require_tls = true\n");
+    return QString::fromLatin1(out.trimmed());
+}
+
 bool RealAgent::start()
 {
     QByteArray hash;
@@ -70,8 +83,9 @@ bool RealAgent::start()
                                 "[users]\n"
                                 "%5 = %6\n")
                      .arg(path(QStringLiteral("history")), path(QStringLiteral("conf")),
-                          path(QStringLiteral("logs")) + QStringLiteral("/*.log"), m_extra,
-                          QLatin1String(kUser), QString::fromLatin1(hash.trimmed()))
+                          path(QStringLiteral("logs")) + QStringLiteral("/*.log"),
+                          m_extra + QLatin1Char('\n') + m_tls, QLatin1String(kUser),
+                          QString::fromLatin1(hash.trimmed()))
                      .toUtf8());
     config.close();
 

@@ -17,6 +17,10 @@ public:
     explicit RealAgent(const QString& extra = QString());
     ~RealAgent();
 
+    // Makes a certificate in the agent's folder with --make-certificate and adds the settings
+    // that turn TLS on (and require_tls when asked) to the configuration start() writes. Returns
+    // the certificate's fingerprint ("AB:CD:..."), empty on failure. Call before start().
+    QString enableTls(bool requireTls = false);
     bool start();
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }
@@ -31,6 +35,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_extra;
+    QString m_tls; // the TLS lines of the [agent] section
     QProcess m_process;
     QByteArray m_stderr;
     quint16 m_port = 0;
