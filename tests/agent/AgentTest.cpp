@@ -815,6 +815,47 @@ private slots:
         QVERIFY(strict.socket.sslHandshakeErrors().isEmpty());
     }
 
+    // Nothing but TLS 1.3, and no session to resume; a failed handshake is logged and closes the
+    // connection.
+    void handshakeRules_data()
+    {
+        QTest::addColumn<QByteArray>("client"); // "tls1.3", "tls1.2" or plain bytes to send
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("TLS 1.3") << QByteArray("tls1.3") << QString();
+        QTest::newRow("TLS 1.2") << QByteArray("tls1.2")
+                                 << QStringLiteral("127.0.0.1: TLS handshake failed: ");
+        QTest::newRow("plain text") << QByteArray("auth admin correct horse\r\n")
+                                    << QStringLiteral("127.0.0.1: TLS handshake failed: ");
+    }
+    void handshakeRules()
+    {
+        QFETCH(QByteArray, client);
+        QFETCH(QString, logged);
+        RealAgent agent;
+        QVERIFY(!agent.enableTls().isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw raw(agent.port());
+        QCOMPARE(raw.ask("starttls"), QByteArray("220 Ready to start TLS"));
+        if (client.startsWith("tls")) {
+            QSslConfiguration configuration = raw.socket.sslConfiguration();
+            configuration.setProtocol(client == "tls1.2" ? QSsl::TlsV1_2 : QSsl::TlsV1_3);
+            // Keeps what the server offers for resumption.
+            configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+            raw.socket.setSslConfiguration(configuration);
+            QCOMPARE(raw.encrypt(), logged.isEmpty());
+        } else {
+            raw.socket.write(client);
+        }
+        if (logged.isEmpty()) {
+            QCOMPARE(raw.ask("auth admin correct horse"), QByteArray("200 Login OK"));
+            QCOMPARE(raw.socket.sslConfiguration().sessionTicketLifeTimeHint(), 0);
+            return;
+        }
+        QVERIFY(raw.waitClosed(5000));
+        QTRY_VERIFY2(agent.log().contains(logged), qPrintable(agent.log()));
+        QVERIFY(!agent.log().contains(QLatin1String("login admin")));
+    }
+
     // starttls is taken once, on a plain connection, before any login was tried.
     void starttlsReplies_data()
     {
