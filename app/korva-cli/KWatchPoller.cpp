@@ -30,8 +30,20 @@ void LoginOrExplain(TKClient& client, const TKConnectTarget& target)
     client.SetHost(target.Host);
     client.SetPort(target.Port);
     client.SetTimeouts(target.ConnectMs, target.ReplyMs);
+    TlsPolicy tls;
+    tls.enabled = target.Tls;
+    tls.pinnedFingerprint = target.Fingerprint;
+    client.SetTls(tls);
     try {
         client.Login(target.User, target.Password);
+    } catch (const TlsError& e) {
+        QString text = ChannelErrorText(e.message());
+        // Nothing pinned and no authority vouching: say how to pin it once checked.
+        if (target.Fingerprint.isEmpty() && !e.fingerprint().isEmpty())
+            text += QStringLiteral("; if that is the agent's certificate, pass --fingerprint %1")
+                        .arg(e.fingerprint());
+        throw LoginError(TKLoginProblem::Untrusted,
+                         QStringLiteral("cannot connect to %1: %2").arg(target.Address(), text));
     } catch (const ReplyError& e) {
         throw LoginError(TKLoginProblem::Refused,
                          QStringLiteral("login as %1 at %2 refused: %3")
@@ -100,7 +112,8 @@ TKPollResult TKWatchPoller::Poll()
             login();
         } catch (const LoginError& e) {
             result.Message = e.message();
-            result.Fatal = e.problem() == TKLoginProblem::Refused;
+            result.Fatal =
+                e.problem() == TKLoginProblem::Refused || e.problem() == TKLoginProblem::Untrusted;
             return result;
         }
         result.Reconnected = true;

@@ -23,14 +23,17 @@ struct TKConnectTarget {
     QString Password;
     int ConnectMs = TcpSocket::kDefaultConnectTimeoutMs;
     int ReplyMs = TcpSocket::kDefaultReplyTimeoutMs;
+    bool Tls = false;    // encrypt, and check the agent's certificate
+    QString Fingerprint; // the agent certificate's SHA-256 fingerprint; empty: the authorities'
 
     QString Address() const { return QStringLiteral("%1:%2").arg(Host).arg(Port); }
 };
 
 enum class TKLoginProblem : uint8_t {
-    Connect, // no connection: refused, unreachable, unknown host, turned away by the agent
-    Refused, // the agent answered the login with a refusal
-    Timeout, // a deadline passed
+    Connect,   // no connection: refused, unreachable, unknown host, turned away by the agent
+    Refused,   // the agent answered the login with a refusal
+    Untrusted, // the encryption was refused: the certificate, or TLS offered or required
+    Timeout,   // a deadline passed
 };
 
 class LoginError : public Error {
@@ -59,7 +62,7 @@ struct TKPollResult {
     TKWatchSample Sample;
     QString Message;          // what went wrong, or that the connection was made again
     bool Reconnected = false; // the poll needed a new connection, which was made
-    bool Fatal = false;       // polling again will not help: the login was refused
+    bool Fatal = false;       // polling again will not help: the login or certificate was refused
 };
 
 // The polls run on one thread; Abort may come from any other.

@@ -56,6 +56,12 @@ Options:
   --port N            the agent's port (default %2)
   --user NAME         the user to log in as (default: the login name%3)
   --json              JSON lines instead of tables, snapshots or the screen
+  --tls               encrypt the connection (TLS) and check the agent's certificate: against
+                      --fingerprint, else against the system's certificate authorities and
+                      HOST; an agent whose certificate fails the check is refused
+  --fingerprint SHA256
+                      the SHA-256 fingerprint of the agent's certificate, as korva-agent
+                      --make-certificate prints it (implies --tls)
   --timeout SECONDS   the longest wait for the connection and for each reply (default %4 s to
                       connect, %5 s for a reply)
   --watch             watch the host until q, Ctrl-C or a refused login
@@ -65,7 +71,8 @@ Options:
   --add-host GROUP NAME USER@ADDRESS[:PORT]
                       with --hosts-file: add the host NAME to the group GROUP ("A/B" for a
                       subgroup; made when missing) of that file, or update the host of that
-                      name there; the password comes from KORVA_PASSWORD
+                      name there; the password comes from KORVA_PASSWORD; with --tls and
+                      --fingerprint the host is encrypted and pinned to that certificate
   -h, --help          print this help and end
   --version           print the version and end
 
@@ -83,6 +90,7 @@ Examples:
   korva-cli --user admin server1
   korva-cli --user admin server1 sload "syslog /var/log/syslog"
   korva-cli --watch --user admin server1
+  korva-cli --user admin --fingerprint 3F:A2:...:9C server1
 )")
                .arg(MonitorBatch().join(QLatin1Char(' ')))
                .arg(TKClient::kDefaultPort)
@@ -111,7 +119,7 @@ bool seconds(const QString& text, double min, double& value)
 
 // Adds or updates a host in a console hosts file; the file stays readable by its owner only.
 static int AddHostToFile(const QString& file, const QString& groupPath, const QString& name,
-                         const QString& login, const QString& password)
+                         const QString& login, const QString& password, const TKConnectTarget& tls)
 {
     const qsizetype at = login.indexOf(u'@');
     QString address = at < 0 ? login : login.mid(at + 1);
@@ -160,6 +168,8 @@ static int AddHostToFile(const QString& file, const QString& groupPath, const QS
         host->Port = port;
         host->Username = user;
         host->Password = password;
+        SetHostUsesTls(*host, tls.Tls);
+        SetHostTlsFingerprint(*host, tls.Fingerprint);
         root.SaveToFile(file);
         std::printf("korva-cli: %s %s@%s:%d as \"%s\" in \"%s\" of %s\n",
                     added ? "added" : "updated", qPrintable(user), qPrintable(address), port,
@@ -236,6 +246,14 @@ int main(int argc, char** argv)
                 return usage(QStringLiteral("--add-host needs a group, a name and USER@ADDRESS"));
             addHost = args.mid(0, 3);
             args.remove(0, 3);
+        } else if (a == QLatin1String("--tls")) {
+            target.Tls = true;
+        } else if (a == QLatin1String("--fingerprint")) {
+            target.Fingerprint = value(v) ? NormalizeFingerprint(v) : QString();
+            if (target.Fingerprint.isEmpty())
+                return usage(QStringLiteral("--fingerprint needs a SHA-256 fingerprint: 64 hex "
+                                            "digits, in pairs joined with \":\" or not"));
+            target.Tls = true;
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a == QLatin1String("--watch")) {
@@ -249,7 +267,7 @@ int main(int argc, char** argv)
         if (hostsFile.isEmpty())
             return usage(QStringLiteral("--add-host needs --hosts-file"));
         return AddHostToFile(hostsFile, addHost[0], addHost[1], addHost[2],
-                             qEnvironmentVariable("KORVA_PASSWORD"));
+                             qEnvironmentVariable("KORVA_PASSWORD"), target);
     }
     if (!hostsFile.isEmpty()) {
         if (!target.Host.isEmpty() || watch)

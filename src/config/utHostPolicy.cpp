@@ -25,6 +25,8 @@ HostsState& state()
 
 const QString kSysLogList = QStringLiteral("sysloglist");
 const QString kSysLogOfView = QStringLiteral("syslogofview");
+const QString kTls = QStringLiteral("tls");
+const QString kTlsFingerprint = QStringLiteral("tlsfingerprint");
 
 } // namespace
 
@@ -119,8 +121,40 @@ QList<TKHostItem*> AllHosts(TKHostGroupItem* group)
 
 void UpdateHostOptions(const TKHostItem& host)
 {
+    TKHostItem* stored = FindEqualHost(host, HostRoot());
+    if (!stored)
+        return;
+    const QString tls = ValueOf(stored->Options.Values, kTls);
+    const QString fingerprint = ValueOf(stored->Options.Values, kTlsFingerprint);
+    stored->Options = host.Options;
+    SetValue(stored->Options.Values, kTls, tls);
+    SetValue(stored->Options.Values, kTlsFingerprint, fingerprint);
+}
+
+bool HostUsesTls(const TKHostItem& host)
+{
+    return ValueOf(host.Options.Values, kTls).trimmed() == QLatin1String("1");
+}
+
+void SetHostUsesTls(TKHostItem& host, bool on)
+{
+    SetValue(host.Options.Values, kTls, on ? QStringLiteral("1") : QString());
+}
+
+QString HostTlsFingerprint(const TKHostItem& host)
+{
+    return ValueOf(host.Options.Values, kTlsFingerprint).trimmed();
+}
+
+void SetHostTlsFingerprint(TKHostItem& host, const QString& fingerprint)
+{
+    SetValue(host.Options.Values, kTlsFingerprint, fingerprint.trimmed());
+}
+
+void PinHostCertificate(const TKHostItem& host, const QString& fingerprint)
+{
     if (TKHostItem* stored = FindEqualHost(host, HostRoot()))
-        stored->Options = host.Options;
+        SetHostTlsFingerprint(*stored, fingerprint);
 }
 
 int GetSysLogFiles(const TKHostItem& host, QStringList& files)

@@ -26,8 +26,19 @@ void ImportHosts(const QString& fileName);
 TKHostItem* FindEqualHost(const TKHostItem& host, TKHostGroupItem* group);
 // Every host below group: its own hosts first, then each subgroup's, depth first.
 QList<TKHostItem*> AllHosts(TKHostGroupItem* group);
-// Copies host's options into its equal host of the tree.
+// Copies host's options into its equal host of the tree, all but the encryption entries: those
+// belong to the host's properties and its first connection, which write the tree themselves.
 void UpdateHostOptions(const TKHostItem& host);
+
+// Encryption of the connection to the agent ("tls"), and the SHA-256 fingerprint of the agent's
+// certificate pinned for it ("tlsfingerprint"), kept among the host's options.
+bool HostUsesTls(const TKHostItem& host);
+void SetHostUsesTls(TKHostItem& host, bool on);
+QString HostTlsFingerprint(const TKHostItem& host);
+// An empty fingerprint forgets the pinned one.
+void SetHostTlsFingerprint(TKHostItem& host, const QString& fingerprint);
+// Pins fingerprint for host's equal host in the tree.
+void PinHostCertificate(const TKHostItem& host, const QString& fingerprint);
 
 // The remote log files of a host ("sysloglist"); "/var/log/messages" when none is set.
 int GetSysLogFiles(const TKHostItem& host, QStringList& files);

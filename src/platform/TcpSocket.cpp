@@ -2,6 +2,10 @@
 
 #include "Error.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -51,10 +55,26 @@ bool TcpSocket::isOpen() const
 void TcpSocket::close()
 {
     std::lock_guard lock(m_mutex);
+    freeTls();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     m_begin = m_end = m_scanned = 0;
+}
+
+void TcpSocket::freeTls()
+{
+    if (!m_ssl)
+        return;
+    // Tells the agent the stream ends here, without waiting for its answer.
+    if (!m_aborted && m_fd >= 0) {
+        ERR_clear_error();
+        SSL_shutdown(m_ssl);
+        ERR_clear_error();
+    }
+    SSL_free(m_ssl);
+    m_ssl = nullptr;
+    m_tlsPeer = TlsPeer();
 }
 
 void TcpSocket::abort()
@@ -206,6 +226,16 @@ void TcpSocket::write(std::string_view data)
         }
         if (fd < 0)
             throw Error(QStringLiteral("Not connected."));
+        if (m_ssl) {
+            ERR_clear_error();
+            const int n =
+                SSL_write(m_ssl, data.data(), int(std::min<std::size_t>(data.size(), 1 << 30)));
+            if (n > 0)
+                data.remove_prefix(std::size_t(n));
+            else
+                waitForTls(n, "write");
+            continue;
+        }
         ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n > 0) {
             data.remove_prefix(std::size_t(n));
@@ -237,6 +267,16 @@ std::size_t TcpSocket::receiveMore()
         }
         if (fd < 0)
             throw Error(QStringLiteral("Not connected."));
+        if (m_ssl) {
+            ERR_clear_error();
+            const int n = SSL_read(m_ssl, m_buffer.data() + m_end, int(m_buffer.size() - m_end));
+            if (n > 0) {
+                m_end += std::size_t(n);
+                return std::size_t(n);
+            }
+            waitForTls(n, "read");
+            continue;
+        }
         ssize_t n = ::recv(fd, m_buffer.data() + m_end, m_buffer.size() - m_end, 0);
         if (n > 0) {
             m_end += std::size_t(n);
@@ -303,7 +343,7 @@ bool TcpSocket::probeClosed()
     }
     if (fd < 0)
         return true;
-    if (m_end > m_begin)
+    if (m_end > m_begin || (m_ssl && SSL_pending(m_ssl) > 0))
         return false;
     char byte;
     ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
@@ -311,6 +351,156 @@ bool TcpSocket::probeClosed()
         return false;
     close();
     return true;
+}
+
+void TcpSocket::waitForTls(int result, const char* what)
+{
+    const int error = SSL_get_error(m_ssl, result);
+    const int saved = errno;
+    switch (error) {
+    case SSL_ERROR_WANT_READ:
+        waitFor(POLLIN, m_replyTimeoutMs);
+        return;
+    case SSL_ERROR_WANT_WRITE:
+        waitFor(POLLOUT, m_replyTimeoutMs);
+        return;
+    case SSL_ERROR_ZERO_RETURN:
+        if (m_aborted)
+            raiseSocketError(ECONNABORTED);
+        close();
+        throw Error(QStringLiteral("Connection Closed Gracefully."));
+    case SSL_ERROR_SYSCALL:
+        if (m_aborted)
+            raiseSocketError(ECONNABORTED);
+        if (saved == EINTR)
+            return;
+        // After a failed call nothing more may be said on the stream, not even its end.
+        SSL_set_quiet_shutdown(m_ssl, 1);
+        if (ERR_peek_error() == 0) {
+            close();
+            if (saved == 0)
+                throw Error(QStringLiteral("Connection Closed Gracefully."));
+            raiseSocketError(saved);
+        }
+        [[fallthrough]];
+    default: {
+        if (m_aborted)
+            raiseSocketError(ECONNABORTED);
+        const QString reason = TlsErrorText();
+        SSL_set_quiet_shutdown(m_ssl, 1);
+        close();
+        throw Error(
+            QStringLiteral("TLS %1 with %2 failed: %3").arg(QLatin1String(what), m_peer, reason));
+    }
+    }
+}
+
+TlsPeer TcpSocket::startTls(const QString& host, const TlsPolicy& policy)
+{
+    checkAborted();
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        fd = m_fd;
+    }
+    if (fd < 0)
+        throw Error(QStringLiteral("Not connected."));
+    if (m_ssl)
+        throw Error(QStringLiteral("The connection is already encrypted."));
+    // Whatever came before the handshake was not protected: a party in between may have put it
+    // there to be read as the agent's answer once encrypted.
+    if (m_end > m_begin) {
+        close();
+        throw Error(QStringLiteral("%1 sent more than it should before encryption began; "
+                                   "the connection was closed.")
+                        .arg(m_peer));
+    }
+    SSL_CTX* ctx;
+    try {
+        ctx = TlsClientContext(policy.authorityFile);
+    } catch (...) {
+        close();
+        throw;
+    }
+    SSL* ssl = SSL_new(ctx);
+    if (!ssl || SSL_set_fd(ssl, fd) != 1) {
+        const QString reason = TlsErrorText();
+        SSL_free(ssl);
+        close();
+        throw Error(QStringLiteral("Cannot set up TLS: %1").arg(reason));
+    }
+    m_ssl = ssl;
+    SSL_set_connect_state(ssl);
+    // The authorities' check covers the address connected to: a name, or an IP address.
+    const QString name = host.trimmed();
+    const QByteArray nameBytes = name.toUtf8();
+    in6_addr address;
+    if (inet_pton(AF_INET, nameBytes.constData(), &address) == 1 ||
+        inet_pton(AF_INET6, nameBytes.constData(), &address) == 1) {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), nameBytes.constData());
+    } else {
+        SSL_set_tlsext_host_name(ssl, nameBytes.constData());
+        SSL_set1_host(ssl, nameBytes.constData());
+    }
+    for (;;) {
+        ERR_clear_error();
+        const int rc = SSL_connect(ssl);
+        if (rc == 1)
+            break;
+        waitForTls(rc, "handshake");
+    }
+
+    TlsPeer peer;
+    peer.protocol = QString::fromLatin1(SSL_get_version(ssl));
+    peer.cipher = QString::fromLatin1(SSL_get_cipher_name(ssl));
+    X509* certificate = SSL_get1_peer_certificate(ssl);
+    if (!certificate) {
+        close();
+        throw Error(QStringLiteral("%1 presented no certificate.").arg(m_peer));
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    X509_digest(certificate, EVP_sha256(), digest, &digestLength);
+    peer.fingerprint = NormalizeFingerprint(QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), int(digestLength)).toHex()));
+    char subject[512];
+    X509_NAME_oneline(X509_get_subject_name(certificate), subject, sizeof subject);
+    peer.subject = QString::fromUtf8(subject);
+    X509_free(certificate);
+    const long verified = SSL_get_verify_result(ssl);
+    if (verified != X509_V_OK)
+        peer.verifyError = QString::fromLatin1(X509_verify_cert_error_string(verified));
+
+    const QString pinned = NormalizeFingerprint(policy.pinnedFingerprint);
+    if (!policy.pinnedFingerprint.trimmed().isEmpty()) {
+        // A pin is never replaced on its own: a changed certificate is either a new one made on
+        // purpose, which the user forgets the old pin for, or someone in between.
+        if (pinned != peer.fingerprint) {
+            close();
+            throw TlsError(
+                QStringLiteral("The certificate of %1 has changed: its SHA-256 "
+                               "fingerprint is %2, but %3 is pinned for this host. The "
+                               "connection was refused. If the agent was given a new "
+                               "certificate on purpose, forget the pinned fingerprint in "
+                               "the host's properties and connect again.")
+                    .arg(m_peer, peer.fingerprint,
+                         pinned.isEmpty() ? policy.pinnedFingerprint : pinned),
+                peer.fingerprint);
+        }
+        peer.trust = TlsTrust::Pinned;
+    } else if (verified == X509_V_OK) {
+        peer.trust = TlsTrust::Authority;
+    } else if (policy.trustFirstUse && policy.trustFirstUse(peer)) {
+        peer.trust = TlsTrust::FirstUse;
+    } else {
+        close();
+        throw TlsError(QStringLiteral("The certificate of %1 is not trusted (%2). Its SHA-256 "
+                                      "fingerprint is %3.")
+                           .arg(m_peer, peer.verifyError, peer.fingerprint),
+                       peer.fingerprint);
+    }
+    m_tlsPeer = peer;
+    return peer;
 }
 
 } // namespace korva

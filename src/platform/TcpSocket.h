@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TlsClient.h"
+
 #include <QString>
 
 #include <atomic>
@@ -8,6 +10,8 @@
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+struct ssl_st;
 
 namespace korva {
 
@@ -49,11 +53,23 @@ public:
     // Exactly count raw bytes, handed to sink in pieces as they arrive.
     void readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink);
 
+    // Turns the open connection into TLS 1.3 and checks the agent's certificate as policy says
+    // (host: the address connected to, for the authorities' check). Every wait of the handshake
+    // has the reply deadline and ends on abort. A refused certificate, a failed handshake or
+    // anything left unread from before raise and close the connection. Reading and writing go
+    // through TLS until close().
+    TlsPeer startTls(const QString& host, const TlsPolicy& policy);
+    bool isEncrypted() const { return m_ssl != nullptr; }
+    const TlsPeer& tlsPeer() const { return m_tlsPeer; }
+
 private:
     void waitFor(short events, int timeoutMs);
     void checkAborted();
     std::size_t receiveMore();
     [[noreturn]] void raiseSocketError(int error);
+    // A TLS call that did not complete: waits for what it needs, or raises.
+    void waitForTls(int result, const char* what);
+    void freeTls();
 
     mutable std::mutex m_mutex; // guards m_fd against abort() from another thread
     int m_fd = -1;
@@ -66,6 +82,8 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     std::size_t m_scanned = 0; // bytes after m_begin already known to hold no LF
+    ssl_st* m_ssl = nullptr;   // the owning thread's alone, like the buffer
+    TlsPeer m_tlsPeer;
 };
 
 } // namespace korva

@@ -121,13 +121,18 @@ const TKReply& TKClient::SendCmd(const QByteArray& line, AnyCode)
 const TKReply& TKClient::SendCmd(const QByteArray& line, std::initializer_list<int> accepted)
 {
     SendCmd(line, AnyCode{});
-    if (std::find(accepted.begin(), accepted.end(), m_lastReply.Code) == accepted.end()) {
-        QByteArray message;
-        for (qsizetype i = 0; i < m_lastReply.Text.size(); ++i)
-            message += m_lastReply.Text.at(i) + "\r\n";
-        throw ReplyError(m_lastReply.Code, QString::fromLocal8Bit(message));
-    }
+    RaiseUnless(accepted);
     return m_lastReply;
+}
+
+void TKClient::RaiseUnless(std::initializer_list<int> accepted) const
+{
+    if (std::find(accepted.begin(), accepted.end(), m_lastReply.Code) != accepted.end())
+        return;
+    QByteArray message;
+    for (qsizetype i = 0; i < m_lastReply.Text.size(); ++i)
+        message += m_lastReply.Text.at(i) + "\r\n";
+    throw ReplyError(m_lastReply.Code, QString::fromLocal8Bit(message));
 }
 
 void TKClient::Login(const QString& userName, const QString& password)
@@ -136,19 +141,55 @@ void TKClient::Login(const QString& userName, const QString& password)
         m_userName = userName;
         m_password = password;
     }
-    m_socket.connectTo(m_host, m_port);
-    try {
-        m_greeting = bytes(ReadLine());
-        SendCmd(joined({"auth", m_userName.toUtf8(), m_password.toUtf8()}), {200});
-        if (!m_systemTextCached) {
-            m_systemText = GetSystemInfo();
-            m_systemTextCached = true;
+    m_newlyTrusted.clear();
+    for (;;) {
+        m_socket.connectTo(m_host, m_port);
+        try {
+            m_greeting = bytes(ReadLine());
+            if (m_tls.enabled) {
+                StartTls(m_tls);
+                if (m_socket.tlsPeer().trust == TlsTrust::FirstUse) {
+                    // The question may have taken longer than the agent waits for a login:
+                    // connect again, now holding the agent to the fingerprint just trusted.
+                    m_newlyTrusted = m_socket.tlsPeer().fingerprint;
+                    m_tls.pinnedFingerprint = m_newlyTrusted;
+                    m_socket.close();
+                    continue;
+                }
+            }
+            const TKReply& reply =
+                SendCmd(joined({"auth", m_userName.toUtf8(), m_password.toUtf8()}), AnyCode{});
+            if (reply.Code == 530 && !m_socket.isEncrypted() && !reply.Text.isEmpty() &&
+                reply.Text.at(0).startsWith("Encryption required"))
+                throw TlsError(
+                    QStringLiteral("The agent at %1:%2 accepts only encrypted "
+                                   "connections: turn on encryption (TLS) for this host.")
+                        .arg(m_host.trimmed())
+                        .arg(m_port));
+            RaiseUnless({200});
+            if (!m_systemTextCached) {
+                m_systemText = GetSystemInfo();
+                m_systemTextCached = true;
+            }
+            View();
+            return;
+        } catch (...) {
+            m_socket.close();
+            throw;
         }
-        View();
-    } catch (...) {
-        m_socket.close();
-        throw;
     }
+}
+
+void TKClient::StartTls(const TlsPolicy& policy)
+{
+    const TKReply& reply = SendCmd("starttls", AnyCode{});
+    if (reply.Code == 502)
+        throw TlsError(QStringLiteral("The agent at %1:%2 does not offer encrypted connections: it "
+                                      "has no TLS certificate set up.")
+                           .arg(m_host.trimmed())
+                           .arg(m_port));
+    RaiseUnless({220});
+    m_socket.startTls(m_host, policy);
 }
 
 bool TKClient::CheckConnection()

@@ -46,8 +46,18 @@ public:
     int Port() const { return m_port; }
     void SetPort(int port) { m_port = port; }
 
-    // Keeps the stored credentials unless both are given.
+    // Keeps the stored credentials unless both are given. With TLS asked for, the connection is
+    // encrypted and the agent's certificate checked before the credentials are sent.
     void Login(const QString& userName, const QString& password);
+    // How the next Login encrypts; see TlsPolicy.
+    void SetTls(const TlsPolicy& policy) { m_tls = policy; }
+    const TlsPolicy& Tls() const { return m_tls; }
+    bool Encrypted() const { return m_socket.isEncrypted(); }
+    // The agent's certificate and the connection's protocol, while encrypted.
+    const TlsPeer& TlsInfo() const { return m_socket.tlsPeer(); }
+    // The fingerprint the user trusted at the last Login (trust on first use), for the caller to
+    // pin; empty when nothing new was trusted.
+    const QString& NewlyTrustedFingerprint() const { return m_newlyTrusted; }
     bool Connected() const { return m_socket.isOpen(); }
     // Looks, without waiting, whether the agent has closed the connection; never raises.
     bool CheckConnection();
@@ -127,13 +137,18 @@ private:
     const TKReply& SendCmd(const QByteArray& line, std::initializer_list<int> accepted);
     const TKReply& SendCmd(const QByteArray& line, AnyCode);
     void ReadReply();
+    // Raises the last reply as a ReplyError unless its code is accepted.
+    void RaiseUnless(std::initializer_list<int> accepted) const;
     std::string_view ReadLine();
+    void StartTls(const TlsPolicy& policy);
 
     TcpSocket m_socket;
     QString m_host;
     int m_port = kDefaultPort;
     QString m_userName;
     QString m_password;
+    TlsPolicy m_tls;
+    QString m_newlyTrusted;
     QByteArray m_greeting;
     QByteArray m_systemText;
     bool m_systemTextCached = false;

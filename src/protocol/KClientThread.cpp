@@ -1,5 +1,7 @@
 #include "KClientThread.h"
 
+#include "config/utHostPolicy.h"
+
 #include <QCoreApplication>
 
 namespace korva {
@@ -268,6 +270,18 @@ void TKClientThread::RunCommand(const TKClientCommandItem& item)
         }
         c.SetHost(host.Address);
         c.SetPort(host.Port > 0 ? host.Port : TKClient::kDefaultPort);
+        TlsPolicy tls;
+        tls.enabled = HostUsesTls(host);
+        tls.pinnedFingerprint = HostTlsFingerprint(host);
+        tls.trustFirstUse = [this](const TlsPeer& peer) {
+            bool trusted = false;
+            CallOnMain([&] {
+                if (OnTrustCertificate)
+                    trusted = OnTrustCertificate(this, peer);
+            });
+            return trusted;
+        };
+        c.SetTls(tls);
         c.Login(host.Username, host.Password);
         if (c.Connected())
             SetState(TKClientState::Connected);

@@ -69,6 +69,9 @@ public:
     std::function<void(TKClientThread*)> OnCommandsFinished;
     std::function<void(TKClientThread*, TKClientState)> OnStateChange;
     std::function<void(TKClientThread*, const QString&)> OnException;
+    // Runs on the main thread while the login waits: an agent's certificate that nothing vouches
+    // for and nothing pins; true trusts it (the handler pins it for the host).
+    std::function<bool(TKClientThread*, const TlsPeer&)> OnTrustCertificate;
 
 private:
     void Run();

@@ -1,5 +1,7 @@
 #include "KConnections.h"
 
+#include "config/utHostPolicy.h"
+
 #include <QTimer>
 
 namespace korva {
@@ -21,6 +23,7 @@ TKConnectionProviderItem::~TKConnectionProviderItem()
     if (!worker)
         return;
     worker->OnStateChange = nullptr;
+    worker->OnTrustCertificate = nullptr;
     try {
         worker.reset(); // aborts a running command, waits for the thread, quits the connection
     } catch (...) {
@@ -51,6 +54,16 @@ void TKConnectionProviderItem::ExecuteCommands(const TKClientCommandItems& batch
         m_worker->SetHostItem(m_host);
         m_worker->OnStateChange = [this](TKClientThread*, TKClientState state) {
             StateChanged(state);
+        };
+        m_worker->OnTrustCertificate = [this](TKClientThread* worker, const TlsPeer& peer) {
+            if (!m_factory->TrustCertificate || !m_factory->TrustCertificate(m_host, peer))
+                return false;
+            // Pinned at once, here and in the tree: the login goes on with the pin, and every
+            // later connection to the host is held to it.
+            SetHostTlsFingerprint(m_host, peer.fingerprint);
+            PinHostCertificate(m_host, peer.fingerprint);
+            worker->SetHostItem(m_host);
+            return true;
         };
         // Runs on the worker thread: the reset and the notice are handed to the main thread.
         m_worker->OnException = [this](TKClientThread*, const QString&) {

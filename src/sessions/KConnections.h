@@ -76,6 +76,10 @@ public:
     // Frees the providers whose release was deferred.
     void FreeReleased();
 
+    // Asks the user whether to trust an agent's certificate that nothing vouches for and nothing
+    // pins (trust on first use). Unset: such agents are refused.
+    std::function<bool(const TKHostItem& host, const TlsPeer& peer)> TrustCertificate;
+
 private:
     TKConnectionProviderItems m_providers;
     QList<TKConnectionProviderItem*> m_released;

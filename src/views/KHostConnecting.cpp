@@ -6,6 +6,7 @@
 #include "views/KDialogs.h"
 #include "views/KMonitorWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,8 +61,27 @@ TKF_Host_Connecting::~TKF_Host_Connecting()
     m_notifier.OnCommandsDone = nullptr;
 }
 
+bool AskTrustCertificate(QWidget* parent, const TKHostItem& host, const TlsPeer& peer)
+{
+    const QString text =
+        QStringLiteral("The agent of \"%1\" (%2:%3) presents a certificate that no certificate "
+                       "authority of this computer vouches for (%4).\n\n"
+                       "SHA-256 fingerprint of its certificate:\n%5\n\n"
+                       "Compare it with the fingerprint on that host: korva-agent prints it when "
+                       "it makes its certificate and logs it at every start. A different "
+                       "fingerprint means someone may be listening in between.\n\n"
+                       "Trust this certificate for this host from now on?")
+            .arg(host.Name.isEmpty() ? host.Address : host.Name, host.Address)
+            .arg(host.Port > 0 ? host.Port : TKClient::kDefaultPort)
+            .arg(peer.verifyError, peer.fingerprint);
+    return Dialogs().Question(parent, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TKF_Host_Connecting::Install()
 {
+    Sessions().Factory().TrustCertificate = [](const TKHostItem& host, const TlsPeer& peer) {
+        return AskTrustCertificate(QApplication::activeWindow(), host, peer);
+    };
     Sessions().ShowConnecting = [](TKConnectionProviderItem* provider) {
         auto* window = NewForm<TKF_Host_Connecting>();
         window->Bind(provider);

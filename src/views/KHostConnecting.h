@@ -12,6 +12,10 @@ class QPushButton;
 
 namespace korva {
 
+// Asks whether to trust an agent's certificate that no authority vouches for and nothing pins,
+// showing its fingerprint to compare (trust on first use).
+bool AskTrustCertificate(QWidget* parent, const TKHostItem& host, const TlsPeer& peer);
+
 class TKF_Host_Connecting : public TKDialogFormBase {
     Q_OBJECT
 public:
@@ -25,7 +29,8 @@ public:
     QString Heading() const { return m_status.Title(); }
     QPushButton* CancelButton() const { return m_cancel; }
 
-    // Connects the sessions module's hook: every interactive connection shows this window.
+    // Connects the sessions module's hooks: every interactive connection shows this window, and
+    // an agent certificate to trust on first use is asked about.
     static void Install();
 
 private:

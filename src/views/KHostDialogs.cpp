@@ -1,15 +1,19 @@
 #include "views/KHostDialogs.h"
 
+#include "views/KHostConnecting.h"
+
 #include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "config/utSerializer.h"
 #include "platform/TcpSocket.h"
 #include "protocol/KClientThread.h"
 #include "views/KDialogs.h"
+#include "views/KHostConnecting.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -527,14 +531,17 @@ void TKF_Host_Wizzard_Display::SaveSettings()
     WorkingCopy().Description = m_description->text();
 }
 
-std::function<bool(QWidget*, const TKHostItem&)> TKF_Host_Wizzard_Connection::RunTest =
-    [](QWidget* parent, const TKHostItem& host) { return TKF_Host_TestConnect::Run(parent, host); };
+std::function<bool(QWidget*, TKHostItem&)> TKF_Host_Wizzard_Connection::RunTest =
+    [](QWidget* parent, TKHostItem& host) { return TKF_Host_TestConnect::Run(parent, host); };
 
 TKF_Host_Wizzard_Connection::TKF_Host_Wizzard_Connection(TKWizzardFormBase* wizard, QWidget* parent)
     : TKHostWizzardPage(wizard, parent, QStringLiteral("Host Connection"),
                         QStringLiteral("Input Host Connection")),
       m_address(new QLineEdit), m_port(portEdit()), m_username(new QLineEdit),
-      m_password(passwordEdit()), m_test(button(QStringLiteral("Test Co&nnect")))
+      m_password(passwordEdit()),
+      m_tls(new QCheckBox(QStringLiteral("&Encrypt the connection (TLS)"))),
+      m_fingerprintText(new QLabel), m_forget(button(QStringLiteral("F&orget"))),
+      m_test(button(QStringLiteral("Test Co&nnect")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
@@ -545,6 +552,22 @@ TKF_Host_Wizzard_Connection::TKF_Host_Wizzard_Connection(TKWizzardFormBase* wiza
     form->addRow(captionFor(QStringLiteral("Por&t:"), m_port), m_port);
     form->addRow(captionFor(QStringLiteral("&Username:"), m_username), m_username);
     form->addRow(captionFor(QStringLiteral("&Password:"), m_password), m_password);
+    m_tls->setAccessibleName(QStringLiteral("Encrypt the connection (TLS)"));
+    form->addRow(QStringLiteral("Encryption:"), m_tls);
+    // The fingerprint is long: a fixed-pitch font keeps its pairs in columns to compare.
+    m_fingerprintText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_fingerprintText->setWordWrap(true);
+    m_fingerprintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fingerprintText->setAccessibleName(QStringLiteral("Pinned certificate"));
+    m_forget->setAutoDefault(false);
+    m_forget->setToolTip(QStringLiteral("Forget the pinned certificate: the next connection asks "
+                                        "again whether to trust the agent's certificate"));
+    auto* certificateRow = new QHBoxLayout;
+    certificateRow->addWidget(m_fingerprintText, 1);
+    certificateRow->addWidget(m_forget, 0, Qt::AlignTop);
+    auto* certificate = new QLabel(QStringLiteral("Certificate:"));
+    certificate->setBuddy(m_forget);
+    form->addRow(certificate, certificateRow);
     auto* test = new QLabel(QStringLiteral("Test Connect:"));
     test->setBuddy(m_test);
     m_test->setAutoDefault(false);
@@ -557,7 +580,38 @@ TKF_Host_Wizzard_Connection::TKF_Host_Wizzard_Connection(TKWizzardFormBase* wiza
 
     for (QLineEdit* edit : {m_address, m_port, m_username, m_password})
         connect(edit, &QLineEdit::textChanged, this, [this] { m_untestedConfirmed = false; });
+    connect(m_tls, &QCheckBox::toggled, this, [this] {
+        m_untestedConfirmed = false;
+        showFingerprint();
+    });
+    connect(m_forget, &QPushButton::clicked, this, [this] {
+        m_fingerprint.clear();
+        m_untestedConfirmed = false;
+        showFingerprint();
+    });
     connect(m_test, &QPushButton::clicked, this, [this] { TestConnect(); });
+    showFingerprint();
+}
+
+QString TKF_Host_Wizzard_Connection::FingerprintText() const
+{
+    return m_fingerprintText->text();
+}
+
+void TKF_Host_Wizzard_Connection::showFingerprint()
+{
+    const bool tls = m_tls->isChecked();
+    // Split in two lines of 16 pairs, so the window need not be wide.
+    QString text = m_fingerprint;
+    if (text.size() > 48)
+        text.insert(48, QLatin1Char('\n'));
+    m_fingerprintText->setText(
+        !m_fingerprint.isEmpty() ? text
+        : tls ? QStringLiteral("None pinned: a certificate no authority vouches for is shown at "
+                               "the first connection, to trust or refuse")
+              : QStringLiteral("Not encrypted"));
+    m_fingerprintText->setEnabled(tls || !m_fingerprint.isEmpty());
+    m_forget->setEnabled(!m_fingerprint.isEmpty());
 }
 
 const TKWizzardPageClass* TKF_Host_Wizzard_Connection::NextPage()
@@ -569,7 +623,8 @@ bool TKF_Host_Wizzard_Connection::differs() const
 {
     const TKHostItem& host = WorkingCopy();
     return m_address->text() != host.Address || m_port->text().trimmed().toInt() != host.Port ||
-           m_username->text() != host.Username || m_password->text() != host.Password;
+           m_username->text() != host.Username || m_password->text() != host.Password ||
+           m_tls->isChecked() != HostUsesTls(host) || m_fingerprint != HostTlsFingerprint(host);
 }
 
 bool TKF_Host_Wizzard_Connection::IsModified()
@@ -609,6 +664,9 @@ void TKF_Host_Wizzard_Connection::LoadSettings()
     m_port->setText(QString::number(host.Port));
     m_username->setText(host.Username);
     m_password->setText(host.Password);
+    m_tls->setChecked(HostUsesTls(host));
+    m_fingerprint = HostTlsFingerprint(host);
+    showFingerprint();
 }
 
 void TKF_Host_Wizzard_Connection::SaveSettings()
@@ -618,6 +676,8 @@ void TKF_Host_Wizzard_Connection::SaveSettings()
     host.Port = m_port->text().trimmed().toInt();
     host.Username = m_username->text();
     host.Password = m_password->text();
+    SetHostUsesTls(host, m_tls->isChecked());
+    SetHostTlsFingerprint(host, m_fingerprint);
 }
 
 void TKF_Host_Wizzard_Connection::TestConnect()
@@ -631,6 +691,12 @@ void TKF_Host_Wizzard_Connection::TestConnect()
         return;
     }
     m_testPassed = RunTest && RunTest(this, host);
+    // A certificate trusted during the test is the page's pin from now on.
+    if (const QString pinned = HostTlsFingerprint(host);
+        !pinned.isEmpty() && pinned != m_fingerprint) {
+        m_fingerprint = pinned;
+        showFingerprint();
+    }
 }
 
 TKF_Host_Wizzard_Monitor::TKF_Host_Wizzard_Monitor(TKWizzardFormBase* wizard, QWidget* parent)
@@ -811,6 +877,8 @@ void TKF_Host_TestConnect::InitializeForm()
     m_text->appendPlainText(QStringLiteral("Port: ") + QString::number(m_host.Port));
     m_text->appendPlainText(QStringLiteral("Username: ") + m_host.Username);
     m_text->appendPlainText(QStringLiteral("Password: ") + QString(m_host.Password.size(), u'*'));
+    m_text->appendPlainText(QStringLiteral("TLS: ") +
+                            (HostUsesTls(m_host) ? QStringLiteral("Yes") : QStringLiteral("No")));
     m_text->appendPlainText(QString());
 
     m_worker = std::make_unique<TKClientThread>();
@@ -820,6 +888,13 @@ void TKF_Host_TestConnect::InitializeForm()
             ConnectTimeout > 0 ? ConnectTimeout : TcpSocket::kDefaultConnectTimeoutMs,
             ReplyTimeout > 0 ? ReplyTimeout : TcpSocket::kDefaultReplyTimeoutMs);
     m_worker->OnCommandsFinished = [this](TKClientThread*) { commandsFinished(); };
+    m_worker->OnTrustCertificate = [this](TKClientThread*, const TlsPeer& peer) {
+        if (!AskTrustCertificate(this, m_host, peer))
+            return false;
+        SetHostTlsFingerprint(m_host, peer.fingerprint);
+        m_text->appendPlainText(QStringLiteral("Certificate: trusted, fingerprint pinned"));
+        return true;
+    };
     m_worker->ExecuteCommands({TKClientCommandItem{TKClientCommand::Login, false, {}}});
 }
 
@@ -827,6 +902,14 @@ void TKF_Host_TestConnect::commandsFinished()
 {
     m_success = !m_worker->LastCommandFailed();
     m_finished = true;
+    if (m_success) {
+        const TKClient& client = *m_worker->Client();
+        m_text->appendPlainText(
+            QStringLiteral("Encryption: ") +
+            (client.Encrypted() ? TlsDescription(client.TlsInfo()) : QStringLiteral("None")));
+    } else if (!m_worker->ErrorText().isEmpty()) {
+        m_text->appendPlainText(m_worker->ErrorText().trimmed());
+    }
     m_text->appendPlainText(m_success ? QStringLiteral("Result: Succeeded")
                                       : QStringLiteral("Result: Failed"));
     m_ok->setEnabled(true);
@@ -856,12 +939,14 @@ QStringList TKF_Host_TestConnect::Lines() const
     return m_text->toPlainText().split(u'\n');
 }
 
-bool TKF_Host_TestConnect::Run(QWidget* parent, const TKHostItem& host)
+bool TKF_Host_TestConnect::Run(QWidget* parent, TKHostItem& host)
 {
     bool passed = false;
     execAndFree<TKF_Host_TestConnect>(
-        NewForm<TKF_Host_TestConnect>(parent, host),
-        [&](TKF_Host_TestConnect* done) { passed = done->Succeeded(); });
+        NewForm<TKF_Host_TestConnect>(parent, host), [&](TKF_Host_TestConnect* done) {
+            passed = done->Succeeded();
+            SetHostTlsFingerprint(host, HostTlsFingerprint(done->Host()));
+        });
     return passed;
 }
 

@@ -169,16 +169,27 @@ public:
     QLineEdit* UsernameEdit() const { return m_username; }
     QLineEdit* PasswordEdit() const { return m_password; }
     QPushButton* TestButton() const { return m_test; }
+    QCheckBox* TlsBox() const { return m_tls; }
+    QPushButton* ForgetButton() const { return m_forget; }
+    // The pinned fingerprint the page holds; empty when none.
+    QString Fingerprint() const { return m_fingerprint; }
+    QString FingerprintText() const;
 
-    // The test the button runs: the connection test window unless a test replaces it.
-    static std::function<bool(QWidget* parent, const TKHostItem& host)> RunTest;
+    // The test the button runs: the connection test window unless a test replaces it. It may
+    // pin the agent's certificate in host.
+    static std::function<bool(QWidget* parent, TKHostItem& host)> RunTest;
 
 private:
     bool differs() const;
+    void showFingerprint();
     QLineEdit* m_address;
     QLineEdit* m_port;
     QLineEdit* m_username;
     QLineEdit* m_password;
+    QCheckBox* m_tls;
+    QLabel* m_fingerprintText;
+    QPushButton* m_forget;
+    QString m_fingerprint;
     QPushButton* m_test;
     bool m_testPassed = false;
     // The user chose to go on without a test for these fields: leaving the page again, or
@@ -263,8 +274,10 @@ public:
     bool CanAccept() override { return m_finished && m_success; }
     void done(int result) override;
 
-    // True when the login succeeded and the window was closed with "&Ok" or Enter.
-    static bool Run(QWidget* parent, const TKHostItem& host);
+    // True when the login succeeded and the window was closed with "&Ok" or Enter. A
+    // certificate the user trusted during the test is pinned in host.
+    static bool Run(QWidget* parent, TKHostItem& host);
+    const TKHostItem& Host() const { return m_host; }
 
     // The worker client's deadlines of connecting and of each reply, in milliseconds; 0 keeps
     // the client's own.

@@ -41,6 +41,29 @@ namespace {
 const QString kMessages = QStringLiteral("/var/log/messages");
 
 // A one-line label that ends in an ellipsis when its text does not fit.
+// A padlock: the theme's, else drawn, as not every theme has one.
+QPixmap lockPixmap()
+{
+    static const QPixmap pixmap = [] {
+        const QIcon themed = QIcon::fromTheme(QStringLiteral("changes-prevent"));
+        if (!themed.isNull())
+            return themed.pixmap(16, 16);
+        QPixmap drawn(16, 16);
+        drawn.fill(Qt::transparent);
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
+        p.drawArc(QRectF(4, 1.5, 8, 9), 0, 180 * 16);
+        p.drawLine(QPointF(4, 6), QPointF(4, 8));
+        p.drawLine(QPointF(12, 6), QPointF(12, 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC8, 0x9B, 0x1E));
+        p.drawRoundedRect(QRectF(2, 7.5, 12, 8), 1.5, 1.5);
+        return drawn;
+    }();
+    return pixmap;
+}
+
 class TKElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -521,6 +544,11 @@ TKF_Monitor_Container::TKF_Monitor_Container(QWidget* parent)
         }
         statusBar()->addWidget(m_status[i], i == 6 ? 1 : 0);
     }
+    m_lock = new QLabel;
+    m_lock->setPixmap(lockPixmap());
+    m_lock->setAccessibleName(QStringLiteral("Encrypted"));
+    m_lock->hide();
+    statusBar()->addPermanentWidget(m_lock);
     QPalette navy = m_status[1]->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     m_status[1]->setPalette(navy);
@@ -784,6 +812,24 @@ void TKF_Monitor_Container::Poll()
     m_notifier.Provider()->ExecuteCommands(PollBatch());
 }
 
+void TKF_Monitor_Container::showEncryption(TKConnectionProviderItem* provider)
+{
+    // The client is read only between batches or inside the worker's notices.
+    const TKClientThread* worker = provider->Worker();
+    if (!worker || (provider->State() != TKClientState::Idle && !worker->InMainThreadCall()))
+        return;
+    const TKClient* client = worker->Client();
+    const bool encrypted = client && client->Connected() && client->Encrypted();
+    const QString tip =
+        encrypted ? QStringLiteral("%1\nCertificate SHA-256 fingerprint: %2")
+                        .arg(TlsDescription(client->TlsInfo()), client->TlsInfo().fingerprint)
+                  : QString();
+    if (m_lock->isVisibleTo(this) != encrypted)
+        m_lock->setVisible(encrypted);
+    if (m_lock->toolTip() != tip)
+        m_lock->setToolTip(tip);
+}
+
 void TKF_Monitor_Container::setStateIcon(int image)
 {
     if (m_status[0]->property("image").toInt() == image)
@@ -804,6 +850,7 @@ void TKF_Monitor_Container::stateChanged()
     TKConnectionProviderItem* provider = m_notifier.Provider();
     if (!provider)
         return;
+    showEncryption(provider);
     QString text;
     int image = 2;
     switch (provider->State()) {

@@ -147,6 +147,8 @@ public:
     QStackedWidget* ViewerArea() const { return m_viewerArea; }
     // Status bar panel 0 to 6.
     QLabel* StatusPanel(int i) const { return m_status[i]; }
+    // Shown while the connection to the agent is encrypted; its tool tip says how.
+    QLabel* LockPanel() const { return m_lock; }
     QString ViewerTitle() const;
     QString InformationTitle() const;
     QString InformationText() const;
@@ -165,6 +167,7 @@ private:
     void commandsDone();
     void buildActions();
     void setStateIcon(int image);
+    void showEncryption(TKConnectionProviderItem* provider);
 
     TKConnectionNotifier m_notifier;
     TKHostItem m_host;
@@ -175,6 +178,7 @@ private:
     QLabel* m_infoTitle;
     QLabel* m_infoText;
     QLabel* m_status[7];
+    QLabel* m_lock;
     QScrollArea* m_performanceScroller;
     TKF_Monitor_Performance* m_performance = nullptr;
     TKF_Monitor_Category* m_category = nullptr;

@@ -322,7 +322,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         const auto original = TKF_Host_Wizzard_Connection::RunTest;
         QList<TKHostItem> tested;
-        TKF_Host_Wizzard_Connection::RunTest = [&](QWidget*, const TKHostItem& host) {
+        TKF_Host_Wizzard_Connection::RunTest = [&](QWidget*, TKHostItem& host) {
             tested.append(host);
             return passes;
         };
@@ -620,21 +620,23 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::addColumn<bool>("passed");
         QTest::addColumn<bool>("staysOpen");
-        QTest::newRow("logged in, Ok") << "login"
-                                       << "secret" << 0 << true << true << false;
+        QTest::addColumn<QString>("outcome"); // the line before the result, its beginning
+        QTest::newRow("logged in, Ok")
+            << "login"
+            << "secret" << 0 << true << true << false << "Encryption: None";
         QTest::newRow("logged in, Enter")
             << "login"
-            << "secret" << int(Qt::Key_Return) << true << true << false;
+            << "secret" << int(Qt::Key_Return) << true << true << false << "Encryption: None";
         QTest::newRow("logged in, Escape")
             << "login"
-            << "secret" << int(Qt::Key_Escape) << true << false << false;
+            << "secret" << int(Qt::Key_Escape) << true << false << false << "Encryption: None";
         QTest::newRow("refused, Ok") << "refuse"
-                                     << "secret" << 0 << false << false << false;
+                                     << "secret" << 0 << false << false << false << "Login failed";
         QTest::newRow("refused, Enter")
             << "refuse"
-            << "secret" << int(Qt::Key_Return) << false << false << true;
+            << "secret" << int(Qt::Key_Return) << false << false << true << "Login failed";
         QTest::newRow("no answer") << "silent"
-                                   << "" << 0 << false << false << false;
+                                   << "" << 0 << false << false << false << "No answer from";
     }
     void testConnect()
     {
@@ -644,6 +646,7 @@ private slots:
         QFETCH(bool, success);
         QFETCH(bool, passed);
         QFETCH(bool, staysOpen);
+        QFETCH(QString, outcome);
         FakeAgent fake;
         if (agent == u"login")
             fake.login();
@@ -663,21 +666,24 @@ private slots:
             QCOMPARE(dialog->Succeeded(), success);
             QVERIFY(dialog->OkButton()->isEnabled());
             const QStringList lines = dialog->Lines();
-            QCOMPARE(lines.size(), 7);
+            QCOMPARE(lines.size(), 9);
             QVERIFY2(lines.at(0).startsWith(QStringLiteral("Connect to: web (")) &&
                          lines.at(0).endsWith(u')') && lines.at(0).size() > 20,
                      qPrintable(lines.at(0)));
-            QCOMPARE(lines.mid(1),
+            QCOMPARE(lines.mid(1, 6),
                      (QStringList{"Host: 127.0.0.1", QStringLiteral("Port: %1").arg(fake.port()),
                                   "Username: admin", "Password: " + QString(password.size(), u'*'),
-                                  "", success ? "Result: Succeeded" : "Result: Failed"}));
+                                  "TLS: No", ""}));
+            QVERIFY2(lines.at(7).startsWith(outcome), qPrintable(lines.at(7)));
+            QCOMPARE(lines.at(8), success ? "Result: Succeeded" : "Result: Failed");
             if (close)
                 QTest::keyClick(dialog, Qt::Key(close));
             else
                 dialog->OkButton()->click();
             QCOMPARE(dialog->isVisible(), staysOpen);
         });
-        QCOMPARE(TKF_Host_TestConnect::Run(nullptr, host), passed);
+        TKHostItem tested = host;
+        QCOMPARE(TKF_Host_TestConnect::Run(nullptr, tested), passed);
         QTRY_VERIFY(fake.waitDone(10)); // the worker is gone and the connection with it
         QCOMPARE(fake.failures(), QStringList());
     }

@@ -1,0 +1,92 @@
+#include "TlsClient.h"
+
+#include "Error.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <QMap>
+
+#include <cctype>
+#include <mutex>
+
+namespace korva {
+
+QString NormalizeFingerprint(const QString& text)
+{
+    QString s = text.trimmed();
+    for (const QLatin1String prefix :
+         {QLatin1String("sha256 fingerprint="), QLatin1String("sha256:")}) {
+        if (s.startsWith(prefix, Qt::CaseInsensitive)) {
+            s = s.mid(prefix.size()).trimmed();
+            break;
+        }
+    }
+    QString hex;
+    for (const QChar c : s) {
+        if (c == QLatin1Char(':') || c == QLatin1Char(' '))
+            continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 127)
+            return QString();
+        hex += c.toUpper();
+    }
+    if (hex.size() != 64)
+        return QString();
+    QString out;
+    for (int i = 0; i < hex.size(); i += 2) {
+        if (i > 0)
+            out += QLatin1Char(':');
+        out += QStringView(hex).mid(i, 2);
+    }
+    return out;
+}
+
+QString TlsDescription(const TlsPeer& peer)
+{
+    return QStringLiteral("Encrypted (%1, %2)").arg(peer.protocol, peer.cipher);
+}
+
+QString TlsErrorText()
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code == 0)
+        return QStringLiteral("unknown TLS error");
+    char text[256];
+    ERR_error_string_n(code, text, sizeof text);
+    return QString::fromLatin1(text);
+}
+
+ssl_ctx_st* TlsClientContext(const QString& authorityFile)
+{
+    // Making a context reads the configuration and the authorities: once per file, not per
+    // connection. Contexts live as long as the program.
+    static std::mutex mutex;
+    static QMap<QString, SSL_CTX*> contexts;
+    std::lock_guard lock(mutex);
+    if (SSL_CTX* ctx = contexts.value(authorityFile))
+        return ctx;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctx)
+        throw Error(QStringLiteral("Cannot set up TLS: %1").arg(TlsErrorText()));
+    SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
+    // The certificate is checked after the handshake, so that an unknown one can be shown to the
+    // user; the chain and address are still verified and their result kept.
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+    const bool loaded = authorityFile.isEmpty()
+                            ? SSL_CTX_set_default_verify_paths(ctx) == 1
+                            : SSL_CTX_load_verify_locations(
+                                  ctx, authorityFile.toLocal8Bit().constData(), nullptr) == 1;
+    if (!loaded) {
+        const QString reason = TlsErrorText();
+        SSL_CTX_free(ctx);
+        throw Error(
+            QStringLiteral("Cannot read the certificate authorities%1: %2")
+                .arg(authorityFile.isEmpty() ? QString() : QStringLiteral(" in ") + authorityFile,
+                     reason));
+    }
+    contexts.insert(authorityFile, ctx);
+    return ctx;
+}
+
+} // namespace korva
