@@ -165,6 +165,15 @@ private slots:
         QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
 
+        // Encrypted and pinned.
+        const QString pin = korva::NormalizeFingerprint(QString(64, QLatin1Char('d')));
+        QCOMPARE(
+            cli(add + QStringList{"admin@localhost:4556", "--fingerprint", pin.toLower()}).code, 0);
+        root.Groups.Clear();
+        root.LoadFromFile(file);
+        QVERIFY(korva::HostUsesTls(*korva::AllHosts(&root).at(0)));
+        QCOMPARE(korva::HostTlsFingerprint(*korva::AllHosts(&root).at(0)), pin);
+
         QCOMPARE(cli(add + QStringList{"korva@127.0.0.1:99999"}).code, 2);
         QCOMPARE(cli(add + QStringList{"korva@127.0.0.1"}, QString()).code, 2);
         QCOMPARE(cli({"--add-host", "Local", "x", "korva@127.0.0.1"}).code, 2);
@@ -239,6 +248,8 @@ private slots:
             << QStringList{"--watch", "h", "sload"} << "--watch runs no commands";
         QTest::newRow("count of nothing")
             << QStringList{"--watch", "--count", "0", "h"} << "--count needs a number above 0";
+        QTest::newRow("no fingerprint")
+            << QStringList{"--fingerprint", "AB:CD", "h"} << "--fingerprint needs a SHA-256";
     }
     void usageErrors()
     {
@@ -250,6 +261,54 @@ private slots:
         const QString err = QString::fromUtf8(r.err);
         QVERIFY2(err.startsWith(QStringLiteral("korva-cli: ") + message), qPrintable(err));
         QVERIFY(err.contains(QStringLiteral("korva-cli --help")));
+    }
+
+    // Over TLS: pinned, it works, also watching; anything else is refused with what to do, and
+    // --watch ends rather than trying again.
+    void tls_data()
+    {
+        QTest::addColumn<QStringList>("options"); // "FP": the agent's fingerprint
+        QTest::addColumn<bool>("watch");
+        QTest::addColumn<QString>("message"); // empty: works
+        QTest::newRow("pinned") << QStringList{"--fingerprint", "FP"} << false << "";
+        QTest::newRow("pinned, watching") << QStringList{"--fingerprint", "FP"} << true << "";
+        QTest::newRow("nothing pinned")
+            << QStringList{"--tls"} << false << "is not trusted (self-signed certificate)";
+        QTest::newRow("another pinned")
+            << QStringList{"--fingerprint", QString(64, QLatin1Char('e'))} << false
+            << "has changed";
+        QTest::newRow("another pinned, watching")
+            << QStringList{"--fingerprint", QString(64, QLatin1Char('e'))} << true << "has changed";
+        QTest::newRow("plain") << QStringList{} << false << "accepts only encrypted connections";
+    }
+    void tls()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, watch);
+        QFETCH(QString, message);
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls(true);
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        options.replaceInStrings(QStringLiteral("FP"), fingerprint);
+        const QStringList mode =
+            watch ? QStringList{"--watch", "--json", "--interval", "0.1", "--count", "2"}
+                  : QStringList{"--json"};
+        const Run r = cli(mode + options + loginTo(agent.port()) +
+                          (watch ? QStringList() : QStringList{"sload"}));
+        const QString err = QString::fromUtf8(r.err);
+        if (message.isEmpty()) {
+            QVERIFY2(r.code == 0, qPrintable(err));
+            QCOMPARE(jsonLines(r.out).size(), watch ? 2 : 1);
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        // Told what to pin only when nothing is pinned; a changed certificate is never offered.
+        QCOMPARE(err.contains(QStringLiteral("pass --fingerprint ") + fingerprint),
+                 !options.contains(QStringLiteral("--fingerprint")) &&
+                     options.contains(QStringLiteral("--tls")));
+        QCOMPARE(err.count(u'\n'), 1); // said once: --watch does not try again
     }
 
     // What failed is named: the connection, the login (with the user tried) or the deadline;

@@ -1,4 +1,5 @@
 #include "FakeAgent.h"
+#include "RealAgent.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 
@@ -465,6 +466,103 @@ private slots:
                  !cancel && !description.isEmpty() ? description : QStringLiteral("Web server"));
         QCOMPARE(web->Address, QStringLiteral("10.0.0.5"));
         QCOMPARE(web->Options.Categories, uint8_t(1u << hcCpu | 1u << hcMemory | 1u));
+    }
+
+    // The connection page's encryption: the check box, the pinned fingerprint and forgetting
+    // it reach the host on Finish only.
+    void encryptionSettings_data()
+    {
+        QTest::addColumn<bool>("tlsBefore");
+        QTest::addColumn<bool>("pinBefore");
+        QTest::addColumn<QString>("action"); // "check", "uncheck", "forget"
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("tlsAfter");
+        QTest::addColumn<bool>("pinAfter");
+        QTest::newRow("turned on") << false << false << "check" << false << true << false;
+        QTest::newRow("turned off, the pin kept")
+            << true << true << "uncheck" << false << false << true;
+        QTest::newRow("pin forgotten") << true << true << "forget" << false << true << false;
+        QTest::newRow("forgotten, cancelled") << true << true << "forget" << true << true << true;
+    }
+    void encryptionSettings()
+    {
+        QFETCH(bool, tlsBefore);
+        QFETCH(bool, pinBefore);
+        QFETCH(QString, action);
+        QFETCH(bool, cancel);
+        QFETCH(bool, tlsAfter);
+        QFETCH(bool, pinAfter);
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        const QString pin = NormalizeFingerprint(QString(64, QLatin1Char('c')));
+        SetHostUsesTls(*hosts.Web, tlsBefore);
+        SetHostTlsFingerprint(*hosts.Web, pinBefore ? pin : QString());
+        whenShown<TKF_Host_Wizzard>([&](TKF_Host_Wizzard* wizard) {
+            QVERIFY(goTo(wizard, "TKF_Host_Wizzard_Connection"));
+            auto* connection = page<TKF_Host_Wizzard_Connection>(wizard);
+            QCOMPARE(connection->TlsBox()->isChecked(), tlsBefore);
+            QCOMPARE(connection->Fingerprint(), pinBefore ? pin : QString());
+            QCOMPARE(connection->ForgetButton()->isEnabled(), pinBefore);
+            if (pinBefore)
+                QCOMPARE(connection->FingerprintText().remove(u'\n'), pin);
+            if (action == u"forget") {
+                connection->ForgetButton()->click();
+                QVERIFY(connection->Fingerprint().isEmpty());
+                QVERIFY(!connection->ForgetButton()->isEnabled());
+                QVERIFY(connection->FingerprintText().startsWith(QStringLiteral("None pinned")));
+            } else {
+                connection->TlsBox()->setChecked(action == u"check");
+            }
+            while (!page<TKF_Host_Wizzard_Finish>(wizard))
+                wizard->GoNext();
+            (cancel ? wizard->CancelButton() : wizard->NextButton())->click();
+        });
+        QCOMPARE(TKF_Host_Wizzard::EditHost(nullptr, *hosts.Web), !cancel);
+        QCOMPARE(HostUsesTls(*hosts.Web), tlsAfter);
+        QCOMPARE(HostTlsFingerprint(*hosts.Web), pinAfter ? pin : QString());
+        QCOMPARE(dialogs->Asked, QStringList());
+    }
+
+    // "Test Connect" of an encrypted host against the real agent: the certificate is asked about,
+    // the test says how the connection was encrypted, and the page takes the pin.
+    void testConnectPinsTheTrustedCertificate()
+    {
+        HostTree hosts;
+        ScriptedDialogsScope dialogs;
+        dialogs->Buttons = {QMessageBox::Yes};
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls(true);
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        std::unique_ptr<TKF_Host_Wizzard> wizard(
+            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
+        page<TKF_Host_Wizzard_Display>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
+        wizard->GoNext();
+        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        fillConnection(connection, "127.0.0.1", QString::number(agent.port()),
+                       QLatin1String(RealAgent::kUser), QLatin1String(RealAgent::kPassword));
+        connection->TlsBox()->setChecked(true);
+        QStringList lines;
+        whenShown<TKF_Host_TestConnect>([&](TKF_Host_TestConnect* dialog) {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->Finished(), 10000);
+            lines = dialog->Lines();
+            dialog->OkButton()->click();
+        });
+        connection->TestButton()->click();
+        QVERIFY2(connection->TestPassed(), qPrintable(lines.join(u'|')));
+        QVERIFY(lines.contains(QStringLiteral("TLS: Yes")));
+        QVERIFY(lines.contains(QStringLiteral("Certificate: trusted, fingerprint pinned")));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](const QString& l) {
+                                 return l.startsWith(
+                                     QStringLiteral("Encryption: Encrypted (TLSv1.3, "));
+                             }),
+                 qPrintable(lines.join(u'|')));
+        QCOMPARE(dialogs->Asked.size(), 1);
+        QVERIFY(dialogs->Asked.first().contains(fingerprint));
+        QCOMPARE(connection->Fingerprint(), fingerprint);
+        // The page's pin goes into the host with the other fields.
+        QCOMPARE(HostTlsFingerprint(wizard->PagesHost()), fingerprint);
     }
 
     // The wizard's result reaches the caller's host and group path on OK only.

@@ -562,6 +562,77 @@ private slots:
         auto* system = qobject_cast<TKF_Monitor_System*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_System>()));
         QVERIFY(system->SystemMemo()->toPlainText().contains(QStringLiteral("Running agent - ")));
+        QVERIFY(!window->LockPanel()->isVisibleTo(window.get()));
+    }
+
+    // An encrypted host opened from the tree: an agent certificate nothing vouches for is asked
+    // about once; trusted, it is pinned in the tree and the window shows the lock; refused or
+    // changed, nothing opens and the pin stays as it was.
+    void encryptedHost_data()
+    {
+        QTest::addColumn<QString>("pin"); // "other": a pin of another certificate
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("trusted") << "" << int(QMessageBox::Yes) << true << "";
+        QTest::newRow("refused") << "" << int(QMessageBox::No) << false << "is not trusted";
+        QTest::newRow("changed") << "other" << -1 << false << "has changed";
+    }
+    void encryptedHost()
+    {
+        QFETCH(QString, pin);
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        QFETCH(QString, error);
+        TemporaryHome home;
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls(true);
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        TKF_Monitor_Container::PollInterval = 50;
+        ScriptedDialogsScope dialogs;
+        if (answer >= 0)
+            dialogs->Buttons.push_back(QMessageBox::StandardButton(answer));
+        TKHostItem host = agentHost(agent.port());
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        SetHostUsesTls(host, true);
+        const QString other = NormalizeFingerprint(QString(64, QLatin1Char('b')));
+        SetHostTlsFingerprint(host, pin.isEmpty() ? QString() : other);
+        TKHostGroupItem* group = HostRoot()->Groups.Add();
+        TKHostItem* stored = group->Hosts.Add();
+        *stored = host;
+
+        TKF_Host_Connecting::Install();
+        Sessions().OpenConnection(host, false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Sessions().Factory().Providers().isEmpty() || FindMonitorWindow(host), 10000);
+        const QStringList asked = dialogs->Asked;
+        std::unique_ptr<TKF_Monitor_Container> window(FindMonitorWindow(host));
+        QCOMPARE(bool(window), opens);
+        const qsizetype questions = std::count_if(asked.begin(), asked.end(), [](const QString& a) {
+            return a.startsWith(u"question: ");
+        });
+        QCOMPARE(questions, answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QVERIFY2(asked.first().contains(fingerprint), qPrintable(asked.first()));
+        if (opens) {
+            QCOMPARE(HostTlsFingerprint(*stored), fingerprint);
+            QTRY_VERIFY(window->LockPanel()->isVisibleTo(window.get()));
+            QVERIFY(window->LockPanel()->toolTip().contains(fingerprint));
+            QVERIFY(window->LockPanel()->toolTip().contains(QStringLiteral("TLSv1.3")));
+            window.reset();
+        } else {
+            QCOMPARE(HostTlsFingerprint(*stored), pin.isEmpty() ? QString() : other);
+            QVERIFY2(asked.last().startsWith(QStringLiteral("error: ")) &&
+                         asked.last().contains(error),
+                     qPrintable(asked.join(u'|')));
+            QVERIFY(!agent.log().contains(QStringLiteral(": login ")));
+        }
+        QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
+        Sessions().ShowConnecting = nullptr;
+        Sessions().Factory().TrustCertificate = nullptr;
+        delete group;
     }
 };
 
