@@ -5,6 +5,8 @@
 //   - the latency of a logged-in client's sload while 100 addresses flood wrong logins;
 //   - the wall time of a monitor batch while 50 clients poll at once.
 // The host gets at least 2,000 processes: sleeping children of this program, killed at its end.
+// And TLS against plain, alternating in one run: the processor time of a monitor batch and of an
+// sload on the agent's side and on the console's (its TKClient), and of a connection's handshake.
 
 #include "Commands.h"
 #include "History.h"
@@ -12,6 +14,10 @@
 #include "Probes.h"
 #include "Server.h"
 #include "Text.h"
+
+#include "Tls.h"
+#include "platform/TcpSocket.h"
+#include "protocol/KClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -231,7 +237,10 @@ struct Agent {
     std::thread thread;
     int port = 0;
 
-    explicit Agent(int shareWindowMs = 0, int maxConnections = 64)
+    TlsContext tls;
+    std::string fingerprint;
+
+    explicit Agent(int shareWindowMs = 0, int maxConnections = 64, bool withTls = false)
     {
         config.listen = {{"127.0.0.1", 0}};
         config.historyDir = folder.path;
@@ -240,8 +249,17 @@ struct Agent {
         config.maxConnections = maxConnections;
         history = std::make_unique<History>(config.historyDir, 60, 1);
         commands = std::make_unique<Commands>(config, *history);
-        server = std::make_unique<Server>(config, *commands);
         std::string error;
+        if (withTls) {
+            MadeCertificate made;
+            if (!makeCertificate(std::string(folder.path) + "/tls", made, error) ||
+                !tls.load(made.certificateFile, made.keyFile, error)) {
+                std::fprintf(stderr, "bench: %s\n", error.c_str());
+                std::abort();
+            }
+            fingerprint = made.fingerprint;
+        }
+        server = std::make_unique<Server>(config, *commands, withTls ? tls.context() : nullptr);
         if (!server->listen(error)) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::abort();
@@ -475,6 +493,136 @@ void BM_MonitorBatchClients(benchmark::State& state)
     }
 }
 
+// --- TLS against plain ------------------------------------------------------------------------
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Processor time of the agent (every thread of this process but the caller's, which is the
+// console's client) and of the console, for one call of f.
+struct CpuSplit {
+    double agent = 0, console = 0;
+    template <typename F> void add(F&& f)
+    {
+        const double process = processCpuSeconds(), thread = threadCpuSeconds();
+        f();
+        const double consoleSpent = threadCpuSeconds() - thread;
+        console += consoleSpent;
+        agent += processCpuSeconds() - process - consoleSpent;
+    }
+};
+
+std::unique_ptr<korva::TKClient> consoleClient(const Agent& agent, bool tls)
+{
+    auto client = std::make_unique<korva::TKClient>();
+    client->SetHost(QStringLiteral("127.0.0.1"));
+    client->SetPort(agent.port);
+    korva::TlsPolicy policy;
+    policy.enabled = tls;
+    policy.pinnedFingerprint = QString::fromStdString(agent.fingerprint);
+    client->SetTls(policy);
+    client->Login(QStringLiteral("admin"), QString::fromLatin1(kPassword));
+    return client;
+}
+
+void runBatch(korva::TKClient& c)
+{
+    c.GetUptime();
+    c.GetLoadAvg();
+    c.GetCpuStatP();
+    c.GetMemory();
+    c.GetPartitionInfo();
+    c.GetNetDevStat();
+    c.GetProcesses();
+}
+
+// The monitor batch (and, apart, sload alone) on a plain and an encrypted connection to one
+// agent, alternating. The target: the batch inside TLS within 1.2 times the agent's processor
+// time of the plain one.
+void BM_TlsBatchCpu(benchmark::State& state)
+{
+    const int rounds = g_quick ? 3 : 40;
+    for (auto _ : state) {
+        Agent agent(0, 64, true);
+        const auto plain = consoleClient(agent, false);
+        const auto tls = consoleClient(agent, true);
+        if (!tls->Encrypted() || plain->Encrypted()) {
+            state.SkipWithError("the connections are not as asked");
+            return;
+        }
+        runBatch(*plain); // the first cstatp and plist count from the sampler's reading
+        runBatch(*tls);
+        CpuSplit plainBatch, tlsBatch, plainSload, tlsSload;
+        for (int r = 0; r < rounds; ++r) {
+            plainBatch.add([&] { runBatch(*plain); });
+            tlsBatch.add([&] { runBatch(*tls); });
+            for (int i = 0; i < 20; ++i) {
+                plainSload.add([&] { plain->GetLoadAvg(); });
+                tlsSload.add([&] { tls->GetLoadAvg(); });
+            }
+        }
+        const double n = rounds;
+        state.counters["agent_plain_batch_us"] = plainBatch.agent / n * 1e6;
+        state.counters["agent_tls_batch_us"] = tlsBatch.agent / n * 1e6;
+        state.counters["agent_batch_ratio"] = tlsBatch.agent / plainBatch.agent;
+        state.counters["console_plain_batch_us"] = plainBatch.console / n * 1e6;
+        state.counters["console_tls_batch_us"] = tlsBatch.console / n * 1e6;
+        state.counters["console_batch_ratio"] = tlsBatch.console / plainBatch.console;
+        state.counters["agent_sload_ratio"] = tlsSload.agent / plainSload.agent;
+        state.counters["console_sload_ratio"] = tlsSload.console / plainSload.console;
+        state.counters["processes"] = countProcesses();
+    }
+}
+
+// A connection up to the point where the login would be sent: greeting, then for TLS starttls
+// and the handshake with the pinned certificate checked; plain and TLS alternating.
+void BM_TlsHandshakeCpu(benchmark::State& state)
+{
+    const int rounds = g_quick ? 3 : 100;
+    for (auto _ : state) {
+        Agent agent(0, 64, true);
+        korva::TlsPolicy policy;
+        policy.enabled = true;
+        policy.pinnedFingerprint = QString::fromStdString(agent.fingerprint);
+        CpuSplit plain, tls;
+        double plainWall = 0, tlsWall = 0;
+        for (int r = 0; r < rounds; ++r) {
+            double t = now();
+            plain.add([&] {
+                korva::TcpSocket socket;
+                socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
+                socket.readLine(4096);
+                socket.write("quit\r\n");
+                socket.readLine(4096);
+            });
+            plainWall += now() - t;
+            t = now();
+            tls.add([&] {
+                korva::TcpSocket socket;
+                socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
+                socket.readLine(4096);
+                socket.write("starttls\r\n");
+                socket.readLine(4096);
+                socket.startTls(QStringLiteral("127.0.0.1"), policy);
+                socket.write("quit\r\n");
+                socket.readLine(4096);
+            });
+            tlsWall += now() - t;
+        }
+        const double n = rounds;
+        state.counters["agent_plain_connection_us"] = plain.agent / n * 1e6;
+        state.counters["agent_tls_connection_us"] = tls.agent / n * 1e6;
+        state.counters["console_plain_connection_us"] = plain.console / n * 1e6;
+        state.counters["console_tls_connection_us"] = tls.console / n * 1e6;
+        state.counters["plain_wall_ms"] = plainWall / n * 1e3;
+        state.counters["tls_wall_ms"] = tlsWall / n * 1e3;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadProcFilesBaseline)->Unit(benchmark::kMicrosecond);
@@ -482,6 +630,8 @@ BENCHMARK(BM_MonitorBatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonitorBatchCpuRatio)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplerStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SloadDuringLoginFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TlsBatchCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TlsHandshakeCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MonitorBatchClients)
     ->ArgNames({"clients", "share_ms"})
     ->Args({50, 0})
