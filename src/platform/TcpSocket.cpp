@@ -423,12 +423,14 @@ TlsPeer TcpSocket::startTls(const QString& host, const TlsPolicy& policy)
         throw;
     }
     SSL* ssl = SSL_new(ctx);
-    if (!ssl || SSL_set_fd(ssl, fd) != 1) {
+    BIO* bio = ssl ? NoSignalSocketBio(fd) : nullptr;
+    if (!bio) {
         const QString reason = TlsErrorText();
         SSL_free(ssl);
         close();
         throw Error(QStringLiteral("Cannot set up TLS: %1").arg(reason));
     }
+    SSL_set_bio(ssl, bio, bio); // the SSL owns the BIO from here
     m_ssl = ssl;
     SSL_set_connect_state(ssl);
     // The authorities' check covers the address connected to: a name, or an IP address.

@@ -2,12 +2,16 @@
 
 #include "Error.h"
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <QMap>
 
+#include <sys/socket.h>
+
 #include <cctype>
+#include <cerrno>
 #include <mutex>
 
 namespace korva {
@@ -57,6 +61,64 @@ QString TlsErrorText()
     return QString::fromLatin1(text);
 }
 
+namespace {
+
+int socketFd(BIO* bio)
+{
+    return int(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
+}
+
+// Sets the retry flags as OpenSSL's socket BIO does: a call that would block is retried.
+int finished(BIO* bio, ssize_t n, int retryFlag)
+{
+    BIO_clear_retry_flags(bio);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        BIO_set_flags(bio, retryFlag | BIO_FLAGS_SHOULD_RETRY);
+    return int(n);
+}
+
+int bioWrite(BIO* bio, const char* data, int size)
+{
+    return finished(bio, ::send(socketFd(bio), data, std::size_t(size), MSG_NOSIGNAL),
+                    BIO_FLAGS_WRITE);
+}
+
+int bioRead(BIO* bio, char* data, int size)
+{
+    return finished(bio, ::recv(socketFd(bio), data, std::size_t(size), 0), BIO_FLAGS_READ);
+}
+
+long bioControl(BIO*, int command, long, void*)
+{
+    // Writes are never buffered here; nothing else is asked of a plain socket.
+    return command == BIO_CTRL_FLUSH ? 1 : 0;
+}
+
+int bioCreate(BIO* bio)
+{
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+} // namespace
+
+bio_st* NoSignalSocketBio(int fd)
+{
+    static BIO_METHOD* const method = [] {
+        BIO_METHOD* m = BIO_meth_new(
+            BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR, "korva socket");
+        BIO_meth_set_write(m, bioWrite);
+        BIO_meth_set_read(m, bioRead);
+        BIO_meth_set_ctrl(m, bioControl);
+        BIO_meth_set_create(m, bioCreate);
+        return m;
+    }();
+    BIO* bio = BIO_new(method);
+    if (bio)
+        BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(fd)));
+    return bio;
+}
+
 ssl_ctx_st* TlsClientContext(const QString& authorityFile)
 {
     // Making a context reads the configuration and the authorities: once per file, not per
@@ -70,6 +132,9 @@ ssl_ctx_st* TlsClientContext(const QString& authorityFile)
     if (!ctx)
         throw Error(QStringLiteral("Cannot set up TLS: %1").arg(TlsErrorText()));
     SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
+    // Replies carry their own framing: an agent that closes without TLS's farewell has simply
+    // closed the connection.
+    SSL_CTX_set_options(ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
     // The certificate is checked after the handshake, so that an unknown one can be shown to the
     // user; the chain and address are still verified and their result kept.
     SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);

@@ -12,6 +12,7 @@
 #include <functional>
 
 struct ssl_ctx_st;
+struct bio_st;
 
 namespace korva {
 
@@ -68,6 +69,10 @@ QString TlsDescription(const TlsPeer& peer);
 // The client context for authorityFile (empty: the system's authorities), made once and shared;
 // TLS 1.3 only. Raises Error when the file cannot be used.
 ssl_ctx_st* TlsClientContext(const QString& authorityFile);
+
+// A BIO over the connected socket fd that never raises SIGPIPE: OpenSSL's own socket BIO writes
+// with write(), and a peer gone away would end the program.
+bio_st* NoSignalSocketBio(int fd);
 
 // The reason of the last OpenSSL error on this thread, and clears the queue.
 QString TlsErrorText();

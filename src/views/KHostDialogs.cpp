@@ -556,7 +556,6 @@ TKF_Host_Wizzard_Connection::TKF_Host_Wizzard_Connection(TKWizzardFormBase* wiza
     form->addRow(QStringLiteral("Encryption:"), m_tls);
     // The fingerprint is long: a fixed-pitch font keeps its pairs in columns to compare.
     m_fingerprintText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_fingerprintText->setWordWrap(true);
     m_fingerprintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_fingerprintText->setAccessibleName(QStringLiteral("Pinned certificate"));
     m_forget->setAutoDefault(false);
@@ -601,10 +600,12 @@ QString TKF_Host_Wizzard_Connection::FingerprintText() const
 void TKF_Host_Wizzard_Connection::showFingerprint()
 {
     const bool tls = m_tls->isChecked();
-    // Split in two lines of 16 pairs, so the window need not be wide.
+    // Four lines of eight pairs, a block that is easy to compare pair by pair.
     QString text = m_fingerprint;
-    if (text.size() > 48)
-        text.insert(48, QLatin1Char('\n'));
+    for (qsizetype at = 72; at > 0; at -= 24)
+        if (text.size() > at)
+            text.insert(at, QLatin1Char('\n'));
+    m_fingerprintText->setWordWrap(m_fingerprint.isEmpty());
     m_fingerprintText->setText(
         !m_fingerprint.isEmpty() ? text
         : tls ? QStringLiteral("None pinned: a certificate no authority vouches for is shown at "

@@ -9,7 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <openssl/bio.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
 
@@ -221,6 +227,44 @@ private slots:
         QVERIFY2(error.isNull(), qPrintable(error));
         QCOMPARE(client.NewlyTrustedFingerprint(), tls.fingerprint);
         QVERIFY(client.GetUptime() > 0);
+    }
+
+    // An agent killed under an encrypted connection: the next commands fail with the channel's
+    // texts, and the client ends cleanly.
+    void agentGoneAway()
+    {
+        TlsAgent tls;
+        QVERIFY(tls.start());
+        TKClient client;
+        aimAt(client, tls.agent.port());
+        TlsPolicy policy;
+        policy.enabled = true;
+        policy.pinnedFingerprint = tls.fingerprint;
+        client.SetTls(policy);
+        login(client);
+        QVERIFY(::kill(pid_t(tls.agent.pid()), SIGKILL) == 0);
+        QTRY_VERIFY(!errorOf([&] { client.GetLoadAvg(); }).isNull());
+        QCOMPARE(errorOf([&] { client.GetLoadAvg(); }), QStringLiteral("Not connected."));
+        client.Quit();
+        QVERIFY(!client.Connected());
+    }
+
+    // TLS writes to a connection closed for writing fail with EPIPE, as the plain channel's do,
+    // instead of ending the program with SIGPIPE.
+    void tlsWritesRaiseNoSigpipe()
+    {
+        int fds[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::shutdown(fds[0], SHUT_WR);
+        BIO* bio = NoSignalSocketBio(fds[0]);
+        QVERIFY(bio);
+        errno = 0;
+        QCOMPARE(BIO_write(bio, "x", 1), -1);
+        QCOMPARE(errno, EPIPE);
+        QVERIFY(!BIO_should_retry(bio));
+        BIO_free(bio);
+        ::close(fds[0]);
+        ::close(fds[1]);
     }
 
     // What an agent's TLS settings and the host's disagree on is said plainly, and retried by
