@@ -47,6 +47,17 @@ void login(TKClient& client)
     client.Login(QLatin1String(RealAgent::kUser), QLatin1String(RealAgent::kPassword));
 }
 
+// Aims client at the agent, holds it to the agent's certificate (pinned as given) and logs in.
+void pinnedLogin(TKClient& client, const TlsAgent& tls, const QString& pin)
+{
+    aimAt(client, tls.agent.port());
+    TlsPolicy policy;
+    policy.enabled = true;
+    policy.pinnedFingerprint = pin;
+    client.SetTls(policy);
+    login(client);
+}
+
 QString loginError(TKClient& client)
 {
     return errorOf([&] { login(client); });
@@ -91,12 +102,7 @@ private slots:
         TlsAgent tls;
         QVERIFY(tls.start());
         TKClient client;
-        aimAt(client, tls.agent.port());
-        TlsPolicy policy;
-        policy.enabled = true;
-        policy.pinnedFingerprint = tls.fingerprint.toLower(); // any form of it
-        client.SetTls(policy);
-        login(client);
+        pinnedLogin(client, tls, tls.fingerprint.toLower()); // any form of it
         QVERIFY(client.Encrypted());
         QCOMPARE(client.TlsInfo().trust, TlsTrust::Pinned);
         QCOMPARE(client.TlsInfo().fingerprint, tls.fingerprint);
@@ -236,12 +242,7 @@ private slots:
         TlsAgent tls;
         QVERIFY(tls.start());
         TKClient client;
-        aimAt(client, tls.agent.port());
-        TlsPolicy policy;
-        policy.enabled = true;
-        policy.pinnedFingerprint = tls.fingerprint;
-        client.SetTls(policy);
-        login(client);
+        pinnedLogin(client, tls, tls.fingerprint);
         QVERIFY(::kill(pid_t(tls.agent.pid()), SIGKILL) == 0);
         QTRY_VERIFY(!errorOf([&] { client.GetLoadAvg(); }).isNull());
         QCOMPARE(errorOf([&] { client.GetLoadAvg(); }), QStringLiteral("Not connected."));
