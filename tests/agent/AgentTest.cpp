@@ -788,7 +788,7 @@ private slots:
 
         QByteArray data;
         for (int i = 0; i < 300000; ++i)
-            data += char((i * 7919) % 251);
+            data += char((qint64(i) * 7919) % 251);
         const QByteArray size = QByteArray::number(data.size());
         QCOMPARE(raw.ask("putconf up.conf " + size), "200 Send " + size + " bytes");
         raw.socket.write(data);
