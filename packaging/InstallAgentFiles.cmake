@@ -43,6 +43,8 @@ file(INSTALL "${KORVA_WORK_DIR}/korva-agent.service" DESTINATION "${unitdir}"
 # holds password hashes: not readable by others.
 file(INSTALL "${KORVA_WORK_DIR}/korva-agent.conf" DESTINATION "${docdir}"
      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The one folder getconf and putconf use (its owner is set when the agent's user exists).
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${confdir}/conf.d")
 if(EXISTS "$ENV{DESTDIR}${confdir}/korva-agent.conf")
     message(STATUS "Keeping: $ENV{DESTDIR}${confdir}/korva-agent.conf")
 else()
