@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   libncurses-dev
   python3 procps openssl tzdata
+  prometheus prometheus-node-exporter
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)
