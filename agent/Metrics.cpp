@@ -321,7 +321,9 @@ void disks(Exposition& e)
     }
 }
 
-void processes(Exposition& e)
+} // namespace
+
+std::map<char, int> countProcessStates()
 {
     std::map<char, int> states;
     const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -348,8 +350,15 @@ void processes(Exposition& e)
         }
         ::close(procFd);
     }
+    return states;
+}
+
+namespace {
+
+void processes(Exposition& e)
+{
     e.family("korva_processes", Kind::Gauge, "Processes in each state (/proc/PID/stat).");
-    for (const auto& [state, count] : states)
+    for (const auto& [state, count] : countProcessStates())
         e.sample(label("state", std::string_view(&state, 1)), count);
 }
 

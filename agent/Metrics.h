@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ public:
 
 // Everything a scrape answers. openMetrics: the OpenMetrics text format, ending in "# EOF".
 std::string renderMetrics(const AgentStats& stats, bool openMetrics);
+
+// Processes per state letter of /proc/PID/stat: one read per process, the costly part of a
+// scrape on a host with many processes.
+std::map<char, int> countProcessStates();
 
 // A label value as the text format wants it: backslash, double quote and line feed escaped.
 std::string escapeLabelValue(std::string_view value);

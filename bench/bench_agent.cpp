@@ -787,6 +787,16 @@ void BM_MetricsScrapeCpu(benchmark::State& state)
         }
     }
     const double nodeStatMean = (statCpuSeconds(nodeExporter.pid) - nodeStatBefore) / scrapes;
+    // The part of the agent's answer that counts processes by state (node exporter's chosen
+    // collectors read no process).
+    std::vector<double> counting;
+    for (int i = 0; i < scrapes; ++i) {
+        const double before = threadCpuSeconds();
+        benchmark::DoNotOptimize(countProcessStates());
+        counting.push_back(threadCpuSeconds() - before);
+    }
+    state.counters["korva_process_states_us"] = median(counting) * 1e6;
+    state.counters["processes"] = countProcesses();
     state.counters["korva_us"] = median(korva) * 1e6;
     state.counters["node_exporter_us"] = median(node) * 1e6;
     state.counters["ratio"] = median(korva) / std::max(1e-9, median(node));
