@@ -219,7 +219,8 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             if (value.empty())
                 config.metricsListen.clear();
         } else if (key == "metrics_allow") {
-            ok = parseAllow(value, config.metricsAllow);
+            // Empty would shut every scraper out; leaving the key out keeps loopback.
+            ok = parseAllow(value, config.metricsAllow) && !config.metricsAllow.empty();
             allowSet = true;
         } else if (key == "metrics_token_file")
             config.metricsTokenFile = std::string(value);

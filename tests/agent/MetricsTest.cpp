@@ -207,11 +207,16 @@ struct Protocol {
             socket.waitForReadyRead(20);
         return socket.readLine().trimmed();
     }
+    // The last line of the reply ("200 ..." after any "200-..." lines).
     QByteArray ask(const QByteArray& line)
     {
         socket.write(line + "\r\n");
         socket.flush();
-        return readLine();
+        QByteArray last;
+        do
+            last = readLine();
+        while (last.size() > 3 && last[3] == '-');
+        return last;
     }
     bool login(const char* password = RealAgent::kPassword)
     {
@@ -329,6 +334,7 @@ private slots:
         QVERIFY(!refused.login("wrong"));
         QVERIFY(client.ask("sload").startsWith("200 "));
         QVERIFY(client.ask("sload").startsWith("200 "));
+        QVERIFY(client.ask("vflist").startsWith("200 ")); // runs on a worker
         // Client text never becomes a label value.
         QVERIFY(client.ask("no\"such\\command").startsWith("500 "));
 
@@ -340,6 +346,9 @@ private slots:
         QCOMPARE(
             first.samples.value(QStringLiteral("korva_agent_commands_total{command=\"sload\"}")),
             2.0);
+        QCOMPARE(
+            first.samples.value(QStringLiteral("korva_agent_commands_total{command=\"vflist\"}")),
+            1.0);
         QCOMPARE(
             first.samples.value(QStringLiteral("korva_agent_commands_total{command=\"other\"}")),
             1.0);
@@ -517,6 +526,11 @@ private slots:
             << "metrics_allow = 127.0.0.1/33" << QByteArray() << 0 << "bad value for metrics_allow";
         QTest::newRow("bad address")
             << "metrics_allow = localhost" << QByteArray() << 0 << "bad value for metrics_allow";
+        QTest::newRow("nobody allowed")
+            << "metrics_allow =" << QByteArray() << 0 << "bad value for metrics_allow";
+        QTest::newRow("token file missing")
+            << "metrics_token_file = /nonexistent/token" << QByteArray() << 0
+            << "metrics_token_file: /nonexistent/token";
     }
     void refusedSettings()
     {
