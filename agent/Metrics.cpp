@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -242,20 +241,24 @@ void network(Exposition& e)
         if (values.size() >= 16)
             devices.emplace_back(label("device", trim(line.substr(0, colon))), std::move(values));
     }
-    static const char* const families[][3] = {
-        {"korva_network_receive_bytes", "0", "Bytes received (/proc/net/dev)."},
-        {"korva_network_receive_packets", "1", "Packets received (/proc/net/dev)."},
-        {"korva_network_receive_errs", "2", "Receive errors (/proc/net/dev)."},
-        {"korva_network_receive_drop", "3", "Received packets dropped (/proc/net/dev)."},
-        {"korva_network_transmit_bytes", "8", "Bytes sent (/proc/net/dev)."},
-        {"korva_network_transmit_packets", "9", "Packets sent (/proc/net/dev)."},
-        {"korva_network_transmit_errs", "10", "Transmit errors (/proc/net/dev)."},
-        {"korva_network_transmit_drop", "11", "Packets dropped on sending (/proc/net/dev)."}};
-    for (const auto& f : families) {
-        e.family(f[0], Kind::Counter, f[2]);
-        const std::size_t column = std::size_t(std::atoi(f[1]));
+    struct Column {
+        const char* name;
+        std::size_t index; // after the colon
+        const char* help;
+    };
+    static const Column columns[] = {
+        {"korva_network_receive_bytes", 0, "Bytes received (/proc/net/dev)."},
+        {"korva_network_receive_packets", 1, "Packets received (/proc/net/dev)."},
+        {"korva_network_receive_errs", 2, "Receive errors (/proc/net/dev)."},
+        {"korva_network_receive_drop", 3, "Received packets dropped (/proc/net/dev)."},
+        {"korva_network_transmit_bytes", 8, "Bytes sent (/proc/net/dev)."},
+        {"korva_network_transmit_packets", 9, "Packets sent (/proc/net/dev)."},
+        {"korva_network_transmit_errs", 10, "Transmit errors (/proc/net/dev)."},
+        {"korva_network_transmit_drop", 11, "Packets dropped on sending (/proc/net/dev)."}};
+    for (const Column& c : columns) {
+        e.family(c.name, Kind::Counter, c.help);
         for (const auto& [labels, values] : devices)
-            e.sample(labels, number(values[column]));
+            e.sample(labels, number(values[c.index]));
     }
 }
 
