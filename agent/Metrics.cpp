@@ -262,12 +262,16 @@ void network(Exposition& e)
     }
 }
 
-// Whole disks only: RAM disks, loop devices and partitions are left out, so that nothing is
-// counted twice.
+// Whole disks only: RAM disks, loop devices, floppies and partitions are left out, as node
+// exporter does by default, so that nothing is counted twice.
 bool isWholeDisk(std::string_view name)
 {
-    if (name.substr(0, 3) == "ram" || name.substr(0, 4) == "loop")
-        return false;
+    // RAM disks, compressed RAM disks, loop devices and floppies by their names.
+    for (const std::string_view prefix : {"ram", "zram", "loop", "fd"})
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+            std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
     const std::string partition = "/sys/class/block/" + std::string(name) + "/partition";
     if (::access(partition.c_str(), F_OK) == 0)
         return false;

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslSocket>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +362,25 @@ private slots:
         for (const QString& key : first.samples.keys())
             QVERIFY2(!key.contains(QLatin1String("such")), qPrintable(key));
         QVERIFY(first.samples.value(QStringLiteral("korva_boot_time_seconds")) > 1e9);
+        QCOMPARE(
+            first.samples.value(
+                QStringLiteral(
+                    "korva_filesystem_size_bytes{device=\"%1\",mountpoint=\"/\",fstype=\"%2\"}")
+                    .arg(QString::fromUtf8(QStorageInfo::root().device()),
+                         QString::fromUtf8(QStorageInfo::root().fileSystemType()))),
+            double(QStorageInfo::root().bytesTotal()));
+        // Whole disks only: no partition, RAM disk or loop device.
+        static const QRegularExpression disk(
+            QStringLiteral("^korva_disk_reads_completed_total\\{device=\"([^\"]+)\"\\}$"));
+        for (const QString& key : first.samples.keys()) {
+            const QString device = disk.match(key).captured(1);
+            if (device.isEmpty())
+                continue;
+            QVERIFY2(!QFile::exists(QStringLiteral("/sys/class/block/%1/partition").arg(device)),
+                     qPrintable(device));
+            QVERIFY2(!device.contains(QRegularExpression(QStringLiteral("^(z?ram|loop|fd)\\d+$"))),
+                     qPrintable(device));
+        }
 
         QVERIFY(client.ask("uptime").startsWith("200 "));
         const Exposition second(exchange(agent.metricsPort(), get("/metrics")).body);
