@@ -81,7 +81,18 @@ void Commands::handle(Session& session, std::string_view line, std::string& out)
     const std::string_view word = line.substr(0, blank);
     const std::string_view args =
         blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    if (!m_stats) {
+        dispatch(session, word, args, out);
+        return;
+    }
+    const double start = monotonicSeconds();
+    dispatch(session, word, args, out);
+    m_stats->commandDone(AgentStats::commandIndex(word), monotonicSeconds() - start);
+}
 
+void Commands::dispatch(Session& session, std::string_view word, std::string_view args,
+                        std::string& out)
+{
     if (word == "syst")
         replyLine(out, 200, probeSystem());
     else if (word == "uptime")

@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "History.h"
+#include "Metrics.h"
 #include "Probes.h"
 
 #include <condition_variable>
@@ -46,6 +47,8 @@ public:
 
     // A command of a logged-in session; the reply is appended to out.
     void handle(Session& session, std::string_view line, std::string& out);
+    // Counts and times every command handled from now on in stats.
+    void setStats(AgentStats* stats) { m_stats = stats; }
     // Commands that cost one small kernel read at most and never block.
     static bool isQuick(std::string_view line);
     // The readings of /proc made for plist so far (for measurements).
@@ -55,6 +58,7 @@ public:
     void abandonUpload(Session& session);
 
 private:
+    void dispatch(Session& session, std::string_view word, std::string_view args, std::string& out);
     void processControl(Session& session, std::string_view word, std::string_view args,
                         std::string& out);
     void getConf(std::string_view args, std::string& out);
@@ -73,6 +77,7 @@ private:
     std::shared_ptr<const ProcessReading> m_latestReading;
     bool m_reading = false;
     long long m_readings = 0;
+    AgentStats* m_stats = nullptr;
 };
 
 } // namespace korva::agent

@@ -2,6 +2,16 @@
 
 #include "Text.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace korva::agent {
 
 namespace {
@@ -56,14 +66,80 @@ std::vector<std::string> parseList(std::string_view value)
     return out;
 }
 
+bool parseAllow(std::string_view value, std::vector<AddressRange>& out)
+{
+    out.clear();
+    for (const std::string& item : parseList(value)) {
+        AddressRange range;
+        if (!parseAddressRange(item, range))
+            return false;
+        out.push_back(range);
+    }
+    return true;
+}
+
 } // namespace
+
+bool parseAddressRange(std::string_view text, AddressRange& out)
+{
+    text = trim(text);
+    const std::size_t slash = text.find('/');
+    std::string address(text.substr(0, slash));
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    AddressRange range;
+    int bits;
+    if (inet_pton(AF_INET, address.c_str(), range.bytes) == 1) {
+        range.family = AF_INET;
+        bits = 32;
+    } else if (inet_pton(AF_INET6, address.c_str(), range.bytes) == 1) {
+        range.family = AF_INET6;
+        bits = 128;
+    } else {
+        return false;
+    }
+    range.prefix = bits;
+    if (slash != std::string_view::npos) {
+        int64_t prefix;
+        if (!parseInt64(text.substr(slash + 1), prefix) || prefix < 0 || prefix > bits)
+            return false;
+        range.prefix = int(prefix);
+    }
+    out = range;
+    return true;
+}
+
+bool AddressRange::contains(const sockaddr* address) const
+{
+    const unsigned char* peer = nullptr;
+    if (address->sa_family == AF_INET && family == AF_INET) {
+        peer = reinterpret_cast<const unsigned char*>(
+            &reinterpret_cast<const sockaddr_in*>(address)->sin_addr);
+    } else if (address->sa_family == AF_INET6) {
+        const auto* v6 = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        if (family == AF_INET6)
+            peer = v6->s6_addr;
+        else if (IN6_IS_ADDR_V4MAPPED(v6))
+            peer = v6->s6_addr + 12;
+    }
+    if (!peer)
+        return false;
+    const int whole = prefix / 8, rest = prefix % 8;
+    if (std::memcmp(peer, bytes, std::size_t(whole)) != 0)
+        return false;
+    if (rest == 0)
+        return true;
+    const unsigned mask = (0xffu << (8 - rest)) & 0xffu;
+    return (peer[whole] & mask) == (bytes[whole] & mask);
+}
 
 bool parseConfig(const std::string& text, Config& config, std::string& error)
 {
     std::string section;
     int lineNumber = 0;
     // Where the TLS keys were set, for errors only found at the end.
-    int certificateLine = 0, keyLine = 0, requireLine = 0;
+    int certificateLine = 0, keyLine = 0, requireLine = 0, metricsTlsLine = 0;
+    bool allowSet = false;
     for (std::string_view line : split(text, '\n')) {
         ++lineNumber;
         line = trim(line);
@@ -138,7 +214,22 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
         } else if (key == "require_tls") {
             ok = parseBool(value, config.requireTls);
             requireLine = lineNumber;
-        } else
+        } else if (key == "metrics_listen") {
+            ok = value.empty() || parseListen(value, config.metricsListen);
+            if (value.empty())
+                config.metricsListen.clear();
+        } else if (key == "metrics_allow") {
+            // Empty would shut every scraper out; leaving the key out keeps loopback.
+            ok = parseAllow(value, config.metricsAllow) && !config.metricsAllow.empty();
+            allowSet = true;
+        } else if (key == "metrics_token_file")
+            config.metricsTokenFile = std::string(value);
+        else if (key == "metrics_tls") {
+            ok = parseBool(value, config.metricsTls);
+            metricsTlsLine = lineNumber;
+        } else if (key == "metrics_timeout")
+            ok = parseInt(value, 1, 3600, config.metricsTimeout);
+        else
             return fail("unknown key " + key);
         if (!ok)
             return fail("bad value for " + key + ": " + std::string(value));
@@ -152,6 +243,18 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
     if (config.requireTls && config.tlsCertificate.empty()) {
         error = format("line %d: require_tls needs tls_certificate and tls_key", requireLine);
         return false;
+    }
+    if (config.metricsTls && config.tlsCertificate.empty()) {
+        error = format("line %d: metrics_tls needs tls_certificate and tls_key", metricsTlsLine);
+        return false;
+    }
+    if (!allowSet) {
+        config.metricsAllow.clear();
+        for (const char* loopback : {"127.0.0.0/8", "::1"}) {
+            AddressRange range;
+            parseAddressRange(loopback, range);
+            config.metricsAllow.push_back(range);
+        }
     }
     if (config.users.empty()) {
         error = "no user configured in [users]; there is no built-in login";
@@ -169,6 +272,42 @@ bool loadConfig(const std::string& path, Config& config, std::string& error)
     }
     if (!parseConfig(text, config, error)) {
         error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool loadMetricsToken(Config& config, std::string& error)
+{
+    config.metricsToken.clear();
+    if (config.metricsTokenFile.empty())
+        return true;
+    const char* path = config.metricsTokenFile.c_str();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        error = config.metricsTokenFile + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    if (!S_ISREG(st.st_mode)) {
+        error = config.metricsTokenFile + ": not a regular file";
+        return false;
+    }
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        error = config.metricsTokenFile + ": group or others may read it; chmod 600 it";
+        return false;
+    }
+    std::string text;
+    if (!readFile(path, text)) {
+        error = "cannot read " + config.metricsTokenFile;
+        return false;
+    }
+    config.metricsToken = std::string(trim(text));
+    if (config.metricsToken.empty()) {
+        error = config.metricsTokenFile + ": holds no token";
         return false;
     }
     return true;

@@ -2,7 +2,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct sockaddr;
 
 namespace korva::agent {
 
@@ -10,6 +13,16 @@ struct ListenAddress {
     std::string host;
     int port = 8888;
 };
+
+// An address or a CIDR range, IPv4 or IPv6.
+struct AddressRange {
+    int family = 0; // AF_INET or AF_INET6
+    unsigned char bytes[16] = {};
+    int prefix = 0;
+    // IPv4 peers seen through an IPv6 socket (::ffff:a.b.c.d) match IPv4 ranges.
+    bool contains(const sockaddr* address) const;
+};
+bool parseAddressRange(std::string_view text, AddressRange& out);
 
 struct Config {
     std::vector<ListenAddress> listen{{"0.0.0.0", 8888}};
@@ -30,11 +43,21 @@ struct Config {
     std::string tlsCertificate, tlsKey;
     bool requireTls = false;                  // auth only inside TLS
     std::map<std::string, std::string> users; // name -> crypt(3) hash
+    // The Prometheus endpoint: off without an address.
+    std::vector<ListenAddress> metricsListen;
+    std::vector<AddressRange> metricsAllow; // filled with loopback when not set
+    std::string metricsTokenFile;
+    std::string metricsToken; // read from metricsTokenFile by loadMetricsToken()
+    bool metricsTls = false;
+    int metricsTimeout = 5; // seconds for a whole request and its answer
 };
 
 // Reads the INI file. Unknown keys, malformed lines and bad values are errors naming the line;
 // a configuration without users is refused. Returns false and fills error on failure.
 bool loadConfig(const std::string& path, Config& config, std::string& error);
 bool parseConfig(const std::string& text, Config& config, std::string& error);
+// Reads metrics_token_file into metricsToken; refuses a file that group or others may read, or
+// one without a token.
+bool loadMetricsToken(Config& config, std::string& error);
 
 } // namespace korva::agent

@@ -416,6 +416,18 @@ Lines probePartitions()
     return lines;
 }
 
+std::vector<FileSystemUsage> probeFileSystems()
+{
+    std::vector<FileSystemUsage> out;
+    for (Mount& m : readMounts()) {
+        const uint64_t unit = m.vfs.f_frsize;
+        out.push_back({std::move(m.device), std::move(m.mountPoint), std::move(m.type),
+                       uint64_t(m.vfs.f_blocks) * unit, uint64_t(m.vfs.f_bfree) * unit,
+                       uint64_t(m.vfs.f_bavail) * unit});
+    }
+    return out;
+}
+
 Lines probePartitionList()
 {
     std::string text;

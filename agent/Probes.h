@@ -78,6 +78,12 @@ Lines probePartitionList();  // dlist
 Lines probePartitionUsage(); // dfree
 Lines probePartitionStat();  // dstat
 Lines probeNetwork();        // ndevstat
+// The mounted file systems dinfo lists, with their sizes in bytes.
+struct FileSystemUsage {
+    std::string device, mountPoint, type;
+    uint64_t size = 0, free = 0, avail = 0;
+};
+std::vector<FileSystemUsage> probeFileSystems();
 // Reads /proc: every process's ticks and, when full, also its memory, owner and name.
 ProcessReading readProcesses(bool full);
 // plist's records of now, %CPU over the interval since before (none when null).

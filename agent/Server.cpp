@@ -4,7 +4,6 @@
 #include "Text.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -69,19 +68,23 @@ int workerThreads(const Config& config)
 
 } // namespace
 
-Server::Server(const Config& config, Commands& commands, SSL_CTX* tls)
+Server::Server(const Config& config, Commands& commands, SSL_CTX* tls, AgentStats* stats)
     : m_config(config), m_commands(commands), m_tls(tls),
       m_maxUnsent(std::size_t(config.maxUnsentMiB) << 20),
       m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_workers(
-          std::make_unique<Workers>(workerThreads(config), std::max(1, workerThreads(config) / 2)))
+          std::make_unique<Workers>(workerThreads(config), std::max(1, workerThreads(config) / 2))),
+      m_stats(stats)
 {
+    if (stats && !config.metricsListen.empty())
+        m_metrics = std::make_unique<MetricsServer>(config, *stats, *m_workers, tls, m_wakeFd);
 }
 
 Server::~Server()
 {
     // Workers first: no job may still use a connection or post a result.
     m_workers.reset();
+    m_metrics.reset();
     m_done.clear();
     while (!m_connections.empty())
         close(m_connections.size() - 1);
@@ -100,40 +103,14 @@ void Server::stop()
 bool Server::listen(std::string& error)
 {
     for (const ListenAddress& address : m_config.listen) {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-        addrinfo* found = nullptr;
-        const std::string port = std::to_string(address.port);
-        if (int rc = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-            error = address.host + ": " + gai_strerror(rc);
+        int port = 0;
+        const int fd = openListener(address, port, error);
+        if (fd < 0)
             return false;
-        }
-        const int fd =
-            ::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 ||
-            ::listen(fd, 128) != 0) {
-            error = format("cannot listen on %s:%d: %s", address.host.c_str(), address.port,
-                           std::strerror(errno));
-            freeaddrinfo(found);
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        freeaddrinfo(found);
-        sockaddr_storage bound{};
-        socklen_t len = sizeof bound;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
-        const int boundPort = bound.ss_family == AF_INET6
-                                  ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                  : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
         m_listenFds.push_back(fd);
-        m_ports.push_back(boundPort);
+        m_ports.push_back(port);
     }
-    return true;
+    return !m_metrics || m_metrics->listen(error);
 }
 
 std::size_t Server::unsent(const Connection& c) const
@@ -146,6 +123,10 @@ void Server::run()
     std::vector<pollfd> fds;
     while (!m_stop) {
         takeFinished();
+        if (m_metrics) {
+            m_metrics->takeFinished();
+            m_metrics->expire(monotonicSeconds());
+        }
 
         // Timers: the login deadline, idle and unread-output limits, held replies.
         double now = monotonicSeconds();
@@ -217,6 +198,8 @@ void Server::run()
             }
             fds.push_back({c->fd, events, 0});
         }
+        if (m_metrics)
+            m_metrics->addPollFds(fds, nextDeadline);
         const int timeoutMs =
             readNow ? 0 : int(std::ceil(std::max(0.0, nextDeadline - now) * 1000.0));
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
@@ -255,6 +238,8 @@ void Server::run()
         for (std::size_t i = 0; i < m_listenFds.size(); ++i)
             if (fds[1 + i].revents & POLLIN)
                 accept(m_listenFds[i]);
+        if (m_metrics)
+            m_metrics->handlePoll(fds);
     }
 }
 
@@ -303,6 +288,8 @@ void Server::accept(int listenFd)
         flush(*c);
         ++m_perAddress[host];
         m_connections.push_back(std::move(c));
+        if (m_stats)
+            m_stats->clients = (long long)m_connections.size();
     }
 }
 
@@ -421,6 +408,8 @@ void Server::handleLine(const ConnectionPtr& c, std::string_view line)
         if (f != m_failures.end() && monotonicSeconds() - f->second.last > kFailureWindowSeconds)
             m_failures.erase(f);
         else if (f != m_failures.end() && f->second.count >= kMaxFailures) {
+            if (m_stats)
+                ++m_stats->loginsRefused;
             replyLine(c->out, 421, "Too many failed logins; try again later");
             c->closeAfterFlush = true;
             return;
@@ -531,6 +520,8 @@ void Server::loginResult(Connection& c, bool ok, const std::string& user)
     if (s.authenticated)
         c.loginDeadline = now + m_config.loginTimeout;
     s.authenticated = false;
+    if (m_stats)
+        ++m_stats->loginsRefused;
     Failures& f = m_failures[s.peer];
     if (f.count > 0 && now - f.last > kFailureWindowSeconds)
         f = Failures();
@@ -598,6 +589,8 @@ void Server::close(std::size_t index, const char* farewell)
     if (counted != m_perAddress.end() && --counted->second <= 0)
         m_perAddress.erase(counted);
     m_connections.erase(m_connections.begin() + std::ptrdiff_t(index));
+    if (m_stats)
+        m_stats->clients = (long long)m_connections.size();
 }
 
 ssize_t Server::receive(Connection& c, char* data, std::size_t size)

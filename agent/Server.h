@@ -9,6 +9,8 @@
 
 #include "Commands.h"
 #include "Config.h"
+#include "Http.h"
+#include "Metrics.h"
 #include "Tls.h"
 #include "Workers.h"
 
@@ -32,14 +34,21 @@ public:
     // Addresses remembered for having logged in, for the slots kept for them.
     static constexpr std::size_t kMaxKnownAddresses = 4096;
 
-    // tls: the server context for starttls; null when the agent has no certificate.
-    Server(const Config& config, Commands& commands, SSL_CTX* tls = nullptr);
+    // tls: the server context for starttls; null when the agent has no certificate. stats: the
+    // counters this server keeps and its metrics endpoint serves (none when null).
+    Server(const Config& config, Commands& commands, SSL_CTX* tls = nullptr,
+           AgentStats* stats = nullptr);
     ~Server();
 
     // Binds every listen address; false with error on failure. Ports actually bound (port 0
     // picks a free one) are in boundPorts().
     bool listen(std::string& error);
     const std::vector<int>& boundPorts() const { return m_ports; }
+    // The metrics endpoint's ports, in the order of metrics_listen.
+    std::vector<int> metricsPorts() const
+    {
+        return m_metrics ? m_metrics->boundPorts() : std::vector<int>();
+    }
     // Serves until stop() (safe from a signal handler).
     void run();
     void stop();
@@ -99,6 +108,8 @@ private:
     std::mutex m_doneMutex;
     std::vector<Done> m_done;
     std::unique_ptr<Workers> m_workers;
+    AgentStats* const m_stats;
+    std::unique_ptr<MetricsServer> m_metrics;
 };
 
 } // namespace korva::agent

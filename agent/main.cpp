@@ -125,6 +125,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (!loadMetricsToken(config, error)) {
+        std::fprintf(stderr, "korva-agent: metrics_token_file: %s\n", error.c_str());
+        return 1;
+    }
+
     // The certificate is checked before anything listens: a broken one stops the agent rather
     // than every console's starttls.
     TlsContext tls;
@@ -139,7 +144,9 @@ int main(int argc, char** argv)
 
     History history(config.historyDir, config.historyInterval, config.historyDays);
     Commands commands(config, history);
-    Server server(config, commands, tls.context());
+    AgentStats stats;
+    commands.setStats(&stats);
+    Server server(config, commands, tls.context(), &stats);
     if (!server.listen(error)) {
         std::fprintf(stderr, "korva-agent: %s\n", error.c_str());
         return 1;
@@ -149,6 +156,10 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < config.listen.size(); ++i)
         std::fprintf(stderr, "korva-agent: listening on %s:%d\n", config.listen[i].host.c_str(),
                      server.boundPorts()[i]);
+    for (std::size_t i = 0; i < config.metricsListen.size(); ++i)
+        std::fprintf(stderr, "korva-agent: serving metrics on %s://%s:%d/metrics\n",
+                     config.metricsTls ? "https" : "http", config.metricsListen[i].host.c_str(),
+                     server.metricsPorts()[i]);
     std::fflush(stderr);
 
     g_server = &server;

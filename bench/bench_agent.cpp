@@ -7,6 +7,9 @@
 // The host gets at least 2,000 processes: sleeping children of this program, killed at its end.
 // And TLS against plain, alternating in one run: the processor time of a monitor batch and of an
 // sload on the agent's side and on the console's (its TKClient), and of a connection's handshake.
+// And the Prometheus endpoint: the processor time of one /metrics answer against Debian's
+// node exporter answering its own scrape in the same run, and the real agent's idle memory with
+// the endpoint on.
 
 #include "Commands.h"
 #include "History.h"
@@ -240,8 +243,17 @@ struct Agent {
     TlsContext tls;
     std::string fingerprint;
 
-    explicit Agent(int shareWindowMs = 0, int maxConnections = 64, bool withTls = false)
+    AgentStats stats;
+    int metricsPort = 0;
+
+    explicit Agent(int shareWindowMs = 0, int maxConnections = 64, bool withTls = false,
+                   bool withMetrics = false)
     {
+        if (withMetrics) {
+            config.metricsListen = {{"127.0.0.1", 0}};
+            config.metricsAllow.resize(1);
+            parseAddressRange("127.0.0.0/8", config.metricsAllow[0]);
+        }
         config.listen = {{"127.0.0.1", 0}};
         config.historyDir = folder.path;
         config.users["admin"] = hashPassword(kPassword);
@@ -259,12 +271,16 @@ struct Agent {
             }
             fingerprint = made.fingerprint;
         }
-        server = std::make_unique<Server>(config, *commands, withTls ? tls.context() : nullptr);
+        commands->setStats(&stats);
+        server =
+            std::make_unique<Server>(config, *commands, withTls ? tls.context() : nullptr, &stats);
         if (!server->listen(error)) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::abort();
         }
         port = server->boundPorts()[0];
+        if (withMetrics)
+            metricsPort = server->metricsPorts()[0];
         thread = std::thread([this] { server->run(); });
     }
     ~Agent()
@@ -623,6 +639,231 @@ void BM_TlsHandshakeCpu(benchmark::State& state)
     }
 }
 
+// --- the Prometheus endpoint against node exporter ---------------------------------------------
+
+// One GET /metrics on 127.0.0.1:port; the status code, or -1. The answer's size in bytes.
+int scrape(int port, std::size_t& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    const char request[] = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
+        ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL) == ssize_t(sizeof request - 1)) {
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+            reply.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    bytes = reply.size();
+    return reply.compare(0, 9, "HTTP/1.1 ") == 0 ? std::atoi(reply.c_str() + 9) : -1;
+}
+
+// Processor seconds of every thread of a process, to the nanosecond (/proc/PID/task/*/schedstat).
+double taskCpuSeconds(pid_t pid)
+{
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = ::opendir(tasks.c_str())) {
+        while (dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] < '0' || e->d_name[0] > '9')
+                continue;
+            std::string text;
+            if (readFile((tasks + '/' + e->d_name + "/schedstat").c_str(), text))
+                total += std::atof(text.c_str()) / 1e9;
+        }
+        ::closedir(dir);
+    }
+    return total;
+}
+
+// user + system of /proc/PID/stat, in seconds (whole ticks).
+double statCpuSeconds(pid_t pid)
+{
+    std::string text;
+    readFile(("/proc/" + std::to_string(pid) + "/stat").c_str(), text);
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    const auto fields = splitBlanks(std::string_view(text).substr(close + 2));
+    int64_t user = 0, system = 0;
+    if (fields.size() < 13 || !parseInt64(fields[11], user) || !parseInt64(fields[12], system))
+        return 0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    socklen_t len = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A program started with arguments, its standard error in a file; killed at the end.
+struct Child {
+    pid_t pid = -1;
+    Child(const std::string& program, std::vector<std::string> arguments, const std::string& log)
+    {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ::dup2(fd, STDERR_FILENO);
+            ::dup2(fd, STDOUT_FILENO);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+double median(std::vector<double> values)
+{
+    return percentile(std::move(values), 0.5);
+}
+
+void BM_MetricsScrapeCpu(benchmark::State& state)
+{
+    const std::string exporter = "/usr/bin/prometheus-node-exporter";
+    if (::access(exporter.c_str(), X_OK) != 0) {
+        state.SkipWithError("prometheus-node-exporter is missing (scripts/deps.sh installs it)");
+        return;
+    }
+    Folder folder;
+    const int exporterPort = freePort();
+    Child nodeExporter(exporter,
+                       {"--web.listen-address=127.0.0.1:" + std::to_string(exporterPort),
+                        "--collector.disable-defaults", "--collector.cpu", "--collector.loadavg",
+                        "--collector.meminfo", "--collector.filesystem", "--collector.netdev",
+                        "--collector.diskstats", "--collector.stat"},
+                       std::string(folder.path) + "/exporter.log");
+    std::size_t bytes = 0;
+    for (int i = 0; i < 100 && scrape(exporterPort, bytes) != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Agent agent(0, 64, false, true);
+
+    const int scrapes = g_quick ? 20 : 200;
+    std::vector<double> korva, node;
+    std::size_t korvaBytes = 0, nodeBytes = 0;
+    const double nodeStatBefore = statCpuSeconds(nodeExporter.pid);
+    for (auto _ : state) {
+        // Alternating, so both see the same load of the machine.
+        for (int i = 0; i < scrapes; ++i) {
+            CpuSplit split;
+            int status = 0;
+            split.add([&] { status = scrape(agent.metricsPort, korvaBytes); });
+            if (status != 200) {
+                state.SkipWithError("the agent's scrape failed");
+                return;
+            }
+            korva.push_back(split.agent);
+            const double before = taskCpuSeconds(nodeExporter.pid);
+            if (scrape(exporterPort, nodeBytes) != 200) {
+                state.SkipWithError("node exporter's scrape failed");
+                return;
+            }
+            node.push_back(taskCpuSeconds(nodeExporter.pid) - before);
+        }
+    }
+    const double nodeStatMean = (statCpuSeconds(nodeExporter.pid) - nodeStatBefore) / scrapes;
+    // The part of the agent's answer that counts processes by state (node exporter's chosen
+    // collectors read no process).
+    std::vector<double> counting;
+    for (int i = 0; i < scrapes; ++i) {
+        const double before = threadCpuSeconds();
+        benchmark::DoNotOptimize(countProcessStates());
+        counting.push_back(threadCpuSeconds() - before);
+    }
+    state.counters["korva_process_states_us"] = median(counting) * 1e6;
+    state.counters["processes"] = countProcesses();
+    state.counters["korva_us"] = median(korva) * 1e6;
+    state.counters["node_exporter_us"] = median(node) * 1e6;
+    state.counters["ratio"] = median(korva) / std::max(1e-9, median(node));
+    state.counters["node_stat_mean_us"] = nodeStatMean * 1e6;
+    state.counters["korva_bytes"] = double(korvaBytes);
+    state.counters["node_bytes"] = double(nodeBytes);
+}
+
+// The real agent's resident memory, idle (after a scrape when the endpoint is on), against the
+// same agent without the endpoint. Most of VmRSS is pages of shared libraries (RssFile), which
+// depends on what else has them in memory; RssAnon is the agent's own.
+void BM_AgentIdleRss(benchmark::State& state)
+{
+    const bool metrics = state.range(0) != 0;
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        state.SkipWithError("cannot find this program");
+        return;
+    }
+    const std::string binary = std::filesystem::path(self).parent_path() / "korva-agent";
+    if (::access(binary.c_str(), X_OK) != 0) {
+        state.SkipWithError("korva-agent is not built beside this benchmark");
+        return;
+    }
+    Folder folder;
+    const std::string dir = folder.path;
+    const int port = freePort();
+    {
+        FILE* f = std::fopen((dir + "/agent.conf").c_str(), "w");
+        std::fprintf(f, "[agent]\nlisten = 127.0.0.1:0\nhistory_dir = %s\nconf_dir = %s\n",
+                     dir.c_str(), dir.c_str());
+        if (metrics)
+            std::fprintf(f, "metrics_listen = 127.0.0.1:%d\n", port);
+        std::fprintf(f, "[users]\nadmin = %s\n", hashPassword(kPassword).c_str());
+        std::fclose(f);
+    }
+    Child agent(binary, {"--config", dir + "/agent.conf"}, dir + "/agent.log");
+    bool ready = false;
+    for (int i = 0; i < 100 && !ready; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string log;
+        std::size_t bytes = 0;
+        ready = readFile((dir + "/agent.log").c_str(), log) &&
+                log.find("listening on") != std::string::npos &&
+                (!metrics || scrape(port, bytes) == 200);
+    }
+    if (!ready) {
+        state.SkipWithError("the agent did not start");
+        return;
+    }
+    auto statusKiB = [&](const char* key) {
+        std::string status;
+        readFile(("/proc/" + std::to_string(agent.pid) + "/status").c_str(), status);
+        const std::size_t at = status.find(key);
+        return at == std::string::npos ? 0L : std::atol(status.c_str() + at + std::strlen(key));
+    };
+    long rssKiB = 0, anonKiB = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_quick ? 100 : 1000));
+        rssKiB = statusKiB("VmRSS:");
+        anonKiB = statusKiB("RssAnon:");
+    }
+    state.counters["rss_kib"] = double(rssKiB);
+    state.counters["anon_kib"] = double(anonKiB);
+    state.counters["target_kib"] = 5 * 1024;
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadProcFilesBaseline)->Unit(benchmark::kMicrosecond);
@@ -632,6 +873,13 @@ BENCHMARK(BM_SamplerStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SloadDuringLoginFlood)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_TlsBatchCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TlsHandshakeCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MetricsScrapeCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AgentIdleRss)
+    ->ArgName("metrics")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_MonitorBatchClients)
     ->ArgNames({"clients", "share_ms"})
     ->Args({50, 0})

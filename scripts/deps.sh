@@ -13,6 +13,7 @@ packages=(
   libncurses-dev
   python3 procps openssl tzdata
   scdoc lintian dpkg-dev
+  prometheus prometheus-node-exporter
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev llvm-14)

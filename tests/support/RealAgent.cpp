@@ -99,8 +99,15 @@ bool RealAgent::start()
     while (timer.elapsed() < 10000) {
         m_process.waitForReadyRead(100);
         const auto match = listening.match(log());
-        if (match.hasMatch()) {
+        static const QRegularExpression metrics(
+            QStringLiteral("serving metrics on https?://[^ ]*:(\\d+)/metrics"));
+        const auto metricsMatch = metrics.match(log());
+        // With metrics on, both announcements (written one after the other) are awaited.
+        if (match.hasMatch() &&
+            (metricsMatch.hasMatch() || !m_extra.contains(QLatin1String("metrics_listen")))) {
             m_port = quint16(match.captured(1).toUInt());
+            if (metricsMatch.hasMatch())
+                m_metricsPort = quint16(metricsMatch.captured(1).toUInt());
             return true;
         }
         if (m_process.state() == QProcess::NotRunning)

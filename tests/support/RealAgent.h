@@ -23,6 +23,8 @@ public:
     QString enableTls(bool requireTls = false);
     bool start();
     quint16 port() const { return m_port; }
+    // The metrics endpoint's port, when the extra settings turn it on (metrics_listen).
+    quint16 metricsPort() const { return m_metricsPort; }
     qint64 pid() const { return m_process.processId(); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString log();
@@ -39,6 +41,7 @@ private:
     QProcess m_process;
     QByteArray m_stderr;
     quint16 m_port = 0;
+    quint16 m_metricsPort = 0;
 };
 
 } // namespace korva::test
