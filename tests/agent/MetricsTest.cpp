@@ -1,3 +1,4 @@
+#include "Metrics.h"
 #include "RealAgent.h"
 #include "TestMain.h"
 
@@ -251,6 +252,28 @@ class MetricsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Label values from mount points, devices and file system types are escaped as the format
+    // demands, so an odd name cannot break a line or end a label early.
+    void labelValues_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("plain") << QByteArray("/var/lib") << QByteArray("/var/lib");
+        QTest::newRow("backslash") << QByteArray("C:\\x") << QByteArray("C:\\\\x");
+        QTest::newRow("quote") << QByteArray("a\"b") << QByteArray("a\\\"b");
+        QTest::newRow("line feed") << QByteArray("a\nb") << QByteArray("a\\nb");
+        QTest::newRow("all, and UTF-8 kept")
+            << QByteArray("\"\\\n\xc3\xa9") << QByteArray("\\\"\\\\\\n\xc3\xa9");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void labelValues()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, escaped);
+        QCOMPARE(QByteArray::fromStdString(korva::agent::escapeLabelValue(value.toStdString())),
+                 escaped);
+    }
+
     // Both formats: headers, every family with HELP and TYPE, and promtool's lint of the
     // classic one (promtool reads only that format).
     void formats_data()
