@@ -122,11 +122,19 @@ bio_st* NoSignalSocketBio(int fd)
 ssl_ctx_st* TlsClientContext(const QString& authorityFile)
 {
     // Making a context reads the configuration and the authorities: once per file, not per
-    // connection. Contexts live as long as the program.
-    static std::mutex mutex;
-    static QMap<QString, SSL_CTX*> contexts;
-    std::lock_guard lock(mutex);
-    if (SSL_CTX* ctx = contexts.value(authorityFile))
+    // connection. The contexts are freed when the program ends.
+    struct Contexts {
+        std::mutex mutex;
+        QMap<QString, SSL_CTX*> byFile;
+        ~Contexts()
+        {
+            for (SSL_CTX* ctx : std::as_const(byFile))
+                SSL_CTX_free(ctx);
+        }
+    };
+    static Contexts contexts;
+    std::lock_guard lock(contexts.mutex);
+    if (SSL_CTX* ctx = contexts.byFile.value(authorityFile))
         return ctx;
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
     if (!ctx)
@@ -150,7 +158,7 @@ ssl_ctx_st* TlsClientContext(const QString& authorityFile)
                 .arg(authorityFile.isEmpty() ? QString() : QStringLiteral(" in ") + authorityFile,
                      reason));
     }
-    contexts.insert(authorityFile, ctx);
+    contexts.byFile.insert(authorityFile, ctx);
     return ctx;
 }
 
