@@ -74,6 +74,8 @@ private slots:
         QTRY_COMPARE(batches, 1);
         n.Provider()->ExecuteMask(2016);
         QTRY_COMPARE(batches, 2);
+        // The batch has ended once the worker is idle; only then may its last item be read.
+        QTRY_COMPARE(n.Provider()->State(), TKClientState::Idle);
         QVERIFY(!n.Provider()->LastCommandFailed());
         n.SetProvider(nullptr);
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
