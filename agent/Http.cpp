@@ -51,6 +51,22 @@ bool containsIgnoringCase(std::string_view text, std::string_view part)
 
 } // namespace
 
+int acceptPeer(int listenFd, sockaddr_storage& peer, std::string& host)
+{
+    socklen_t len = sizeof peer;
+    const int fd =
+        ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (peer.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, text, sizeof text);
+    else if (peer.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, text, sizeof text);
+    host = text;
+    return fd;
+}
+
 int openListener(const ListenAddress& address, int& boundPort, std::string& error)
 {
     addrinfo hints{};
@@ -208,22 +224,16 @@ void MetricsServer::accept(int listenFd)
 {
     for (;;) {
         sockaddr_storage peer{};
-        socklen_t len = sizeof peer;
-        const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        std::string host;
+        const int fd = acceptPeer(listenFd, peer, host);
         if (fd < 0)
             return;
-        char host[INET6_ADDRSTRLEN] = "?";
-        if (peer.ss_family == AF_INET)
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, host, sizeof host);
-        else if (peer.ss_family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, host,
-                      sizeof host);
         const auto* address = reinterpret_cast<const sockaddr*>(&peer);
         if (std::none_of(m_config.metricsAllow.begin(), m_config.metricsAllow.end(),
                          [&](const AddressRange& r) { return r.contains(address); })) {
             ::close(fd);
-            std::fprintf(stderr, "korva-agent: metrics: %s: not in metrics_allow, closed\n", host);
+            std::fprintf(stderr, "korva-agent: metrics: %s: not in metrics_allow, closed\n",
+                         host.c_str());
             continue;
         }
         const auto fromHost =
@@ -233,7 +243,7 @@ void MetricsServer::accept(int listenFd)
             ::close(fd);
             std::fprintf(
                 stderr, "korva-agent: metrics: %s: refused, %zu connections open, %ld from there\n",
-                host, m_connections.size(), long(fromHost));
+                host.c_str(), m_connections.size(), long(fromHost));
             continue;
         }
         const int on = 1;
@@ -247,8 +257,8 @@ void MetricsServer::accept(int listenFd)
             ERR_clear_error();
             c->ssl = SSL_new(m_tls);
             if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) {
-                std::fprintf(stderr, "korva-agent: metrics: %s: cannot start TLS: %s\n", host,
-                             tlsErrorText().c_str());
+                std::fprintf(stderr, "korva-agent: metrics: %s: cannot start TLS: %s\n",
+                             host.c_str(), tlsErrorText().c_str());
                 c->tlsFailed = true;
                 drop(*c);
                 continue;

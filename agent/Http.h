@@ -9,6 +9,8 @@
 #include "Metrics.h"
 #include "Workers.h"
 
+#include <sys/socket.h>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,6 +77,10 @@ private:
 
 // A non-blocking listening socket on address (port 0: a free one); -1 with error on failure.
 int openListener(const ListenAddress& address, int& boundPort, std::string& error);
+
+// The next waiting connection of a listening socket, non-blocking, with its peer's address and
+// that address as text ("?" for other families); -1 when none waits.
+int acceptPeer(int listenFd, sockaddr_storage& peer, std::string& host);
 
 // True when the Authorization header value carries the token (constant time in its content).
 bool bearerMatches(std::string_view header, const std::string& token);

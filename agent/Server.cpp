@@ -247,17 +247,10 @@ void Server::accept(int listenFd)
 {
     for (;;) {
         sockaddr_storage peer{};
-        socklen_t len = sizeof peer;
-        const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        std::string host;
+        const int fd = acceptPeer(listenFd, peer, host);
         if (fd < 0)
             return;
-        char host[INET6_ADDRSTRLEN] = "?";
-        if (peer.ss_family == AF_INET)
-            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&peer)->sin_addr, host, sizeof host);
-        else if (peer.ss_family == AF_INET6)
-            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr, host,
-                      sizeof host);
 
         const std::size_t open = m_connections.size();
         const auto counted = m_perAddress.find(host);
@@ -274,7 +267,7 @@ void Server::accept(int listenFd)
             [[maybe_unused]] auto n = ::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
             std::fprintf(stderr, "korva-agent: %s: refused, %zu connections open, %d from there\n",
-                         host, open, fromHost);
+                         host.c_str(), open, fromHost);
             continue;
         }
         const int on = 1;
