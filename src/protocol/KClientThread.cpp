@@ -162,7 +162,6 @@ void TKClientThread::Run()
         }
         try {
             RunBatch();
-            m_inBatch = false;
         } catch (...) {
             // A handler's error escaped the batch: end the batch, report, and stop for good.
             {
@@ -204,6 +203,7 @@ void TKClientThread::RunBatch()
         if (item.Command != TKClientCommand::Login) {
             m_client->CheckConnection();
             if (!m_client->Connected()) {
+                m_inBatch = false;
                 SetState(TKClientState::Disconnected);
                 break;
             }
@@ -246,13 +246,17 @@ void TKClientThread::RunBatch()
 
 void TKClientThread::EndBatch(bool terminating)
 {
-    if (State() == TKClientState::Disconnected)
+    if (State() == TKClientState::Disconnected) {
+        m_inBatch = false;
         return;
+    }
     SetState(TKClientState::AllCommandsCompleted);
     CallOnMain([&] {
         if (OnCommandsFinished)
             OnCommandsFinished(this);
     });
+    // Whoever sees Idle may read the last item: the batch has ended before the state says so.
+    m_inBatch = false;
     if (!terminating)
         SetState(TKClientState::Idle);
 }
