@@ -227,7 +227,9 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
         else if (key == "metrics_tls") {
             ok = parseBool(value, config.metricsTls);
             metricsTlsLine = lineNumber;
-        } else if (key == "metrics_timeout")
+        } else if (key == "metrics_process_states")
+            ok = parseBool(value, config.metricsProcessStates);
+        else if (key == "metrics_timeout")
             ok = parseInt(value, 1, 3600, config.metricsTimeout);
         else
             return fail("unknown key " + key);

@@ -49,6 +49,8 @@ struct Config {
     std::string metricsTokenFile;
     std::string metricsToken; // read from metricsTokenFile by loadMetricsToken()
     bool metricsTls = false;
+    // korva_processes{state}: one /proc/PID/stat read per process on every scrape.
+    bool metricsProcessStates = false;
     int metricsTimeout = 5; // seconds for a whole request and its answer
 };
 

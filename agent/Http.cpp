@@ -382,7 +382,8 @@ void MetricsServer::request(const ConnectionPtr& cp, std::string_view head)
     c.state = State::Gathering;
     m_workers.submit(
         [this, cp]() mutable {
-            Answer answer{cp, renderMetrics(m_stats, cp->openMetrics)};
+            Answer answer{cp,
+                          renderMetrics(m_stats, cp->openMetrics, m_config.metricsProcessStates)};
             {
                 std::lock_guard lock(m_answersMutex);
                 m_answers.push_back(std::move(answer));

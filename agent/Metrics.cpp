@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -113,9 +114,7 @@ public:
             m_out += value > 0 ? "+Inf" : "-Inf";
             return;
         }
-        char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, value);
-        m_out.append(buf, r.ptr);
+        korva::agent::appendDouble(m_out, value);
     }
 
 private:
@@ -134,27 +133,36 @@ std::string label(std::string_view name, std::string_view value)
     return out;
 }
 
+// strtod, not from_chars: the standard library's floating-point from_chars drags libm into
+// the agent, a third of a megabyte resident for nothing else. The agent keeps the C locale,
+// so the decimal point is '.'.
 double number(std::string_view text)
 {
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
+    char buf[64];
+    const std::size_t n = std::min(text.size(), sizeof buf - 1);
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return std::strtod(buf, nullptr);
 }
 
-void processorsAndBoot(Exposition& e)
+void procStat(Exposition& e)
 {
     std::string text;
     readFile("/proc/stat", text);
     const double tick = double(sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100);
     static const char* const modes[] = {"user",   "nice", "system",  "idle",
                                         "iowait", "irq",  "softirq", "steal"};
-    double boot = 0;
+    double boot = 0, running = 0, blocked = 0;
     e.family("korva_cpu_seconds", Kind::Counter,
              "Seconds the processors spent in each mode (/proc/stat).");
     for (std::string_view line : split(text, '\n')) {
         const auto parts = splitBlanks(line);
         if (parts.size() >= 2 && parts[0] == "btime")
             boot = number(parts[1]);
+        else if (parts.size() >= 2 && parts[0] == "procs_running")
+            running = number(parts[1]);
+        else if (parts.size() >= 2 && parts[0] == "procs_blocked")
+            blocked = number(parts[1]);
         // Each processor; the sum over all of them ("cpu") is left to queries.
         if (parts.size() < 9 || parts[0].size() <= 3 || parts[0].substr(0, 3) != "cpu")
             continue;
@@ -165,6 +173,13 @@ void processorsAndBoot(Exposition& e)
     e.family("korva_boot_time_seconds", Kind::Gauge,
              "When the system booted, in seconds since the epoch (/proc/stat btime).");
     e.sample(boot);
+    // What the kernel counts anyway; counting every state needs a read per process.
+    e.family("korva_procs_running", Kind::Gauge,
+             "Threads runnable or running (/proc/stat procs_running).");
+    e.sample(running);
+    e.family("korva_procs_blocked", Kind::Gauge,
+             "Threads waiting for I/O to complete (/proc/stat procs_blocked).");
+    e.sample(blocked);
 }
 
 void load(Exposition& e)
@@ -398,9 +413,7 @@ void agent(Exposition& e, const AgentStats& stats)
         for (std::size_t b = 0; b < AgentStats::kBuckets.size(); ++b) {
             cumulative += c.buckets[b].load(std::memory_order_relaxed);
             std::string le;
-            le.resize(32);
-            const auto r = std::to_chars(le.data(), le.data() + le.size(), AgentStats::kBuckets[b]);
-            le.resize(std::size_t(r.ptr - le.data()));
+            appendDouble(le, AgentStats::kBuckets[b]);
             e.sample(command + ",le=\"" + le + '"', double(cumulative), "_bucket");
         }
         const uint64_t count = std::max(cumulative, c.count.load(std::memory_order_relaxed));
@@ -412,18 +425,19 @@ void agent(Exposition& e, const AgentStats& stats)
 
 } // namespace
 
-std::string renderMetrics(const AgentStats& stats, bool openMetrics)
+std::string renderMetrics(const AgentStats& stats, bool openMetrics, bool processStates)
 {
     std::string out;
     out.reserve(32 << 10);
     Exposition e(out, openMetrics);
-    processorsAndBoot(e);
+    procStat(e);
     load(e);
     memory(e);
     fileSystems(e);
     network(e);
     disks(e);
-    processes(e);
+    if (processStates)
+        processes(e);
     agent(e, stats);
     if (openMetrics)
         out += "# EOF\n";

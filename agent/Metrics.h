@@ -38,7 +38,8 @@ public:
 };
 
 // Everything a scrape answers. openMetrics: the OpenMetrics text format, ending in "# EOF".
-std::string renderMetrics(const AgentStats& stats, bool openMetrics);
+// processStates: korva_processes{state} as well (metrics_process_states).
+std::string renderMetrics(const AgentStats& stats, bool openMetrics, bool processStates);
 
 // Processes per state letter of /proc/PID/stat: one read per process, the costly part of a
 // scrape on a host with many processes.

@@ -15,12 +15,40 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
 namespace korva::agent {
+
+void appendDouble(std::string& out, double value)
+{
+    // Whole numbers (most values: bytes, counts) without printf's cost.
+    if (std::abs(value) < 9007199254740992.0 && value == double(int64_t(value))) {
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, int64_t(value)).ptr);
+        return;
+    }
+    char buf[40];
+    int n = 0;
+    for (int digits = 15; digits <= 17; ++digits) {
+        n = std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value)
+            break;
+    }
+    out.append(buf, std::size_t(std::clamp(n, 0, int(sizeof buf) - 1)));
+}
+
+void appendTenths(std::string& out, double value)
+{
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%.1f", value);
+    out.append(buf, std::size_t(std::clamp(n, 0, int(sizeof buf) - 1)));
+}
 
 bool readFileAt(int dirFd, const char* path, std::string& out)
 {
@@ -615,13 +643,6 @@ void appendTwoDigits(std::string& out, unsigned v)
 {
     out += char('0' + v / 10 % 10);
     out += char('0' + v % 10);
-}
-
-void appendTenths(std::string& out, double v)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-    out.append(buf, r.ptr);
 }
 
 } // namespace

@@ -144,4 +144,12 @@ bool readFileAt(int dirFd, const char* path, std::string& out);
 // Returns the descriptor (size in size), or -1 with a reason in error.
 int openRegular(const char* path, long long& size, std::string& error);
 
+// Numbers as text with printf, not the standard library's floating-point to_chars/from_chars:
+// those pull libm into the agent, a third of a megabyte resident in every idle agent. The agent
+// keeps the C locale, so the decimal point is '.'.
+// The shortest of 15 to 17 significant digits that reads back as the same double.
+void appendDouble(std::string& out, double value);
+// One decimal, rounded as printf rounds ("12.3").
+void appendTenths(std::string& out, double value);
+
 } // namespace korva::agent

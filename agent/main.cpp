@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 using namespace korva::agent;
@@ -53,8 +52,11 @@ int hashPasswordCommand()
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
+    // stdio rather than iostreams: the agent has no other use for them, and their start-up
+    // costs memory in every agent.
     std::string password;
-    std::getline(std::cin, password);
+    for (int c; (c = std::getc(stdin)) != EOF && c != '\n';)
+        password += char(c);
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         std::fprintf(stderr, "\n");

@@ -44,6 +44,7 @@
 #include <barrier>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -787,8 +788,8 @@ void BM_MetricsScrapeCpu(benchmark::State& state)
         }
     }
     const double nodeStatMean = (statCpuSeconds(nodeExporter.pid) - nodeStatBefore) / scrapes;
-    // The part of the agent's answer that counts processes by state (node exporter's chosen
-    // collectors read no process).
+    // What metrics_process_states would add to each scrape: a read per process (node exporter's
+    // chosen collectors read no process either).
     std::vector<double> counting;
     for (int i = 0; i < scrapes; ++i) {
         const double before = threadCpuSeconds();
@@ -811,6 +812,7 @@ void BM_MetricsScrapeCpu(benchmark::State& state)
 void BM_AgentIdleRss(benchmark::State& state)
 {
     const bool metrics = state.range(0) != 0;
+    const bool tls = state.range(1) != 0;
     char self[4096] = {};
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
         state.SkipWithError("cannot find this program");
@@ -830,6 +832,13 @@ void BM_AgentIdleRss(benchmark::State& state)
                      dir.c_str(), dir.c_str());
         if (metrics)
             std::fprintf(f, "metrics_listen = 127.0.0.1:%d\n", port);
+        // OpenSSL's pages come in once a certificate is loaded.
+        if (tls &&
+            std::system((binary + " --make-certificate " + dir + "/tls >/dev/null 2>&1").c_str()) ==
+                0)
+            std::fprintf(
+                f, "tls_certificate = %s/tls/korva-agent.crt\ntls_key = %s/tls/korva-agent.key\n",
+                dir.c_str(), dir.c_str());
         std::fprintf(f, "[users]\nadmin = %s\n", hashPassword(kPassword).c_str());
         std::fclose(f);
     }
@@ -875,9 +884,10 @@ BENCHMARK(BM_TlsBatchCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TlsHandshakeCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MetricsScrapeCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AgentIdleRss)
-    ->ArgName("metrics")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"metrics", "tls"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_MonitorBatchClients)

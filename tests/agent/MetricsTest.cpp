@@ -1,6 +1,7 @@
 #include "Metrics.h"
 #include "RealAgent.h"
 #include "TestMain.h"
+#include "Text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <memory>
@@ -171,7 +173,8 @@ const QStringList kFamilies = {
     "korva_disk_read_bytes_total",
     "korva_disk_written_bytes_total",
     "korva_disk_io_time_seconds_total",
-    "korva_processes",
+    "korva_procs_running",
+    "korva_procs_blocked",
     "korva_boot_time_seconds",
     "korva_agent_build_info",
     "korva_agent_clients",
@@ -272,6 +275,43 @@ private slots:
         QFETCH(QByteArray, escaped);
         QCOMPARE(QByteArray::fromStdString(korva::agent::escapeLabelValue(value.toStdString())),
                  escaped);
+    }
+
+    // Values as text: the shortest form that reads back as the same double, whole numbers
+    // without exponent or point; tenths as printf rounds them.
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("tenths");
+        QTest::newRow("zero") << 0.0 << QByteArray("0") << QByteArray("0.0");
+        QTest::newRow("bytes") << 8300000000.0 << QByteArray("8300000000")
+                               << QByteArray("8300000000.0");
+        QTest::newRow("negative") << -3.0 << QByteArray("-3") << QByteArray("-3.0");
+        QTest::newRow("load") << 0.52 << QByteArray("0.52") << QByteArray("0.5");
+        QTest::newRow("seconds") << 12345.67 << QByteArray("12345.67") << QByteArray("12345.7");
+        QTest::newRow("17 digits")
+            << 0.1 + 0.2 << QByteArray("0.30000000000000004") << QByteArray("0.3");
+        QTest::newRow("small") << 1e-5 << QByteArray("1e-05") << QByteArray("0.0");
+        QTest::newRow("2^53") << 9007199254740992.0 << QByteArray("9007199254740992")
+                              << QByteArray("9007199254740992.0");
+        QTest::newRow("past int64") << 1e300 << QByteArray("1e+300") << QByteArray();
+        QTest::newRow("up to 100") << 99.99 << QByteArray("99.99") << QByteArray("100.0");
+    }
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, tenths);
+        std::string out = "x=";
+        korva::agent::appendDouble(out, value);
+        QCOMPARE(QByteArray::fromStdString(out), "x=" + text);
+        QCOMPARE(std::strtod(out.c_str() + 2, nullptr), value);
+        if (tenths.isEmpty())
+            return;
+        out.clear();
+        korva::agent::appendTenths(out, value);
+        QCOMPARE(QByteArray::fromStdString(out), tenths);
     }
 
     // Both formats: headers, every family with HELP and TYPE, and promtool's lint of the
@@ -422,6 +462,58 @@ private slots:
         QCOMPARE(
             second.samples.value(QStringLiteral("korva_agent_commands_total{command=\"uptime\"}")),
             1.0);
+    }
+
+    // Counting every process costs a read per process on each scrape, so it is asked for.
+    void processStates_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("default") << QString() << false;
+        QTest::newRow("off") << QStringLiteral("\nmetrics_process_states = false") << false;
+        QTest::newRow("on") << QStringLiteral("\nmetrics_process_states = true") << true;
+    }
+    void processStates()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, counted);
+        RealAgent agent(kMetricsOn + setting);
+        QVERIFY(agent.start());
+        auto processCount = [] {
+            return QDir(QStringLiteral("/proc"))
+                .entryList({QStringLiteral("[1-9]*")}, QDir::Dirs)
+                .size();
+        };
+        const qsizetype before = processCount();
+        const Exposition e(exchange(agent.metricsPort(), get("/metrics")).body);
+        const qsizetype after = processCount();
+        QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
+        // The thread that reads /proc/stat is running.
+        QVERIFY(e.samples.value(QStringLiteral("korva_procs_running")) >= 1);
+        QVERIFY(e.samples.contains(QStringLiteral("korva_procs_blocked")));
+
+        QCOMPARE(e.types.contains(QStringLiteral("korva_processes")), counted);
+        double sum = 0;
+        static const QRegularExpression state(
+            QStringLiteral("^korva_processes\\{state=\"[A-Za-z]\"\\}$"));
+        for (auto it = e.samples.begin(); it != e.samples.end(); ++it) {
+            if (!it.key().startsWith(QLatin1String("korva_processes")))
+                continue;
+            QVERIFY2(state.match(it.key()).hasMatch(), qPrintable(it.key()));
+            QVERIFY(it.value() >= 1);
+            sum += it.value();
+        }
+        if (!counted) {
+            QCOMPARE(sum, 0.0);
+            return;
+        }
+        // Every process once; others may start or end meanwhile.
+        const double slack = 10 + double(std::max(before, after)) / 10;
+        QVERIFY2(
+            sum >= double(std::min(before, after)) - slack &&
+                sum <= double(std::max(before, after)) + slack,
+            qPrintable(
+                QStringLiteral("%1 counted, %2..%3 in /proc").arg(sum).arg(before).arg(after)));
     }
 
     void guards_data()
