@@ -133,9 +133,7 @@ std::string label(std::string_view name, std::string_view value)
     return out;
 }
 
-// strtod, not from_chars: the standard library's floating-point from_chars drags libm into
-// the agent, a third of a megabyte resident for nothing else. The agent keeps the C locale,
-// so the decimal point is '.'.
+// strtod rather than from_chars, for the reason Text.h gives at appendDouble.
 double number(std::string_view text)
 {
     char buf[64];
