@@ -309,7 +309,10 @@ void Commands::sysLog(std::string_view args, std::string& out)
                                                              : args.substr(blank + 1));
     const std::string path = allowedLogPath(file, m_config.syslogAllow);
     if (path.empty()) {
-        replyLine(out, 550, "Not an allowed log file: " + field(file));
+        replyLine(out, 550,
+                  (allowedLogMissing(file, m_config.syslogAllow) ? "No such log file: "
+                                                                 : "Not an allowed log file: ") +
+                      field(file));
         return;
     }
     Lines lines;

@@ -40,6 +40,32 @@ std::string allowedLogPath(const std::string& file, const std::vector<std::strin
     return requested && real ? std::string(resolved) : std::string();
 }
 
+bool allowedLogMissing(const std::string& file, const std::vector<std::string>& patterns)
+{
+    const std::size_t slash = file.rfind('/');
+    if (file.empty() || file.front() != '/')
+        return false;
+    const std::string name = file.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    char folder[PATH_MAX];
+    if (!::realpath(slash == 0 ? "/" : file.substr(0, slash).c_str(), folder))
+        return false;
+    const std::string real =
+        std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + name;
+    struct stat st {};
+    if (::lstat(real.c_str(), &st) == 0 || errno != ENOENT)
+        return false;
+    bool requested = false, resolved = false;
+    for (const std::string& pattern : patterns) {
+        requested =
+            requested || ::fnmatch(pattern.c_str(), file.c_str(), FNM_PATHNAME | FNM_PERIOD) == 0;
+        resolved =
+            resolved || ::fnmatch(pattern.c_str(), real.c_str(), FNM_PATHNAME | FNM_PERIOD) == 0;
+    }
+    return requested && resolved;
+}
+
 bool tailLog(const std::string& path, const std::string& resume, std::size_t maxLines, Lines& out,
              std::string& error)
 {

@@ -16,4 +16,10 @@ bool tailLog(const std::string& path, const std::string& resume, std::size_t max
 // The real path of file when it matches one of the allowed glob patterns, else empty.
 std::string allowedLogPath(const std::string& file, const std::vector<std::string>& patterns);
 
+// True when file does not exist but would be allowed if it did: its name matches a pattern, and
+// so does the same name in its folder's real path. Hosts that log only to the journal have no
+// /var/log/messages; saying so beats refusing it. A name outside the list, or one whose folder
+// leads outside it, is never said to be missing, so the answer tells nothing about other files.
+bool allowedLogMissing(const std::string& file, const std::vector<std::string>& patterns);
+
 } // namespace korva::agent

@@ -441,14 +441,22 @@ private slots:
         QVERIFY(!errorOf([&] { client->SetProcessPriority(1, "5"); }).isEmpty());
         QCOMPARE(client->NiceProcess(1, "5"), 550);
 
-        for (const QString& file :
-             {agent.path(QStringLiteral("secret.log")),
-              agent.path(QStringLiteral("logs/../secret.log")),
-              agent.path(QStringLiteral("logs/link.log")), QStringLiteral("/etc/passwd")}) {
-            QVERIFY2(errorOf([&] {
-                         client->GetSysLog(file.toUtf8(), {});
-                     }).startsWith(QLatin1String("Not an allowed")),
-                     qPrintable(file));
+        // A missing file is said to be missing only where the list allows it.
+        QFile::link(agent.path(QStringLiteral("nowhere.log")),
+                    agent.path(QStringLiteral("logs/dangling.log")));
+        const QList<QPair<QString, QString>> refused = {
+            {agent.path(QStringLiteral("secret.log")), QStringLiteral("Not an allowed")},
+            {agent.path(QStringLiteral("logs/../secret.log")), QStringLiteral("Not an allowed")},
+            {agent.path(QStringLiteral("logs/link.log")), QStringLiteral("Not an allowed")},
+            {QStringLiteral("/etc/passwd"), QStringLiteral("Not an allowed")},
+            {agent.path(QStringLiteral("logs/missing.log")), QStringLiteral("No such log file")},
+            {agent.path(QStringLiteral("logs/dangling.log")), QStringLiteral("Not an allowed")},
+            {agent.path(QStringLiteral("logs/../missing.log")), QStringLiteral("Not an allowed")},
+            {agent.path(QStringLiteral("nowhere.log")), QStringLiteral("Not an allowed")},
+        };
+        for (const auto& [file, reply] : refused) {
+            const QString error = errorOf([&] { client->GetSysLog(file.toUtf8(), {}); });
+            QVERIFY2(error.startsWith(reply), qPrintable(file + QStringLiteral(": ") + error));
         }
 
         const QString local = agent.path(QStringLiteral("local.conf"));
