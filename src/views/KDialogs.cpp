@@ -39,9 +39,12 @@ void TKDialogs::Error(QWidget* parent, const QString& text)
 }
 
 QMessageBox::StandardButton TKDialogs::Question(QWidget* parent, const QString& text,
-                                                QMessageBox::StandardButtons buttons)
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(QMessageBox::Question, caption(), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     if (buttons & QMessageBox::Cancel)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons & QMessageBox::No)

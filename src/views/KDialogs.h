@@ -24,8 +24,11 @@ public:
     // With a beep.
     virtual void Error(QWidget* parent, const QString& text);
     // The button chosen; closing the box counts as Cancel when offered, else as No.
-    virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& text,
-                                                 QMessageBox::StandardButtons buttons);
+    // defaultButton: the one Enter presses (Qt's choice when NoButton); a question whose Yes
+    // could do harm names No.
+    virtual QMessageBox::StandardButton
+    Question(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // The same with a check box under the text ("Do not ask again"); checked gives its
     // initial state and takes the user's.
     virtual QMessageBox::StandardButton QuestionWithCheck(QWidget* parent, const QString& text,

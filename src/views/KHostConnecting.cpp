@@ -74,7 +74,9 @@ bool AskTrustCertificate(QWidget* parent, const TKHostItem& host, const TlsPeer&
             .arg(host.Name.isEmpty() ? host.Address : host.Name, host.Address)
             .arg(host.Port > 0 ? host.Port : TKClient::kDefaultPort)
             .arg(peer.verifyError, peer.fingerprint);
-    return Dialogs().Question(parent, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Enter must not trust a certificate: the user is to compare the fingerprint first.
+    return Dialogs().Question(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void TKF_Host_Connecting::Install()

@@ -4,19 +4,23 @@
 #include "platform/utFormats.h"
 #include "views/KCpuViews.h"
 #include "views/KDescriptionPainter.h"
+#include "views/KDialogs.h"
 #include "views/KFormRegistry.h"
 #include "views/KListView.h"
 #include "views/KMemoryViews.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace korva;
 using namespace korva::test;
@@ -369,6 +373,34 @@ private slots:
         QTest::keyClick(target, Qt::Key(key));
         QCOMPARE(!dialog->isVisible(), closed);
         QCOMPARE(dialog->result(), result);
+    }
+
+    // Enter in the desktop's question box presses its default button: Qt's choice (Yes), or
+    // the one the question names, so that Enter cannot say Yes to a question that could harm.
+    void questionEnterKey_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Qt's choice") << int(QMessageBox::NoButton) << int(QMessageBox::Yes);
+        QTest::newRow("No named") << int(QMessageBox::No) << int(QMessageBox::No);
+    }
+    void questionEnterKey()
+    {
+        QFETCH(int, defaultButton);
+        QFETCH(int, answer);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            pressed = true;
+        });
+        TKDialogs desktop;
+        QCOMPARE(int(desktop.Question(nullptr, QStringLiteral("Go on?"),
+                                      QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::StandardButton(defaultButton))),
+                 answer);
+        QVERIFY(pressed);
     }
 
     void multiLineEditorKeepsItsEnter()

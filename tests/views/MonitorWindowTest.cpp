@@ -614,8 +614,10 @@ private slots:
             return a.startsWith(u"question: ");
         });
         QCOMPARE(questions, answer >= 0 ? 1 : 0);
-        if (answer >= 0)
+        if (answer >= 0) {
             QVERIFY2(asked.first().contains(fingerprint), qPrintable(asked.first()));
+            QCOMPARE(dialogs->QuestionDefaults.first(), QMessageBox::No);
+        }
         if (opens) {
             QCOMPARE(HostTlsFingerprint(*stored), fingerprint);
             QTRY_VERIFY(window->LockPanel()->isVisibleTo(window.get()));

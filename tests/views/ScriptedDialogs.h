@@ -34,17 +34,21 @@ public:
     {
         Asked.append(QStringLiteral("error: ") + text);
     }
+    // The default button of each question (NoButton: Qt's choice).
+    QList<QMessageBox::StandardButton> QuestionDefaults;
     QMessageBox::StandardButton Question(QWidget*, const QString& text,
-                                         QMessageBox::StandardButtons) override
+                                         QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton defaultButton) override
     {
         Asked.append(QStringLiteral("question: ") + text);
+        QuestionDefaults.append(defaultButton);
         return take(Buttons, QMessageBox::Cancel);
     }
     // The check box states the questions with one leave behind.
     std::deque<bool> Checks;
     QMessageBox::StandardButton QuestionWithCheck(QWidget*, const QString& text,
-                                                  QMessageBox::StandardButtons, const QString& check,
-                                                  bool& checked) override
+                                                  QMessageBox::StandardButtons,
+                                                  const QString& check, bool& checked) override
     {
         Asked.append(QStringLiteral("question: %1 [%2]").arg(text, check));
         checked = take(Checks, checked);
