@@ -67,6 +67,9 @@ int acceptPeer(int listenFd, sockaddr_storage& peer, std::string& host)
     return fd;
 }
 
+namespace {
+
+// One listening socket; -1 with error on failure.
 int openListener(const ListenAddress& address, int& boundPort, std::string& error)
 {
     addrinfo hints{};
@@ -98,6 +101,22 @@ int openListener(const ListenAddress& address, int& boundPort, std::string& erro
                     ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
                     : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     return fd;
+}
+
+} // namespace
+
+bool openListeners(const std::vector<ListenAddress>& addresses, std::vector<int>& fds,
+                   std::vector<int>& ports, std::string& error)
+{
+    for (const ListenAddress& address : addresses) {
+        int port = 0;
+        const int fd = openListener(address, port, error);
+        if (fd < 0)
+            return false;
+        fds.push_back(fd);
+        ports.push_back(port);
+    }
+    return true;
 }
 
 bool bearerMatches(std::string_view header, const std::string& token)
@@ -145,15 +164,7 @@ MetricsServer::~MetricsServer()
 
 bool MetricsServer::listen(std::string& error)
 {
-    for (const ListenAddress& address : m_config.metricsListen) {
-        int port = 0;
-        const int fd = openListener(address, port, error);
-        if (fd < 0)
-            return false;
-        m_listenFds.push_back(fd);
-        m_ports.push_back(port);
-    }
-    return true;
+    return openListeners(m_config.metricsListen, m_listenFds, m_ports, error);
 }
 
 void MetricsServer::takeFinished()

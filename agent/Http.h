@@ -75,8 +75,10 @@ private:
     std::vector<Answer> m_answers;
 };
 
-// A non-blocking listening socket on address (port 0: a free one); -1 with error on failure.
-int openListener(const ListenAddress& address, int& boundPort, std::string& error);
+// Non-blocking listening sockets on addresses (port 0: a free one), appended to fds with their
+// bound ports; false with error on the first failure (the sockets opened so far stay in fds).
+bool openListeners(const std::vector<ListenAddress>& addresses, std::vector<int>& fds,
+                   std::vector<int>& ports, std::string& error);
 
 // The next waiting connection of a listening socket, non-blocking, with its peer's address and
 // that address as text ("?" for other families); -1 when none waits.

@@ -102,15 +102,8 @@ void Server::stop()
 
 bool Server::listen(std::string& error)
 {
-    for (const ListenAddress& address : m_config.listen) {
-        int port = 0;
-        const int fd = openListener(address, port, error);
-        if (fd < 0)
-            return false;
-        m_listenFds.push_back(fd);
-        m_ports.push_back(port);
-    }
-    return !m_metrics || m_metrics->listen(error);
+    return openListeners(m_config.listen, m_listenFds, m_ports, error) &&
+           (!m_metrics || m_metrics->listen(error));
 }
 
 std::size_t Server::unsent(const Connection& c) const
