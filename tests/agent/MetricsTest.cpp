@@ -1,4 +1,5 @@
 #include "Metrics.h"
+#include "RawAgentClient.h"
 #include "RealAgent.h"
 #include "TestMain.h"
 #include "Text.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+using korva::test::Raw;
 using korva::test::RealAgent;
 
 namespace {
@@ -194,41 +196,6 @@ double memTotalBytes()
     return total.match(QString::fromLatin1(file.readAll())).captured(1).toDouble() * 1024;
 }
 
-// A protocol connection, for the agent's own counters and a console's sload.
-struct Protocol {
-    QTcpSocket socket;
-    explicit Protocol(quint16 port)
-    {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        socket.waitForConnected(5000);
-        readLine(); // the greeting
-    }
-    QByteArray readLine()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!socket.canReadLine() && t.elapsed() < 5000 &&
-               socket.state() == QAbstractSocket::ConnectedState)
-            socket.waitForReadyRead(20);
-        return socket.readLine().trimmed();
-    }
-    // The last line of the reply ("200 ..." after any "200-..." lines).
-    QByteArray ask(const QByteArray& line)
-    {
-        socket.write(line + "\r\n");
-        socket.flush();
-        QByteArray last;
-        do
-            last = readLine();
-        while (last.size() > 3 && last[3] == '-');
-        return last;
-    }
-    bool login(const char* password = RealAgent::kPassword)
-    {
-        return ask(QByteArray("auth ") + RealAgent::kUser + ' ' + password) == "200 Login OK";
-    }
-};
-
 // The agent's log once it holds text (bounded wait: the log arrives through the event loop).
 bool logShows(RealAgent& agent, const QString& text)
 {
@@ -335,9 +302,9 @@ private slots:
         QVERIFY(agent.start());
         QVERIFY(agent.metricsPort() != 0);
         // A command first, so the command families have samples.
-        Protocol client(agent.port());
+        Raw client(agent.port());
         QVERIFY(client.login());
-        QVERIFY(client.ask("sload").startsWith("200 "));
+        QVERIFY(client.askLast("sload").startsWith("200 "));
 
         const HttpReply reply = exchange(agent.metricsPort(), get("/metrics", accept));
         QCOMPARE(reply.status, 200);
@@ -392,15 +359,15 @@ private slots:
     {
         RealAgent agent(kMetricsOn);
         QVERIFY(agent.start());
-        Protocol client(agent.port());
+        Raw client(agent.port());
         QVERIFY(client.login());
-        Protocol refused(agent.port());
+        Raw refused(agent.port());
         QVERIFY(!refused.login("wrong"));
-        QVERIFY(client.ask("sload").startsWith("200 "));
-        QVERIFY(client.ask("sload").startsWith("200 "));
-        QVERIFY(client.ask("vflist").startsWith("200 ")); // runs on a worker
+        QVERIFY(client.askLast("sload").startsWith("200 "));
+        QVERIFY(client.askLast("sload").startsWith("200 "));
+        QVERIFY(client.askLast("vflist").startsWith("200 ")); // runs on a worker
         // Client text never becomes a label value.
-        QVERIFY(client.ask("no\"such\\command").startsWith("500 "));
+        QVERIFY(client.askLast("no\"such\\command").startsWith("500 "));
 
         const Exposition first(exchange(agent.metricsPort(), get("/metrics")).body);
         QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
@@ -445,7 +412,7 @@ private slots:
                      qPrintable(device));
         }
 
-        QVERIFY(client.ask("uptime").startsWith("200 "));
+        QVERIFY(client.askLast("uptime").startsWith("200 "));
         const Exposition second(exchange(agent.metricsPort(), get("/metrics")).body);
         int compared = 0;
         for (auto it = first.samples.begin(); it != first.samples.end(); ++it) {
@@ -706,7 +673,7 @@ private slots:
     {
         RealAgent agent(kMetricsOn + QStringLiteral("\nworkers = 2"));
         QVERIFY(agent.start());
-        Protocol console(agent.port());
+        Raw console(agent.port());
         QVERIFY(console.login());
         std::vector<std::unique_ptr<QTcpSocket>> scrapers;
         for (int i = 0; i < 20; ++i) {
@@ -720,7 +687,7 @@ private slots:
             scrapers.push_back(std::move(socket));
         }
         for (int i = 0; i < 10; ++i)
-            QVERIFY(console.ask("sload").startsWith("200 "));
+            QVERIFY(console.askLast("sload").startsWith("200 "));
         for (const auto& socket : scrapers) {
             QByteArray raw;
             QElapsedTimer timer;
@@ -734,7 +701,7 @@ private slots:
             QCOMPARE(reply.status, 200);
             QCOMPARE(reply.headers.value("content-length").toLongLong(), reply.body.size());
         }
-        QVERIFY(console.ask("sload").startsWith("200 "));
+        QVERIFY(console.askLast("sload").startsWith("200 "));
     }
 
     // Sixteen open connections from one address; the next from there is closed, another
