@@ -605,29 +605,27 @@ void BM_TlsHandshakeCpu(benchmark::State& state)
         korva::TlsPolicy policy;
         policy.enabled = true;
         policy.pinnedFingerprint = QString::fromStdString(agent.fingerprint);
+        // Greeting, for TLS starttls and the handshake, then quit.
+        auto connection = [&](bool encrypted) {
+            korva::TcpSocket socket;
+            socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
+            socket.readLine(4096);
+            if (encrypted) {
+                socket.write("starttls\r\n");
+                socket.readLine(4096);
+                socket.startTls(QStringLiteral("127.0.0.1"), policy);
+            }
+            socket.write("quit\r\n");
+            socket.readLine(4096);
+        };
         CpuSplit plain, tls;
         double plainWall = 0, tlsWall = 0;
         for (int r = 0; r < rounds; ++r) {
             double t = now();
-            plain.add([&] {
-                korva::TcpSocket socket;
-                socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
-                socket.readLine(4096);
-                socket.write("quit\r\n");
-                socket.readLine(4096);
-            });
+            plain.add([&] { connection(false); });
             plainWall += now() - t;
             t = now();
-            tls.add([&] {
-                korva::TcpSocket socket;
-                socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
-                socket.readLine(4096);
-                socket.write("starttls\r\n");
-                socket.readLine(4096);
-                socket.startTls(QStringLiteral("127.0.0.1"), policy);
-                socket.write("quit\r\n");
-                socket.readLine(4096);
-            });
+            tls.add([&] { connection(true); });
             tlsWall += now() - t;
         }
         const double n = rounds;
