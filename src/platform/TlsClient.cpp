@@ -16,6 +16,14 @@
 
 namespace korva {
 
+QString FingerprintBlock(const QString& fingerprint)
+{
+    QString text = fingerprint;
+    for (qsizetype at = (text.size() - 1) / 24 * 24; at > 0; at -= 24)
+        text.insert(at, QLatin1Char('\n'));
+    return text;
+}
+
 QString NormalizeFingerprint(const QString& text)
 {
     QString s = text.trimmed();

@@ -62,6 +62,9 @@ private:
 // form, plain hex, lower case, or with a "SHA256:" or "sha256 Fingerprint=" prefix as tools print
 // it. Empty when text holds no SHA-256 fingerprint.
 QString NormalizeFingerprint(const QString& text);
+// A fingerprint in lines of eight pairs, a block that is easy to compare pair by pair and that
+// never wraps at a random colon.
+QString FingerprintBlock(const QString& fingerprint);
 
 // "Encrypted (TLSv1.3, TLS_AES_256_GCM_SHA384)".
 QString TlsDescription(const TlsPeer& peer);

@@ -73,7 +73,7 @@ bool AskTrustCertificate(QWidget* parent, const TKHostItem& host, const TlsPeer&
                        "Trust this certificate for this host from now on?")
             .arg(host.Name.isEmpty() ? host.Address : host.Name, host.Address)
             .arg(host.Port > 0 ? host.Port : TKClient::kDefaultPort)
-            .arg(peer.verifyError, peer.fingerprint);
+            .arg(peer.verifyError, FingerprintBlock(peer.fingerprint));
     // Enter must not trust a certificate: the user is to compare the fingerprint first.
     return Dialogs().Question(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;

@@ -600,11 +600,7 @@ QString TKF_Host_Wizzard_Connection::FingerprintText() const
 void TKF_Host_Wizzard_Connection::showFingerprint()
 {
     const bool tls = m_tls->isChecked();
-    // Four lines of eight pairs, a block that is easy to compare pair by pair.
-    QString text = m_fingerprint;
-    for (qsizetype at = 72; at > 0; at -= 24)
-        if (text.size() > at)
-            text.insert(at, QLatin1Char('\n'));
+    const QString text = FingerprintBlock(m_fingerprint);
     m_fingerprintText->setWordWrap(m_fingerprint.isEmpty());
     m_fingerprintText->setText(
         !m_fingerprint.isEmpty() ? text

@@ -559,7 +559,7 @@ private slots:
                              }),
                  qPrintable(lines.join(u'|')));
         QCOMPARE(dialogs->Asked.size(), 1);
-        QVERIFY(dialogs->Asked.first().contains(fingerprint));
+        QVERIFY(dialogs->Asked.first().contains(FingerprintBlock(fingerprint)));
         QCOMPARE(connection->Fingerprint(), fingerprint);
         // The page's pin goes into the host with the other fields.
         QCOMPARE(HostTlsFingerprint(wizard->PagesHost()), fingerprint);

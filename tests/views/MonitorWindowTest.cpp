@@ -615,7 +615,8 @@ private slots:
         });
         QCOMPARE(questions, answer >= 0 ? 1 : 0);
         if (answer >= 0) {
-            QVERIFY2(asked.first().contains(fingerprint), qPrintable(asked.first()));
+            QVERIFY2(asked.first().contains(FingerprintBlock(fingerprint)),
+                     qPrintable(asked.first()));
             QCOMPARE(dialogs->QuestionDefaults.first(), QMessageBox::No);
         }
         if (opens) {
