@@ -11,6 +11,7 @@
 #include "RealAgent.h"
 #include "TestHelpers.h"
 
+#include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
 #include "views/KCpuViews.h"
 #include "views/KHostConnecting.h"
@@ -116,10 +117,10 @@ struct Host {
         host.Username = QStringLiteral("admin");
         host.Password = QStringLiteral("secret");
         provider = factory.AddProvider(host);
-        watcher.OnChanged = [this](TKConnectionNotifier*) {
+        QObject::connect(&watcher, &TKConnectionNotifier::changed, [this] {
             if (provider->State() == TKClientState::Idle)
                 idle = true;
-        };
+        });
         watcher.SetProvider(provider);
         provider->Connect();
         waitIdle();
@@ -139,7 +140,7 @@ struct Host {
 void BM_MonitorPoll(benchmark::State& state)
 {
     TemporaryHome home;
-    TKF_Monitor_Container::PollInterval = 3600 * 1000;
+    HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
     Host host(kFill + kMeasured);
     const size_t heapBefore = mallinfo2().uordblks;
     auto* window = NewForm<TKF_Monitor_Container>();
@@ -202,7 +203,7 @@ int WritePictures(const QString& folder)
                      qPrintable(agent.log()));
         return 1;
     }
-    TKF_Monitor_Container::PollInterval = 500;
+    HostMonitor::DefaultTimings.PollMs = 500;
     TKHostItem host;
     host.Address = QStringLiteral("127.0.0.1");
     host.Port = agent.port();

@@ -174,7 +174,7 @@ void BM_Poll200Hosts(benchmark::State& state)
     int pending = 0;
     for (int i = 0; i < kConnections; ++i) {
         auto n = std::make_unique<TKConnectionNotifier>();
-        n->OnCommandsDone = [&](TKConnectionNotifier*) { --pending; };
+        QObject::connect(n.get(), &TKConnectionNotifier::commandsDone, [&] { --pending; });
         n->SetProvider(Sessions().OpenConnection(host, true, false));
         notifiers.push_back(std::move(n));
     }

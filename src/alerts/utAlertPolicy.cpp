@@ -4,6 +4,7 @@
 #include "config/utHostPolicy.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "sessions/HostMonitor.h"
 
 namespace korva {
 
@@ -88,10 +89,13 @@ bool processFires(const TKAlert& alert, const TKProcessStatItems& records)
 void InitializeAlertPolicy()
 {
     registries();
+    // Every monitor that evaluates alerts does so after each good poll.
+    SetAfterPollHook(&Evaluate);
 }
 
 void FinalizeAlertPolicy()
 {
+    SetAfterPollHook({});
     std::unique_ptr<AlertRegistries>& r = instance();
     if (!r)
         return;

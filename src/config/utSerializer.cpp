@@ -5,8 +5,10 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace korva {
 
@@ -232,7 +234,7 @@ int TKNotifyEventBroadCast::Subscribe(const void* target, Callback callback, con
     for (qsizetype i = 0; i < m_listeners.size(); ++i)
         if (m_listeners[i].target == target && m_listeners[i].key == key)
             return int(i);
-    m_listeners.append({target, key, std::move(callback)});
+    m_listeners.append({target, key, std::move(callback), ++m_serial});
     return int(m_listeners.size() - 1);
 }
 
@@ -248,11 +250,19 @@ void TKNotifyEventBroadCast::Unsubscribe(const void* target, const QByteArray& k
 
 void TKNotifyEventBroadCast::Broadcast(void* sender)
 {
-    // Newest first; a listener that removes itself shifts only the ones already called.
-    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i) {
-        if (i >= m_listeners.size())
+    // Newest first, each listener of the moment at most once: a callback may remove any listener
+    // (a window closing another), which is then not called, or add one, which waits for the next
+    // broadcast.
+    std::vector<quint64> serials;
+    serials.reserve(size_t(m_listeners.size()));
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i)
+        serials.push_back(m_listeners[i].serial);
+    for (const quint64 serial : serials) {
+        const auto at = std::find_if(m_listeners.cbegin(), m_listeners.cend(),
+                                     [serial](const Listener& l) { return l.serial == serial; });
+        if (at == m_listeners.cend())
             continue;
-        const Callback callback = m_listeners[i].callback;
+        const Callback callback = at->callback;
         if (callback)
             callback(sender);
     }

@@ -92,8 +92,10 @@ private:
         const void* target;
         QByteArray key;
         Callback callback;
+        quint64 serial; // tells a listener apart from a later one at the same place
     };
     QList<Listener> m_listeners;
+    quint64 m_serial = 0;
 };
 
 class TKSerializerList;

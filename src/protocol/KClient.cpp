@@ -142,6 +142,7 @@ void TKClient::Login(const QString& userName, const QString& password)
         m_password = password;
     }
     m_newlyTrusted.clear();
+    m_loginRefused = false;
     for (;;) {
         m_socket.connectTo(m_host, m_port);
         try {
@@ -166,6 +167,7 @@ void TKClient::Login(const QString& userName, const QString& password)
                                    "connections: turn on encryption (TLS) for this host.")
                         .arg(m_host.trimmed())
                         .arg(m_port));
+            m_loginRefused = reply.Code != 200 && reply.Code != 421;
             RaiseUnless({200});
             if (!m_systemTextCached) {
                 m_systemText = GetSystemInfo();
@@ -173,6 +175,10 @@ void TKClient::Login(const QString& userName, const QString& password)
             }
             View();
             return;
+        } catch (const TlsError&) {
+            m_loginRefused = true;
+            m_socket.close();
+            throw;
         } catch (...) {
             m_socket.close();
             throw;

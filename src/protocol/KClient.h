@@ -58,6 +58,10 @@ public:
     // The fingerprint the user trusted at the last Login (trust on first use), for the caller to
     // pin; empty when nothing new was trusted.
     const QString& NewlyTrustedFingerprint() const { return m_newlyTrusted; }
+    // Whether the last Login failed because the agent refused it (a wrong login) or its
+    // encryption could not be trusted or agreed: trying again the same way cannot help. False
+    // when the agent could not be reached or the connection broke.
+    bool LoginRefused() const { return m_loginRefused; }
     bool Connected() const { return m_socket.isOpen(); }
     // Looks, without waiting, whether the agent has closed the connection; never raises.
     bool CheckConnection();
@@ -149,6 +153,7 @@ private:
     QString m_password;
     TlsPolicy m_tls;
     QString m_newlyTrusted;
+    bool m_loginRefused = false;
     QByteArray m_greeting;
     QByteArray m_systemText;
     bool m_systemTextCached = false;

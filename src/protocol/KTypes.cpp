@@ -247,6 +247,38 @@ int TKDiskPartitionItems::IndexOfMount(std::string_view mount) const
     return indexWhere(*this, [&](const TKDiskPartitionItem& r) { return r.Mount == mount; });
 }
 
+void TKDiskPartitionItems::TakePreviousFrom(const TKDiskPartitionItems& before)
+{
+    for (TKDiskPartitionItem& record : *this) {
+        const int at = before.IndexOfMount(record.Mount);
+        const bool same =
+            at >= 0 && before[at].Major == record.Major && before[at].Minor == record.Minor;
+        record.HasPrevious = same;
+        record.PrevRio = same ? before[at].Rio : 0;
+        record.PrevWio = same ? before[at].Wio : 0;
+    }
+}
+
+namespace {
+
+int64_t issuedSince(bool known, int64_t previous, int64_t current)
+{
+    // Both non-negative: the difference cannot overflow, whatever an agent sends.
+    return known && previous >= 0 && current >= previous ? current - previous : 0;
+}
+
+} // namespace
+
+int64_t TKDiskPartitionItem::ReadsIssued() const
+{
+    return issuedSince(HasPrevious, PrevRio, Rio);
+}
+
+int64_t TKDiskPartitionItem::WritesIssued() const
+{
+    return issuedSince(HasPrevious, PrevWio, Wio);
+}
+
 bool TKDiskPartitionInfoItem::LoadFields(const TKFields& f)
 {
     if (!toInt32(f[0], Major) || !toInt32(f[1], Minor))

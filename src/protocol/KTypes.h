@@ -186,10 +186,17 @@ struct TKDiskPartitionItem {
     // Derived from the block counts after every parse.
     int64_t Size = -1, Used = -1, Avail = -1;
     int32_t UsePercent = 0;
+    // The read and write counters of the same partition one sample earlier, when known.
+    int64_t PrevRio = 0, PrevWio = 0;
+    bool HasPrevious = false;
 
     static bool AcceptsFieldCount(int n) { return n == 20; }
     bool LoadFields(const TKFields& f);
     TKText SaveToLine() const;
+    // Reads and writes issued since the previous sample: 0 without one, and 0 when a counter
+    // went back (the host restarted), never a negative or wrapped count.
+    int64_t ReadsIssued() const;
+    int64_t WritesIssued() const;
     bool operator==(const TKDiskPartitionItem&) const = default;
 };
 
@@ -199,6 +206,9 @@ public:
     void SaveToLines(TKLines& out) const;
     int IndexOfDevice(int32_t major, int32_t minor) const;
     int IndexOfMount(std::string_view mount) const;
+    // Each record takes its previous I/O counters from the record of before with the same mount
+    // point and device; a partition new since then has none.
+    void TakePreviousFrom(const TKDiskPartitionItems& before);
 };
 
 struct TKDiskPartitionInfoItem {

@@ -203,6 +203,9 @@ void loadList(TKPmdList& list, const Lines& lines, qsizetype begin, qsizetype en
                 if (at >= 0)
                     record.TakePreviousFrom(before[at]);
             }
+        } else if (kind == TKPmdKind::pkDisk && list.Count() > 0) {
+            std::get<TKDiskPartitionItems>(sample.Records)
+                .TakePreviousFrom(std::get<TKDiskPartitionItems>(list[list.Count() - 1].Records));
         }
         list.Append(std::move(sample));
     }

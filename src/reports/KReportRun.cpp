@@ -39,6 +39,8 @@ TKReportRun::TKReportRun(const TKHostItem& host, const TKReport& report)
 TKReportRun::~TKReportRun()
 {
     *m_alive = false;
+    if (m_listener)
+        m_listener->disconnect();
     if (m_listener && m_listener->IsAttached())
         m_listener->SetProvider(nullptr);
     // A run is usually freed from its own finishing notice, which the listener is still
@@ -65,12 +67,13 @@ void TKReportRun::Start()
     // Our own progress line says we are connecting: no connecting window.
     TKConnectionProviderItem* provider = Sessions().OpenConnection(m_host, true, false);
     m_listener = std::make_unique<TKConnectionNotifier>();
-    m_listener->OnCommandsDone = [this](TKConnectionNotifier*) {
-        if (m_state == TKReportRunState::Connecting)
-            connected();
-        else if (m_state == TKReportRunState::Fetching)
-            commandDone();
-    };
+    QObject::connect(m_listener.get(), &TKConnectionNotifier::commandsDone, m_listener.get(),
+                     [this] {
+                         if (m_state == TKReportRunState::Connecting)
+                             connected();
+                         else if (m_state == TKReportRunState::Fetching)
+                             commandDone();
+                     });
     m_listener->SetProvider(provider);
     provider->Connect();
 }

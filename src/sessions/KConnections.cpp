@@ -244,63 +244,32 @@ void TKConnectionNotifier::SetProvider(TKConnectionProviderItem* provider)
         TKConnectionProviderItem* old = m_provider;
         m_provider = nullptr;
         old->Unsubscribe(this);
-        DoDetached();
+        emit detached();
         if (!*alive)
             return;
     }
     m_provider = provider;
     if (provider) {
         provider->Subscribe(this);
-        DoAttached();
+        emit attached();
     }
 }
 
 void TKConnectionNotifier::Notice()
 {
     const std::shared_ptr<bool> alive = m_alive;
-    DoChanged();
+    emit changed();
     if (!*alive || !m_provider)
         return;
     const TKClientState state = m_provider->State();
     if (state == TKClientState::ExecuteCompleted) {
         const bool login = m_provider->CurrentCommand() == int(TKClientCommand::Login);
-        DoCommandDone();
+        emit commandDone();
         if (*alive && login)
-            DoAfterLogin();
+            emit afterLogin();
     } else if (state == TKClientState::AllCommandsCompleted) {
-        DoCommandsDone();
+        emit commandsDone();
     }
-}
-
-void TKConnectionNotifier::DoAfterLogin()
-{
-    if (OnAfterLogin)
-        OnAfterLogin(this);
-}
-void TKConnectionNotifier::DoAttached()
-{
-    if (OnAttached)
-        OnAttached(this);
-}
-void TKConnectionNotifier::DoCommandDone()
-{
-    if (OnCommandDone)
-        OnCommandDone(this);
-}
-void TKConnectionNotifier::DoCommandsDone()
-{
-    if (OnCommandsDone)
-        OnCommandsDone(this);
-}
-void TKConnectionNotifier::DoDetached()
-{
-    if (OnDetached)
-        OnDetached(this);
-}
-void TKConnectionNotifier::DoChanged()
-{
-    if (OnChanged)
-        OnChanged(this);
 }
 
 } // namespace korva

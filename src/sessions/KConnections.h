@@ -86,12 +86,15 @@ private:
     QObject m_context;
 };
 
-// What every consumer of a connection holds: bound to one provider, it raises six events.
-class TKConnectionNotifier {
+// What every consumer of a connection holds: bound to one provider, it tells its owner through
+// six signals, all emitted on the main thread. Owners connect with a context object of their own,
+// so one that goes away first is disconnected by Qt.
+class TKConnectionNotifier : public QObject {
+    Q_OBJECT
 public:
-    TKConnectionNotifier() = default;
-    // Unbinds first.
-    virtual ~TKConnectionNotifier();
+    explicit TKConnectionNotifier(QObject* parent = nullptr) : QObject(parent) {}
+    // Unbinds first (without a detached signal: nobody can act on it any more).
+    ~TKConnectionNotifier() override;
     TKConnectionNotifier(const TKConnectionNotifier&) = delete;
     TKConnectionNotifier& operator=(const TKConnectionNotifier&) = delete;
 
@@ -99,26 +102,23 @@ public:
     bool IsAttached() const { return m_provider != nullptr; }
     TKConnectionProviderItem* Provider() const { return m_provider; }
 
-    std::function<void(TKConnectionNotifier*)> OnAfterLogin;
-    std::function<void(TKConnectionNotifier*)> OnAttached;
-    std::function<void(TKConnectionNotifier*)> OnCommandDone;
-    std::function<void(TKConnectionNotifier*)> OnCommandsDone;
-    std::function<void(TKConnectionNotifier*)> OnDetached;
-    std::function<void(TKConnectionNotifier*)> OnChanged;
-
-protected:
-    virtual void DoAfterLogin();
-    virtual void DoAttached();
-    virtual void DoCommandDone();
-    virtual void DoCommandsDone();
-    virtual void DoDetached();
-    virtual void DoChanged();
+signals:
+    // The login command has ended (successfully or not).
+    void afterLogin();
+    void attached();
+    // One command has ended; its records are in the provider's data centers.
+    void commandDone();
+    // The batch has ended.
+    void commandsDone();
+    void detached();
+    // Every notice of the provider, the worker's state changes among them.
+    void changed();
 
 private:
     friend class TKConnectionProviderItem;
-    // A notice from the provider; the handlers may free this notifier.
+    // A notice from the provider; a receiver may free this notifier.
     void Notice();
-    // Cleared when the notifier is freed, so Notice stops after a handler that freed it.
+    // Cleared when the notifier is freed, so Notice stops after a receiver that freed it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     TKConnectionProviderItem* m_provider = nullptr;
 };

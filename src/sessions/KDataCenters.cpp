@@ -34,4 +34,40 @@ void TKResourceDataCenter::ResetAll()
         center->Reset();
 }
 
+void TKDiskPartitionDataCenter::SetData(const TKDiskPartitionItems& data)
+{
+    if (&data == &Data())
+        return;
+    TKDiskPartitionItems fresh = data;
+    fresh.TakePreviousFrom(Data());
+    TKDataCenter::SetData(fresh);
+}
+
+void TKSysLogMessageDataCenter::SetData(const TKSysLogMessageItems& data)
+{
+    if (&data == &Data())
+        return;
+    const QString path = QString::fromUtf8(data.FileName);
+    if (!path.isEmpty())
+        m_tails[path].Append(data);
+    TKDataCenter::SetData(data);
+}
+
+const TKSysLogPage* TKSysLogMessageDataCenter::Tail(const QString& path) const
+{
+    const auto at = m_tails.constFind(path);
+    return at == m_tails.cend() ? nullptr : &*at;
+}
+
+QByteArray TKSysLogMessageDataCenter::ResumeText(const QString& path) const
+{
+    const TKSysLogPage* tail = Tail(path);
+    return tail ? tail->NewestRawLine() : QByteArray();
+}
+
+void TKSysLogMessageDataCenter::Forget(const QString& path)
+{
+    m_tails.remove(path);
+}
+
 } // namespace korva

@@ -7,6 +7,8 @@
 #include "protocol/KTypes.h"
 #include "sessions/KSysLogMsg.h"
 
+#include <QHash>
+
 namespace korva {
 
 class TKDataCenterBase {
@@ -53,7 +55,14 @@ private:
 
 using TKCpuStatDataCenter = TKDataCenter<TKCpuStatItems>;
 using TKCpuStatPDataCenter = TKDataCenter<TKCpuStatPItems>;
-using TKDiskPartitionDataCenter = TKDataCenter<TKDiskPartitionItems>;
+
+// The partitions of the last poll, each with the I/O counters of the poll before, so every
+// viewer and alert reads the same I/O since the previous poll.
+class TKDiskPartitionDataCenter : public TKDataCenter<TKDiskPartitionItems> {
+public:
+    void SetData(const TKDiskPartitionItems& data);
+};
+
 using TKDiskPartitionInfoDataCenter = TKDataCenter<TKDiskPartitionInfoItems>;
 using TKDiskPartitionStatDataCenter = TKDataCenter<TKDiskPartitionStatItems>;
 using TKDiskPartitionUseDataCenter = TKDataCenter<TKDiskPartitionUseItems>;
@@ -61,7 +70,24 @@ using TKLoadAvgStatDataCenter = TKDataCenter<TKLoadAvg>;
 using TKMemoryStatDataCenter = TKDataCenter<TKMemoryStat>;
 using TKNetDevStatDataCenter = TKDataCenter<TKNetDeviceStatItems>;
 using TKProcessStatDataCenter = TKDataCenter<TKProcessStatItems>;
-using TKSysLogMessageDataCenter = TKDataCenter<TKSysLogMessageItems>;
+
+// The messages of the last "syslog" command (of whichever followed file it read), and per file
+// the newest messages all polls brought: what a log view shows when it opens, and where the next
+// poll of the file resumes. A reset keeps them, so a connection made again goes on where it was.
+class TKSysLogMessageDataCenter : public TKDataCenter<TKSysLogMessageItems> {
+public:
+    // Appends the messages to their file's tail, then replaces the last reply and notifies.
+    void SetData(const TKSysLogMessageItems& data);
+    // The newest messages of a file, oldest first; none when no poll brought any.
+    const TKSysLogPage* Tail(const QString& path) const;
+    // The raw line the next "syslog" of path resumes after; empty for a file not polled yet.
+    QByteArray ResumeText(const QString& path) const;
+    // A file no longer followed: its next poll starts from the agent's default again.
+    void Forget(const QString& path);
+
+private:
+    QHash<QString, TKSysLogPage> m_tails;
+};
 
 class TKDeviceInfoDataCenter : public TKDataCenterBase {
 public:

@@ -4,12 +4,19 @@
 
 namespace korva {
 
+TKDataNotifierBase::~TKDataNotifierBase()
+{
+    // Leaves quietly: whoever listens is going too, or no longer cares.
+    blockSignals(true);
+    SetDataCenter(nullptr);
+}
+
 void TKDataNotifierBase::SetDataCenter(TKDataCenterBase* center)
 {
     if (m_center) {
         m_center->Unsubscribe(this);
         m_center = nullptr;
-        DoDetached();
+        emit detached();
     }
     if (!center)
         return;
@@ -17,7 +24,7 @@ void TKDataNotifierBase::SetDataCenter(TKDataCenterBase* center)
         throw Error(QStringLiteral("Invalid DataCenter class"));
     m_center = center;
     center->Subscribe(this, [this](void* sender) { Notice(sender); });
-    DoAttached();
+    emit attached();
 }
 
 void TKDataNotifierBase::BindConnection(const TKConnectionNotifier* connection)
@@ -29,30 +36,18 @@ void TKDataNotifierBase::BindConnection(const TKConnectionNotifier* connection)
 void TKDataNotifierBase::Notice(void* sender)
 {
     if (sender) {
-        DoDataChanged();
+        emit dataChanged();
         return;
     }
     // A reset: the center has already dropped its listeners.
     m_center = nullptr;
-    DoDetached();
+    emit detached();
 }
 
-void TKDataNotifierBase::DoAttached()
+TKResourceDataNotifier::~TKResourceDataNotifier()
 {
-    if (OnAttached)
-        OnAttached(this);
-}
-
-void TKDataNotifierBase::DoDataChanged()
-{
-    if (OnDataChanged)
-        OnDataChanged(this);
-}
-
-void TKDataNotifierBase::DoDetached()
-{
-    if (OnDetached)
-        OnDetached(this);
+    blockSignals(true);
+    SetDataCenter(nullptr);
 }
 
 TKDataCenterBase* TKResourceDataNotifier::CenterOfKind(TKResourceDataCenter& d, int kind)
@@ -70,13 +65,11 @@ void TKResourceDataNotifier::SubscribeKind(int kind)
         throw Error(QStringLiteral("Must be set DataCenter"));
     CenterOfKind(*m_center, kind)->Subscribe(this, [this, kind](void* sender) {
         if (sender) {
-            if (OnDataChanged)
-                OnDataChanged(this, kind);
+            emit dataChanged(kind);
         } else if (m_center) {
             // A reset reaches every subscribed kind; tell the owner once.
             m_center = nullptr;
-            if (OnDetached)
-                OnDetached(this);
+            emit detached();
         }
     });
 }
@@ -94,16 +87,14 @@ void TKResourceDataNotifier::SetDataCenter(TKResourceDataCenter* center)
             if (m_kinds & (1u << kind))
                 UnsubscribeKind(kind);
         m_center = nullptr;
-        if (OnDetached)
-            OnDetached(this);
+        emit detached();
     }
     m_center = center;
     if (center) {
         for (int kind = 0; kind < 11; ++kind)
             if (m_kinds & (1u << kind))
                 SubscribeKind(kind);
-        if (OnAttached)
-            OnAttached(this);
+        emit attached();
     }
 }
 

@@ -1,24 +1,27 @@
 #pragma once
 
 // What a viewer holds to follow one kind of data of its connection: bound to one data center,
-// it raises attached, data changed and detached.
+// it signals attached, data changed and detached (on the main thread, as the centers change).
 
 #include "sessions/KConnections.h"
 #include "sessions/KDataCenters.h"
+
+#include <QObject>
 
 #include <functional>
 #include <typeindex>
 
 namespace korva {
 
-class TKDataNotifierBase {
+class TKDataNotifierBase : public QObject {
+    Q_OBJECT
 public:
     explicit TKDataNotifierBase(std::type_index accepted) : m_accepted(accepted) {}
-    virtual ~TKDataNotifierBase() { SetDataCenter(nullptr); }
+    ~TKDataNotifierBase() override;
     TKDataNotifierBase(const TKDataNotifierBase&) = delete;
     TKDataNotifierBase& operator=(const TKDataNotifierBase&) = delete;
 
-    // Unbinds (OnDetached), then binds to center (OnAttached). A center of another class raises
+    // Unbinds (detached), then binds to center (attached). A center of another class raises
     // "Invalid DataCenter class" and leaves the notifier unbound.
     void SetDataCenter(TKDataCenterBase* center);
     // The matching center of the notifier's provider, or none.
@@ -26,15 +29,14 @@ public:
     bool IsAttached() const { return m_center != nullptr; }
     TKDataCenterBase* DataCenter() const { return m_center; }
 
-    std::function<void(TKDataNotifierBase*)> OnAttached;
-    std::function<void(TKDataNotifierBase*)> OnDataChanged;
-    std::function<void(TKDataNotifierBase*)> OnDetached;
+signals:
+    void attached();
+    void dataChanged();
+    // Unbound, or the center was reset (its connection went).
+    void detached();
 
 protected:
     virtual TKDataCenterBase* CenterOf(TKResourceDataCenter& data) const = 0;
-    virtual void DoAttached();
-    virtual void DoDataChanged();
-    virtual void DoDetached();
 
 private:
     void Notice(void* sender);
@@ -75,10 +77,11 @@ using TKSysLogMessageDataNotifier =
 // Several kinds of one connection at once; kinds 0 to 10 (load averages, CPU counters, CPU
 // percentages, memory, partition list, partition usage, partition statistics, partitions,
 // processes, network, system log messages).
-class TKResourceDataNotifier {
+class TKResourceDataNotifier : public QObject {
+    Q_OBJECT
 public:
     TKResourceDataNotifier() = default;
-    ~TKResourceDataNotifier() { SetDataCenter(nullptr); }
+    ~TKResourceDataNotifier() override;
     TKResourceDataNotifier(const TKResourceDataNotifier&) = delete;
 
     void SetDataCenter(TKResourceDataCenter* center);
@@ -88,11 +91,12 @@ public:
     uint16_t Kinds() const { return m_kinds; }
     TKResourceDataCenter* DataCenter() const { return m_center; }
 
-    std::function<void(TKResourceDataNotifier*)> OnAttached;
-    std::function<void(TKResourceDataNotifier*, int kind)> OnDataChanged;
-    std::function<void(TKResourceDataNotifier*)> OnDetached;
-
     static TKDataCenterBase* CenterOfKind(TKResourceDataCenter& data, int kind);
+
+signals:
+    void attached();
+    void dataChanged(int kind);
+    void detached();
 
 private:
     void SubscribeKind(int kind);

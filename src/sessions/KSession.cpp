@@ -4,37 +4,36 @@
 
 namespace korva {
 
-TKSession::TKSession(int pollIntervalMs)
+TKSession::TKSession(int pollIntervalMs) : m_monitor(TKPollRule::Session)
 {
-    m_timer.setInterval(pollIntervalMs);
-    m_timer.setSingleShot(false);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        m_timer.stop();
-        Poll();
-    });
-    m_notifier.OnAfterLogin = [this](TKConnectionNotifier*) { AfterLogin(); };
-    m_notifier.OnChanged = [this](TKConnectionNotifier*) { Changed(); };
+    TKMonitorTimings timings = HostMonitor::DefaultTimings;
+    timings.PollMs = pollIntervalMs;
+    m_monitor.SetTimings(timings);
+    // Views show; the monitor windows of the hosts evaluate their alerts.
+    m_monitor.EvaluatesAlerts = false;
+    QObject::connect(&m_monitor.Notifier(), &TKConnectionNotifier::afterLogin, &m_monitor,
+                     [this] { afterLogin(); });
+    QObject::connect(&m_monitor, &HostMonitor::polled, &m_monitor, [this] { polled(); });
+    QObject::connect(&m_monitor, &HostMonitor::disconnected, &m_monitor,
+                     [this] { markPanels(true); });
+    QObject::connect(&m_monitor, &HostMonitor::connected, &m_monitor,
+                     [this] { markPanels(false); });
 }
 
 TKSession::~TKSession()
 {
     Stop();
-    m_timer.stop();
 }
 
 void TKSession::Start()
 {
-    if (!m_notifier.IsAttached())
-        return;
-    const TKClientState state = m_notifier.Provider()->State();
-    if (state == TKClientState::Ready || state == TKClientState::Disconnected)
-        m_notifier.Provider()->Connect();
+    m_monitor.Bind(Notifier().Provider());
 }
 
 void TKSession::Stop()
 {
-    if (m_notifier.IsAttached())
-        m_notifier.Provider()->Abort();
+    if (Notifier().IsAttached())
+        Notifier().Provider()->Abort();
 }
 
 int TKSession::AddPanel(TKSessionPanel* panel)
@@ -42,82 +41,55 @@ int TKSession::AddPanel(TKSessionPanel* panel)
     if (m_panels.contains(panel))
         return -1;
     m_panels.append(panel);
+    QStringList logs;
+    for (const TKSessionPanel* p : std::as_const(m_panels))
+        if (p->ShowsSysLog())
+            logs.append(p->SysLogFile());
+    m_monitor.SetSessionLogs(logs);
     return int(m_panels.size() - 1);
 }
 
-TKClientCommandItems TKSession::PollBatch() const
+void TKSession::afterLogin()
 {
-    TKClientCommandItems batch;
-    if (!m_notifier.IsAttached())
-        return batch;
-    const TKHostOption& options = m_notifier.Provider()->Host().Options;
-    const std::pair<TKHostCategory, TKClientCommand> order[] = {
-        {hcSystemLoad, TKClientCommand::LoadAvg}, {hcCpu, TKClientCommand::CpuStatP},
-        {hcMemory, TKClientCommand::Memory},      {hcDisk, TKClientCommand::PartitionInfo},
-        {hcNetwork, TKClientCommand::NetDevStat}, {hcProcess, TKClientCommand::Processes}};
-    for (const auto& [category, command] : order)
-        if (options.Has(category))
-            batch.append({command, false, {}});
-    if (options.Has(hcSyslog))
-        for (const TKSessionPanel* panel : m_panels)
-            if (panel->ShowsSysLog())
-                batch.append(
-                    {TKClientCommand::SysLog, false, {panel->SysLogFile(), panel->ResumeText()}});
-    return batch;
-}
-
-void TKSession::Poll()
-{
-    if (m_notifier.IsAttached())
-        m_notifier.Provider()->ExecuteCommands(PollBatch());
-}
-
-void TKSession::AfterLogin()
-{
-    TKConnectionProviderItem* provider = m_notifier.Provider();
+    TKConnectionProviderItem* provider = Notifier().Provider();
+    // Said once: the monitor goes on trying quietly while the agent stays away.
+    if (!provider || !provider->LastCommandFailed() || m_loginReported)
+        return;
+    m_loginReported = true;
     const TKHostItem& host = provider->Host();
-    if (provider->LastCommandFailed()) {
-        WriteLog(QStringLiteral(
-                     "fmMultiViewContainer: TKSession.AfterLoginHandler: %1@%2 Connect failed\n%3")
-                     .arg(host.Username, host.Address, provider->ErrorText().trimmed()));
-        if (Sessions().ShowError)
-            Sessions().ShowError(
-                QStringLiteral("%1@%2 connect failed").arg(host.Username, host.Address));
-        return;
-    }
-    // The first poll follows as soon as the login batch has ended.
-    m_firstPoll = true;
-    m_notifier.OnCommandsDone = [this](TKConnectionNotifier*) { CommandsDone(); };
+    WriteLog(QStringLiteral(
+                 "fmMultiViewContainer: TKSession.AfterLoginHandler: %1@%2 Connect failed\n%3")
+                 .arg(host.Username, host.Address, provider->ErrorText().trimmed()));
+    if (Sessions().ShowError)
+        Sessions().ShowError(
+            QStringLiteral("%1@%2 connect failed").arg(host.Username, host.Address));
 }
 
-void TKSession::CommandsDone()
+void TKSession::polled()
 {
-    m_timer.stop();
-    if (m_firstPoll) {
-        m_firstPoll = false;
-        Poll();
+    TKConnectionProviderItem* provider = Notifier().Provider();
+    if (!provider || !provider->LastCommandFailed())
         return;
-    }
-    TKConnectionProviderItem* provider = m_notifier.Provider();
-    if (provider && provider->LastCommandFailed()) {
-        const TKHostItem& host = provider->Host();
-        WriteLog(QStringLiteral(
-                     "fmMultiViewContainer: TKSession.CommandsDoneHandler: %1@%2/%3  failed:%4")
-                     .arg(host.Username, host.Address,
-                          TKHostOption::CategoriesText(host.Options.Categories),
-                          provider->ErrorText()));
-    }
-    if (m_notifier.IsAttached())
-        m_timer.start();
+    const TKHostItem& host = provider->Host();
+    WriteLog(
+        QStringLiteral("fmMultiViewContainer: TKSession.CommandsDoneHandler: %1@%2/%3  failed:%4")
+            .arg(host.Username, host.Address, TKHostOption::CategoriesText(host.Options.Categories),
+                 provider->ErrorText()));
 }
 
-void TKSession::Changed()
+void TKSession::markPanels(bool disconnected)
 {
-    if (!m_notifier.IsAttached() || m_notifier.Provider()->State() != TKClientState::Disconnected)
+    if (disconnected == m_marked)
         return;
-    m_timer.stop();
-    for (TKSessionPanel* panel : m_panels)
-        panel->SetCaption(QStringLiteral("Disconnected ") + panel->Caption());
+    m_marked = disconnected;
+    const QString prefix = QStringLiteral("Disconnected ");
+    for (TKSessionPanel* panel : std::as_const(m_panels)) {
+        const QString caption = panel->Caption();
+        if (disconnected)
+            panel->SetCaption(prefix + caption);
+        else if (caption.startsWith(prefix))
+            panel->SetCaption(caption.mid(prefix.size()));
+    }
 }
 
 TKSession* TKSessionList::Add()

@@ -3,10 +3,8 @@
 // Multi-host sessions: one polled connection per host of a view, serving every panel of that
 // host. Panels are windows; here they are the interface the session needs from them.
 
+#include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
-
-#include <QObject>
-#include <QTimer>
 
 namespace korva {
 
@@ -17,12 +15,13 @@ public:
     virtual const TKHostItem& PanelHost() const = 0;
     virtual QString Caption() const = 0;
     virtual void SetCaption(const QString& caption) = 0;
-    // A system log panel: its remote file and the raw text of the newest line it shows.
+    // A system log panel and its remote file.
     virtual bool ShowsSysLog() const = 0;
     virtual QString SysLogFile() const = 0;
-    virtual QString ResumeText() const = 0;
 };
 
+// One host of a view: its monitor polls what the session's panels show, and connects again when
+// the agent comes back.
 class TKSession {
 public:
     static constexpr int kPollInterval = 10000;
@@ -32,28 +31,29 @@ public:
     ~TKSession();
     TKSession(const TKSession&) = delete;
 
-    TKConnectionNotifier& Notifier() { return m_notifier; }
-    // Connects when the provider is new or disconnected.
+    TKConnectionNotifier& Notifier() { return m_monitor.Notifier(); }
+    HostMonitor& Monitor() { return m_monitor; }
+    // Connects when the provider is new or disconnected, then polls.
     void Start();
     // Runs one batch built from the categories of the provider's host copy.
-    void Poll();
+    void Poll() { m_monitor.Poll(); }
     void Stop();
     int AddPanel(TKSessionPanel* panel);
     int PanelCount() const { return int(m_panels.size()); }
     TKSessionPanel* Panel(int i) const { return m_panels.at(i); }
-    bool PollTimerActive() const { return m_timer.isActive(); }
+    bool PollTimerActive() const { return m_monitor.PollTimerActive(); }
     // The batch Poll would run now.
-    TKClientCommandItems PollBatch() const;
+    TKClientCommandItems PollBatch() const { return m_monitor.PollBatch(); }
 
 private:
-    void AfterLogin();
-    void CommandsDone();
-    void Changed();
+    void afterLogin();
+    void polled();
+    void markPanels(bool disconnected);
 
-    TKConnectionNotifier m_notifier;
-    QTimer m_timer;
+    HostMonitor m_monitor;
     QList<TKSessionPanel*> m_panels;
-    bool m_firstPoll = false;
+    bool m_loginReported = false;
+    bool m_marked = false;
 };
 
 class TKSessionList {

@@ -106,4 +106,89 @@ void TKSysLogMessageItems::AppendFrom(const TKSysLogMessageItems& other)
     m_items.append(other.m_items);
 }
 
+namespace {
+
+// Runs of blanks and TABs separate words.
+bool hasWord(QStringView value, const QString& word, bool caseSensitive)
+{
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && (value[i] == u' ' || value[i] == u'\t'))
+            ++i;
+        const qsizetype start = i;
+        while (i < value.size() && value[i] != u' ' && value[i] != u'\t')
+            ++i;
+        if (i > start && value.mid(start, i - start).compare(word, cs) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TKSysLogFilter::Passes(const TKSysLogMessageItem& message) const
+{
+    if (Text.isEmpty())
+        return true;
+    QString value;
+    if (!Detailed) {
+        value = QString::fromUtf8(message.RawLine);
+    } else {
+        switch (Column) {
+        case scProcess:
+            if (!message.Parts.Bracketed)
+                return false;
+            value = QString::fromUtf8(message.Parts.Program);
+            break;
+        case scHost:
+            value = QString::fromUtf8(message.Host);
+            break;
+        case scMessage:
+            value = QString::fromUtf8(message.Parts.Message);
+            break;
+        default:
+            return false;
+        }
+    }
+    const bool caseSensitive = Flags & sfCaseSensitive;
+    if (Flags & sfWholeWord)
+        return hasWord(value, Text, caseSensitive);
+    return value.contains(Text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+TKSysLogPage::TKSysLogPage(TKSysLogFilter filter) : m_filter(std::move(filter)) {}
+
+bool TKSysLogPage::Append(const TKSysLogMessageItems& messages)
+{
+    bool took = false;
+    for (const TKSysLogMessageItem& m : messages)
+        if (m_filter.Passes(m)) {
+            m_messages.Add() = m;
+            m_seqs.append(m_nextSeq++);
+            took = true;
+        }
+    const int excess = m_messages.Count() - MaxMessages;
+    if (excess > 0) {
+        TKSysLogMessageItems kept;
+        kept.FileName = m_messages.FileName;
+        for (int i = excess; i < m_messages.Count(); ++i)
+            kept.Add() = m_messages[i];
+        m_messages = std::move(kept);
+        m_seqs.remove(0, excess);
+    }
+    return took;
+}
+
+void TKSysLogPage::Clear()
+{
+    m_messages.Clear();
+    m_seqs.clear();
+}
+
+QByteArray TKSysLogPage::NewestRawLine() const
+{
+    return m_messages.Count() > 0 ? m_messages[m_messages.Count() - 1].RawLine : QByteArray();
+}
+
 } // namespace korva

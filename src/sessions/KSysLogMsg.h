@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QString>
 
 namespace korva {
 
@@ -55,6 +56,60 @@ public:
 
 private:
     QList<TKSysLogMessageItem> m_items;
+};
+
+// FilterFlags bits of a page's filter.
+enum : int {
+    sfWholeWord = 1,
+    sfCaseSensitive = 2,
+};
+
+// FilterColumn values: the part of a message a filter reads.
+enum : int {
+    scProcess = 0,
+    scHost = 1,
+    scUnused = 2, // never matches
+    scMessage = 3,
+};
+
+// Which messages a page of a followed log takes. An empty text takes every message. A detailed
+// page (lines split into columns) tests the chosen column; any other tests the whole line.
+struct TKSysLogFilter {
+    QString Text;
+    int Column = scProcess;
+    int Flags = 0;
+    bool Detailed = true;
+
+    bool Passes(const TKSysLogMessageItem& message) const;
+};
+
+// A page's window on one log's stream: the newest MaxMessages messages its filter took, oldest
+// first, each with its place in the stream, so two identical lines stay two and a message keeps
+// its place (and a list its selection) while newer lines arrive.
+class TKSysLogPage {
+public:
+    static constexpr int MaxMessages = 100;
+
+    explicit TKSysLogPage(TKSysLogFilter filter = {});
+
+    // Takes the messages that pass the filter and drops the oldest beyond MaxMessages; true when
+    // it took any.
+    bool Append(const TKSysLogMessageItems& messages);
+    void Clear();
+
+    const TKSysLogFilter& Filter() const { return m_filter; }
+    const TKSysLogMessageItems& Messages() const { return m_messages; }
+    // The stream place of each held message, in the same order.
+    const QList<quint64>& Seqs() const { return m_seqs; }
+    // The raw line of the newest message: where the next poll of the log resumes. Empty when the
+    // page holds none.
+    QByteArray NewestRawLine() const;
+
+private:
+    TKSysLogFilter m_filter;
+    TKSysLogMessageItems m_messages;
+    QList<quint64> m_seqs;
+    quint64 m_nextSeq = 0;
 };
 
 // The time value a stamp that cannot be read gets: day 0 of the stored date format.

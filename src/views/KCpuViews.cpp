@@ -264,10 +264,7 @@ TKF_Monitor_Cpus_Stat::TKF_Monitor_Cpus_Stat(QWidget* parent)
     PlaceListAbove(this, m_list, m_box);
 }
 
-TKF_Monitor_Cpus_Stat::~TKF_Monitor_Cpus_Stat()
-{
-    LeaveNotifier(m_notifier);
-}
+TKF_Monitor_Cpus_Stat::~TKF_Monitor_Cpus_Stat() = default;
 
 void TKF_Monitor_Cpus_Stat::InitializeForm()
 {

@@ -27,13 +27,6 @@ QString text(const TKText& t)
     return QString::fromStdString(t);
 }
 
-// I/Os issued since the previous counter; a counter that went back (the agent or the host
-// restarted) counts from its new value, so it gives 0 rather than a negative spike.
-int64_t issuedSince(int64_t previous, int64_t current)
-{
-    return current >= previous ? current - previous : 0;
-}
-
 } // namespace
 
 // --- chart viewers -------------------------------------------------------------------------------
@@ -75,17 +68,11 @@ void TKPartitionViewerStatChart::Refresh()
 {
     const QString label = FormatSampleTime(TakeSample());
     const int at = m_data.IndexOfMount(m_mount);
-    if (at < 0) {
-        // Unmounted: whatever is mounted here next starts its differences anew.
-        m_hasPrevious = false;
-        return;
-    }
+    if (at < 0)
+        return; // unmounted: no point
     const TKDiskPartitionItem& r = m_data[at];
-    const int64_t read = m_hasPrevious ? issuedSince(m_previousRead, r.Rio) : 0;
-    const int64_t write = m_hasPrevious ? issuedSince(m_previousWrite, r.Wio) : 0;
-    m_previousRead = r.Rio;
-    m_previousWrite = r.Wio;
-    m_hasPrevious = true;
+    const int64_t read = r.ReadsIssued();
+    const int64_t write = r.WritesIssued();
     m_chart->AddLabeledPoint(kReadIO, label, ValueColor(m_option, kReadColor), double(read));
     m_chart->AddLabeledPoint(kWriteIO, label, ValueColor(m_option, kWriteColor), double(write));
     if (m_option.AutoScroll)
@@ -357,7 +344,6 @@ void TKF_Monitor_Disk_Stat::SetSample(const TKPmd* sample)
 void TKF_Monitor_Disk_Stat::ResetStatChart()
 {
     m_statChart->ResetChart();
-    m_stat->Restart();
 }
 
 // --- "Disk Partition Stats" ----------------------------------------------------------------------
@@ -368,10 +354,7 @@ TKF_Monitor_Disk_Info::TKF_Monitor_Disk_Info(QWidget* parent)
     PlaceListAbove(this, m_list, m_box);
 }
 
-TKF_Monitor_Disk_Info::~TKF_Monitor_Disk_Info()
-{
-    LeaveNotifier(m_notifier);
-}
+TKF_Monitor_Disk_Info::~TKF_Monitor_Disk_Info() = default;
 
 void TKF_Monitor_Disk_Info::InitializeForm()
 {

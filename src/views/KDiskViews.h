@@ -23,15 +23,14 @@ public:
     explicit TKPartitionViewerCBBase(TKChartBase* chart);
 };
 
-// The read and write I/Os one partition issued since the refresh before. The agent reports
-// counters since boot, which would only ever climb; the chart follows the size of the data.
+// The read and write I/Os one partition issued since the sample before (the records carry both
+// counters). The agent reports counters since boot, which would only ever climb; the chart
+// follows the size of the data.
 class TKPartitionViewerStatChart : public TKPartitionViewerCBBase {
 public:
     TKPartitionViewerStatChart(TKChartBase* chart, const TKText& mount, const QString& title);
     void ApplyChartOptions() override;
     void Refresh() override;
-    // Forgets the previous counters: the next point is 0 again (after the chart was reset).
-    void Restart() { m_hasPrevious = false; }
 
     QString Mount() const { return QString::fromStdString(m_mount); }
     const QString& TitleText() const { return m_title; }
@@ -40,9 +39,6 @@ private:
     void SetupAxes();
     TKText m_mount;
     QString m_title;
-    bool m_hasPrevious = false;
-    int64_t m_previousRead = 0;
-    int64_t m_previousWrite = 0;
 };
 
 class TKPartitionViewerUsePieChart : public TKPartitionViewerCBBase {

@@ -261,20 +261,13 @@ void TKViewerFormBase::InitializeForm()
 
 void TKViewerFormBase::FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> changed)
 {
-    notifier.OnAttached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    notifier.OnDetached = [this](TKDataNotifierBase*) { ShowTitle(); };
-    notifier.OnDataChanged = [this, changed = std::move(changed)](TKDataNotifierBase*) {
-        ShowTitle();
-        changed();
-    };
-}
-
-void TKViewerFormBase::LeaveNotifier(TKDataNotifierBase& notifier)
-{
-    notifier.OnAttached = nullptr;
-    notifier.OnDataChanged = nullptr;
-    notifier.OnDetached = nullptr;
-    notifier.SetDataCenter(nullptr);
+    connect(&notifier, &TKDataNotifierBase::attached, this, &TKViewerFormBase::ShowTitle);
+    connect(&notifier, &TKDataNotifierBase::detached, this, &TKViewerFormBase::ShowTitle);
+    connect(&notifier, &TKDataNotifierBase::dataChanged, this,
+            [this, changed = std::move(changed)] {
+                ShowTitle();
+                changed();
+            });
 }
 
 QString TKViewerFormBase::GetDescription()

@@ -178,8 +178,6 @@ protected:
     void ShowTitle() { setWindowTitle(GetTitle()); }
     // Every notice of notifier shows the title; a change then runs changed.
     void FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> changed);
-    // Before the form goes: the notifier leaves its data and calls nothing of the form any more.
-    static void LeaveNotifier(TKDataNotifierBase& notifier);
 
 private:
     friend class TKMonitorFormBase;

@@ -46,8 +46,13 @@ TKF_Host_Connecting::TKF_Host_Connecting(QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    m_notifier.OnChanged = [this](TKConnectionNotifier*) { progress(); };
-    m_notifier.OnCommandsDone = [this](TKConnectionNotifier*) { loginDone(); };
+    connect(&m_notifier, &TKConnectionNotifier::changed, this, &TKF_Host_Connecting::progress);
+    connect(&m_notifier, &TKConnectionNotifier::commandsDone, this, [this] {
+        if (m_inventoryRunning)
+            inventoryDone();
+        else
+            loginDone();
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (TKConnectionProviderItem* provider = m_notifier.Provider())
             provider->Abort();
@@ -55,11 +60,7 @@ TKF_Host_Connecting::TKF_Host_Connecting(QWidget* parent)
     });
 }
 
-TKF_Host_Connecting::~TKF_Host_Connecting()
-{
-    m_notifier.OnChanged = nullptr;
-    m_notifier.OnCommandsDone = nullptr;
-}
+TKF_Host_Connecting::~TKF_Host_Connecting() = default;
 
 bool AskTrustCertificate(QWidget* parent, const TKHostItem& host, const TlsPeer& peer)
 {
@@ -120,7 +121,7 @@ void TKF_Host_Connecting::loginDone()
         fail(provider->ErrorText(), provider->ErrorText());
         return;
     }
-    m_notifier.OnCommandsDone = [this](TKConnectionNotifier*) { inventoryDone(); };
+    m_inventoryRunning = true;
     provider->ExecuteMask(kInventoryMask);
 }
 

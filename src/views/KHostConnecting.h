@@ -40,6 +40,8 @@ private:
     void fail(const QString& status, const QString& message);
 
     TKConnectionNotifier m_notifier;
+    // The login has succeeded and the device inventory runs: the next batch end is its end.
+    bool m_inventoryRunning = false;
     THelpDescriptionPainter m_status;
     QLabel* m_host;
     QPushButton* m_cancel;

@@ -218,14 +218,7 @@ TKF_Monitor_Memory::TKF_Monitor_Memory(QWidget* parent)
     PlaceListAbove(this, m_list, charts);
 }
 
-TKF_Monitor_Memory::~TKF_Monitor_Memory()
-{
-    LeaveNotifier(m_notifier);
-    // The viewers go before the charts they draw on.
-    m_history.reset();
-    m_physical.reset();
-    m_swap.reset();
-}
+TKF_Monitor_Memory::~TKF_Monitor_Memory() = default;
 
 void TKF_Monitor_Memory::InitializeForm()
 {

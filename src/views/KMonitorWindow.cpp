@@ -4,6 +4,7 @@
 #include "config/utHostPolicy.h"
 #include "platform/utFormats.h"
 #include "platform/utLog.h"
+#include "sessions/HostMonitor.h"
 #include "views/KCpuViews.h"
 #include "views/KDialogs.h"
 #include "views/KDiskViews.h"
@@ -127,15 +128,7 @@ TKF_Monitor_Performance::TKF_Monitor_Performance(QWidget* parent)
     setWindowTitle(GetTitle());
 }
 
-TKF_Monitor_Performance::~TKF_Monitor_Performance()
-{
-    // The notifiers leave their data before the viewers and charts go.
-    m_notifiers.reset();
-    m_cpu.reset();
-    m_memory.reset();
-    m_disk.reset();
-    m_network.reset();
-}
+TKF_Monitor_Performance::~TKF_Monitor_Performance() = default;
 
 void TKF_Monitor_Performance::InitializeForm()
 {
@@ -144,16 +137,14 @@ void TKF_Monitor_Performance::InitializeForm()
     m_disk = std::make_unique<TKPartitionPerformanceViewerUseChart>(m_charts[2]);
     m_network = std::make_unique<TKNetDevStatPerformanceViewerHistoryChart>(m_charts[3]);
     Notifiers& n = *m_notifiers;
-    n.Cpu.OnDataChanged = [this](TKDataNotifierBase*) { m_cpu->SetData(m_notifiers->Cpu.Data()); };
-    n.Memory.OnDataChanged = [this](TKDataNotifierBase*) {
-        m_memory->SetData(m_notifiers->Memory.Data());
-    };
-    n.Disk.OnDataChanged = [this](TKDataNotifierBase*) {
-        m_disk->SetData(m_notifiers->Disk.Data());
-    };
-    n.Network.OnDataChanged = [this](TKDataNotifierBase*) {
-        m_network->SetData(m_notifiers->Network.Data());
-    };
+    connect(&n.Cpu, &TKDataNotifierBase::dataChanged, this,
+            [this] { m_cpu->SetData(m_notifiers->Cpu.Data()); });
+    connect(&n.Memory, &TKDataNotifierBase::dataChanged, this,
+            [this] { m_memory->SetData(m_notifiers->Memory.Data()); });
+    connect(&n.Disk, &TKDataNotifierBase::dataChanged, this,
+            [this] { m_disk->SetData(m_notifiers->Disk.Data()); });
+    connect(&n.Network, &TKDataNotifierBase::dataChanged, this,
+            [this] { m_network->SetData(m_notifiers->Network.Data()); });
     TKViewerFormBase::InitializeForm();
     BindConnection();
 }
@@ -459,11 +450,10 @@ void TKF_Monitor_Category::DeleteRemoteLog()
     m_bars[bSysLog]->DeleteItem(path);
     delete window->LogView(path);
     RemoveSysLogFile(window->Host(), path);
+    window->Monitor().ForgetLog(path);
 }
 
 // --- the window ----------------------------------------------------------------------------------
-
-int TKF_Monitor_Container::PollInterval = 10000;
 
 TKF_Monitor_Container::TKF_Monitor_Container(QWidget* parent)
     : TKMonitorFormBase(parent), m_viewerArea(new QStackedWidget),
@@ -557,30 +547,15 @@ TKF_Monitor_Container::TKF_Monitor_Container(QWidget* parent)
     buildActions();
 }
 
-TKF_Monitor_Container::~TKF_Monitor_Container()
-{
-    m_timer.stop();
-    if (m_notifier.IsAttached())
-        UpdateHostOptions(m_host);
-    // The views leave the connection's data before the connection may go with the notifier.
-    delete m_performanceScroller;
-    delete m_categoryHost;
-    delete m_viewerArea;
-    m_performance = nullptr;
-    m_category = nullptr;
-    m_notifier.OnChanged = nullptr;
-    m_notifier.OnCommandsDone = nullptr;
-    m_notifier.SetProvider(nullptr);
-}
+TKF_Monitor_Container::~TKF_Monitor_Container() = default;
 
 void TKF_Monitor_Container::InitializeForm()
 {
     TKMonitorFormBase::InitializeForm();
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(PollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &TKF_Monitor_Container::Poll);
-    m_notifier.OnCommandsDone = [this](TKConnectionNotifier*) { commandsDone(); };
-    m_notifier.OnChanged = [this](TKConnectionNotifier*) { stateChanged(); };
+    connect(&m_monitor, &HostMonitor::statusChanged, this, &TKF_Monitor_Container::showStatus);
+    connect(&m_monitor, &HostMonitor::polled, this, &TKF_Monitor_Container::showFigures);
+    connect(&m_monitor, &HostMonitor::disconnected, this, [this] { showStale(true); });
+    connect(&m_monitor, &HostMonitor::connected, this, &TKF_Monitor_Container::reconnected);
 
     auto* performance = new QWidget;
     performance->setMinimumWidth(976);
@@ -627,6 +602,11 @@ void TKF_Monitor_Container::buildActions()
     QAction* print = action("actFile_Print", "Print", "Print monitor window",
                             ThemedIcon("document-print", QStyle::SP_DialogSaveButton));
     connect(print, &QAction::triggered, this, [this] { PrintForm(CurrentPrinter()); });
+    QAction* reconnect = action("actHost_Reconnect", "Reconnect", "Connect to the agent again now",
+                                ThemedIcon("view-refresh", QStyle::SP_BrowserReload));
+    reconnect->setShortcut(QKeySequence::Refresh);
+    reconnect->setEnabled(false);
+    connect(reconnect, &QAction::triggered, &m_monitor, &HostMonitor::Reconnect);
     QAction* closeAction = action("actFile_CloseMonitor", "Close", "Stop monitoring and close");
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     QAction* options = action("actView_Options", "Options", "Show options",
@@ -643,6 +623,8 @@ void TKF_Monitor_Container::buildActions()
     host->addSeparator();
     host->addAction(setup);
     host->addAction(print);
+    host->addSeparator();
+    host->addAction(reconnect);
     host->addSeparator();
     host->addAction(closeAction);
 
@@ -714,17 +696,18 @@ void TKF_Monitor_Container::ConnectionChanged(void* connection)
 
 void TKF_Monitor_Container::Bind(TKConnectionProviderItem* provider)
 {
-    m_notifier.SetProvider(provider);
+    m_monitor.Bind(provider);
     if (!provider) {
         setWindowTitle(QStringLiteral("Monitor"));
         return;
     }
-    m_host = provider->Host();
-    SetStatusText(m_host.Username + u'@' + m_host.Address);
+    SetStatusText(hostText());
     TKMonitorFormBase::ConnectionChanged();
-    m_timer.setInterval(PollInterval);
-    m_timer.start();
-    m_started.start();
+}
+
+QString TKF_Monitor_Container::hostText() const
+{
+    return m_monitor.Host().Username + u'@' + m_monitor.Host().Address;
 }
 
 void TKF_Monitor_Container::SetStatusText(const QString& text)
@@ -770,66 +753,6 @@ TKF_Monitor_SysLog* TKF_Monitor_Container::LogView(const QString& path) const
     return nullptr;
 }
 
-TKClientCommandItems TKF_Monitor_Container::PollBatch() const
-{
-    TKClientCommandItems batch;
-    const TKConnectionProviderItem* provider = m_notifier.Provider();
-    if (!provider)
-        return batch;
-    const TKHostOption& options = provider->Host().Options;
-    auto add = [&](TKClientCommand command, QStringList params = {}) {
-        batch.append({command, false, std::move(params)});
-    };
-    add(TKClientCommand::Uptime);
-    add(TKClientCommand::LoadAvg);
-    if (options.Has(hcCpu))
-        add(TKClientCommand::CpuStatP);
-    if (options.Has(hcMemory))
-        add(TKClientCommand::Memory);
-    if (options.Has(hcDisk))
-        add(TKClientCommand::PartitionInfo);
-    if (options.Has(hcNetwork))
-        add(TKClientCommand::NetDevStat);
-    if (options.Has(hcProcess))
-        add(TKClientCommand::Processes);
-    if (options.Has(hcSyslog)) {
-        QStringList paths;
-        GetSysLogFiles(m_host, paths);
-        for (const QString& path : paths) {
-            const TKF_Monitor_SysLog* view = LogView(path);
-            add(TKClientCommand::SysLog,
-                {path, view ? QString::fromUtf8(view->ResumeText()) : QString()});
-        }
-    }
-    return batch;
-}
-
-void TKF_Monitor_Container::Poll()
-{
-    m_timer.stop();
-    if (!m_notifier.IsAttached())
-        return;
-    m_notifier.Provider()->ExecuteCommands(PollBatch());
-}
-
-void TKF_Monitor_Container::showEncryption(TKConnectionProviderItem* provider)
-{
-    // The client is read only between batches or inside the worker's notices.
-    const TKClientThread* worker = provider->Worker();
-    if (!worker || (provider->State() != TKClientState::Idle && !worker->InMainThreadCall()))
-        return;
-    const TKClient* client = worker->Client();
-    const bool encrypted = client && client->Connected() && client->Encrypted();
-    const QString tip =
-        encrypted ? QStringLiteral("%1\nCertificate SHA-256 fingerprint: %2")
-                        .arg(TlsDescription(client->TlsInfo()), client->TlsInfo().fingerprint)
-                  : QString();
-    if (m_lock->isVisibleTo(this) != encrypted)
-        m_lock->setVisible(encrypted);
-    if (m_lock->toolTip() != tip)
-        m_lock->setToolTip(tip);
-}
-
 void TKF_Monitor_Container::setStateIcon(int image)
 {
     if (m_status[0]->property("image").toInt() == image)
@@ -845,69 +768,58 @@ void TKF_Monitor_Container::setStateIcon(int image)
     m_status[0]->setProperty("image", image);
 }
 
-void TKF_Monitor_Container::stateChanged()
+void TKF_Monitor_Container::showStatus()
 {
-    TKConnectionProviderItem* provider = m_notifier.Provider();
-    if (!provider)
+    if (!m_monitor.Provider())
         return;
-    showEncryption(provider);
-    QString text;
-    int image = 2;
-    switch (provider->State()) {
-    case TKClientState::Connecting:
-    case TKClientState::Connected:
-        text = QStringLiteral("Connecting");
-        break;
-    case TKClientState::Executing:
-    case TKClientState::ExecuteCompleted:
-        text = QStringLiteral("Updating...");
-        image = 3;
-        break;
-    case TKClientState::Aborted:
-        text = QStringLiteral("Aborted");
-        break;
-    case TKClientState::AllCommandsCompleted:
-        text = QStringLiteral("Monitoring");
-        break;
-    case TKClientState::Idle:
-        text = QStringLiteral("Monitoring");
-        m_timer.setInterval(PollInterval);
-        m_timer.start();
-        break;
-    case TKClientState::Disconnecting:
-        text = QStringLiteral("Disconnecting...");
-        image = 1;
-        break;
-    case TKClientState::Disconnected:
-        text = QStringLiteral("Disconnected");
-        image = 1;
-        m_timer.stop();
-        SetStatusText(QStringLiteral("Disconnected"));
-        break;
-    case TKClientState::Ready:
-        return;
-    }
-    if (m_status[1]->text() != text)
+    const bool encrypted = m_monitor.Encrypted();
+    if (m_lock->isVisibleTo(this) != encrypted)
+        m_lock->setVisible(encrypted);
+    if (m_lock->toolTip() != m_monitor.EncryptionText())
+        m_lock->setToolTip(m_monitor.EncryptionText());
+    const QString text = m_monitor.StatusText();
+    if (!text.isEmpty() && m_status[1]->text() != text)
         m_status[1]->setText(text);
-    setStateIcon(image);
+    setStateIcon(m_monitor.StatusImage());
+    // A failed poll, or the wait for the next attempt, says why in the free panel.
+    const QString problem = m_monitor.Problem();
+    if (m_status[6]->text() != problem)
+        m_status[6]->setText(problem);
+    if (QAction* reconnect = Action(QStringLiteral("actHost_Reconnect")))
+        reconnect->setEnabled(m_monitor.CanReconnect());
+    if (m_monitor.IsStale() != m_stale)
+        showStale(m_monitor.IsStale());
 }
 
-void TKF_Monitor_Container::commandsDone()
+void TKF_Monitor_Container::showStale(bool stale)
 {
-    TKConnectionProviderItem* provider = m_notifier.Provider();
-    if (!provider)
+    m_stale = stale;
+    // What the views show stays readable, greyed: it is the host as it was when the connection
+    // went.
+    m_viewerArea->setEnabled(!stale);
+    m_performanceScroller->setEnabled(!stale);
+    SetStatusText(stale ? hostText() + QStringLiteral(" - ") + tr("Disconnected") : hostText());
+}
+
+void TKF_Monitor_Container::showFigures()
+{
+    if (!m_monitor.HasUptime())
         return;
-    // A failed poll says why in the free panel, until a poll succeeds again.
-    const bool failed = provider->LastCommandFailed();
-    m_status[6]->setText(failed ? provider->ErrorText() : QString());
-    // The logs come last: a log the agent refuses (a wrong path, one it may not serve) must not
-    // stop the uptime and the alerts, whose data all arrived before it.
-    if (failed && provider->CurrentCommand() != int(TKClientCommand::SysLog))
-        return;
-    if (const TKClient* client = provider->Client())
-        m_status[3]->setText(FormatUptime(uint32_t(std::nearbyint(client->UptimeSeconds()))));
-    m_status[5]->setText(FormatUptime(uint32_t(m_started.elapsed() / 1000)));
-    Evaluate(provider->Host(), provider->Data());
+    m_status[3]->setText(FormatUptime(m_monitor.Uptime()));
+    m_status[5]->setText(FormatUptime(m_monitor.WatchedSeconds()));
+}
+
+void TKF_Monitor_Container::reconnected()
+{
+    showStale(false);
+    // The connection's data was reset: every view binds to it again, and the one in front stays.
+    QWidget* front = m_viewerArea->currentWidget();
+    const QString title = ViewerTitle();
+    TKMonitorFormBase::ConnectionChanged();
+    if (front && m_viewerArea->indexOf(front) >= 0) {
+        m_viewerArea->setCurrentWidget(front);
+        SetViewerTitle(title);
+    }
 }
 
 void TKF_Monitor_Container::ExportImage(bool jpeg)
@@ -951,8 +863,7 @@ TKF_Monitor_Container* FindMonitorWindow(const TKHostItem& host)
     TKMultipleFormList& forms = TKMultipleFormList::Instance();
     for (int i = 0; i < forms.Count(); ++i)
         if (auto* window = qobject_cast<TKF_Monitor_Container*>(forms.Items(i)))
-            if (window->GetConnectionNotifier()->IsAttached() &&
-                SameHost(window->Provider()->Host(), host))
+            if (window->Provider() && SameHost(window->Provider()->Host(), host))
                 return window;
     return nullptr;
 }

@@ -5,11 +5,9 @@
 // collapsible bars) above the information panel, in the middle the viewer area under a title
 // line, and the connection's state in the status bar.
 
+#include "sessions/HostMonitor.h"
 #include "views/KFormBase.h"
 #include "views/KFormRegistry.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <memory>
 
@@ -121,11 +119,8 @@ public:
     ~TKF_Monitor_Container() override;
     void InitializeForm() override;
 
-    // The poll interval of every new window; tests shorten it.
-    static int PollInterval;
-
     QWidget* GetViewerHost() override;
-    TKConnectionNotifier* GetConnectionNotifier() override { return &m_notifier; }
+    TKConnectionNotifier* GetConnectionNotifier() override { return &m_monitor.Notifier(); }
     // connection: a TKConnectionNotifier whose provider the window then watches, or none.
     void ConnectionChanged(void* connection = nullptr) override;
     void SetStatusText(const QString& text) override;
@@ -133,14 +128,15 @@ public:
 
     // Watches the provider's host (none: nothing).
     void Bind(TKConnectionProviderItem* provider);
+    // What polls the host and says how it goes.
+    HostMonitor& Monitor() { return m_monitor; }
     // The window's own copy of the host: its remote logs may change here.
-    TKHostItem& Host() { return m_host; }
-    TKConnectionProviderItem* Provider() const { return m_notifier.Provider(); }
+    TKHostItem& Host() { return m_monitor.Host(); }
+    TKConnectionProviderItem* Provider() const { return m_monitor.Provider(); }
     // The next poll, now (what the timer does).
-    void Poll();
-    QTimer& Timer() { return m_timer; }
+    void Poll() { m_monitor.Poll(); }
     // The batch of one poll.
-    TKClientCommandItems PollBatch() const;
+    TKClientCommandItems PollBatch() const { return m_monitor.PollBatch(); }
 
     TKF_Monitor_Performance* PerformancePanel() const { return m_performance; }
     TKF_Monitor_Category* CategoryPanel() const { return m_category; }
@@ -163,16 +159,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void stateChanged();
-    void commandsDone();
     void buildActions();
     void setStateIcon(int image);
-    void showEncryption(TKConnectionProviderItem* provider);
+    void showStatus();
+    void showFigures();
+    void showStale(bool stale);
+    void reconnected();
+    QString hostText() const;
 
-    TKConnectionNotifier m_notifier;
-    TKHostItem m_host;
-    QElapsedTimer m_started;
-    QTimer m_timer;
+    HostMonitor m_monitor;
     QStackedWidget* m_viewerArea;
     QLabel* m_viewerTitle;
     QLabel* m_infoTitle;
@@ -183,7 +178,7 @@ private:
     TKF_Monitor_Performance* m_performance = nullptr;
     TKF_Monitor_Category* m_category = nullptr;
     QWidget* m_categoryHost;
-    QString m_viewerTitleText;
+    bool m_stale = false;
 };
 
 // Opens and binds a monitor window for the provider and shows it.

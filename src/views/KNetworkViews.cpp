@@ -257,10 +257,7 @@ TKF_Monitor_Network_Info::TKF_Monitor_Network_Info(QWidget* parent)
     PlaceListAbove(this, m_list, m_box);
 }
 
-TKF_Monitor_Network_Info::~TKF_Monitor_Network_Info()
-{
-    LeaveNotifier(m_notifier);
-}
+TKF_Monitor_Network_Info::~TKF_Monitor_Network_Info() = default;
 
 void TKF_Monitor_Network_Info::InitializeForm()
 {

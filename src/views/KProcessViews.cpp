@@ -1016,10 +1016,7 @@ TKProcessViewerForm<Viewer>::TKProcessViewerForm(QWidget* parent)
     layout->addWidget(m_list);
 }
 
-template <typename Viewer> TKProcessViewerForm<Viewer>::~TKProcessViewerForm()
-{
-    LeaveNotifier(m_notifier);
-}
+template <typename Viewer> TKProcessViewerForm<Viewer>::~TKProcessViewerForm() = default;
 
 template <typename Viewer> void TKProcessViewerForm<Viewer>::InitializeForm()
 {

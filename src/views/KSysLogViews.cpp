@@ -33,23 +33,6 @@ QString text(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-// Runs of blanks and TABs separate words.
-bool hasWord(QStringView value, const QString& word, bool caseSensitive)
-{
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    qsizetype i = 0;
-    while (i < value.size()) {
-        while (i < value.size() && (value[i] == u' ' || value[i] == u'\t'))
-            ++i;
-        const qsizetype start = i;
-        while (i < value.size() && value[i] != u' ' && value[i] != u'\t')
-            ++i;
-        if (i > start && value.mid(start, i - start).compare(word, cs) == 0)
-            return true;
-    }
-    return false;
-}
-
 void nameControl(QWidget* control, const QString& caption)
 {
     control->setAccessibleName(QString(caption).remove(u'&').trimmed());
@@ -221,8 +204,7 @@ void TKSysLogProcessDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
 TKSysLogViewerList::TKSysLogViewerList(bool detailed, const QString& filterText, int filterColumn,
                                        int filterFlags)
-    : m_detailed(detailed), m_filterText(filterText), m_upperFilterText(filterText.toUpper()),
-      m_filterColumn(filterColumn), m_filterFlags(filterFlags), m_model(detailed)
+    : m_page(TKSysLogFilter{filterText, filterColumn, filterFlags, detailed}), m_model(detailed)
 {
 }
 
@@ -230,7 +212,7 @@ void TKSysLogViewerList::Bind(TKListView* list)
 {
     m_list = list;
     list->SetListModel(&m_model);
-    if (m_detailed) {
+    if (Detailed()) {
         list->setItemDelegateForColumn(2, new TKSysLogProcessDelegate(list));
     } else {
         list->setHeaderHidden(true);
@@ -238,63 +220,21 @@ void TKSysLogViewerList::Bind(TKListView* list)
     }
 }
 
-bool TKSysLogViewerList::Passes(const TKSysLogMessageItem& message) const
-{
-    if (m_filterText.isEmpty())
-        return true;
-    QString value;
-    if (!m_detailed) {
-        value = text(message.RawLine);
-    } else {
-        switch (m_filterColumn) {
-        case scProcess:
-            if (!message.Parts.Bracketed)
-                return false;
-            value = text(message.Parts.Program);
-            break;
-        case scHost:
-            value = text(message.Host);
-            break;
-        case scMessage:
-            value = text(message.Parts.Message);
-            break;
-        default:
-            return false;
-        }
-    }
-    const bool caseSensitive = m_filterFlags & sfCaseSensitive;
-    if (m_filterFlags & sfWholeWord)
-        return hasWord(value, m_filterText, caseSensitive);
-    if (caseSensitive)
-        return value.contains(m_filterText);
-    return value.toUpper().contains(m_upperFilterText);
-}
-
 void TKSysLogViewerList::SetData(const TKSysLogMessageItems* messages)
 {
-    if (!messages || messages->Count() == 0)
-        return;
-    for (const TKSysLogMessageItem& m : *messages)
-        if (Passes(m)) {
-            m_messages.Add() = m;
-            m_seqs.append(m_nextSeq++);
-        }
-    const int excess = m_messages.Count() - MaxMessages;
-    if (excess > 0) {
-        TKSysLogMessageItems kept;
-        kept.FileName = m_messages.FileName;
-        for (int i = excess; i < m_messages.Count(); ++i)
-            kept.Add() = m_messages[i];
-        m_messages = std::move(kept);
-        m_seqs.remove(0, excess);
-    }
+    if (messages && m_page.Append(*messages))
+        Refresh();
+}
+
+void TKSysLogViewerList::ShowPage(const TKSysLogPage& page)
+{
+    m_page = page;
     Refresh();
 }
 
 void TKSysLogViewerList::Clear()
 {
-    m_messages.Clear();
-    m_seqs.clear();
+    m_page.Clear();
     m_model.ClearRows();
 }
 
@@ -311,10 +251,11 @@ void TKSysLogViewerList::Refresh()
             anchor = m_model.RowKey(m_list->indexAt(QPoint(0, 0)).row());
     }
 
+    const TKSysLogMessageItems& messages = m_page.Messages();
     QList<TKSysLogRow> rows;
-    rows.reserve(m_messages.Count());
-    for (int i = m_messages.Count() - 1; i >= 0; --i)
-        rows.append({m_seqs[i], m_messages[i]});
+    rows.reserve(messages.Count());
+    for (int i = messages.Count() - 1; i >= 0; --i)
+        rows.append({m_page.Seqs()[i], messages[i]});
     m_model.SetMessages(std::move(rows));
 
     if (atBottom) {
@@ -381,17 +322,14 @@ TKF_Monitor_SysLog::TKF_Monitor_SysLog(QWidget* parent)
     layout->addWidget(m_stack, 1);
 }
 
-TKF_Monitor_SysLog::~TKF_Monitor_SysLog()
-{
-    LeaveNotifier(m_notifier);
-    // The viewers go before the lists they fill.
-    m_pages.clear();
-}
+TKF_Monitor_SysLog::~TKF_Monitor_SysLog() = default;
 
 void TKF_Monitor_SysLog::InitializeForm()
 {
     TKViewerFormBase::InitializeForm();
     FollowNotifier(m_notifier, [this] { dataChanged(); });
+    // A view opened later shows at once what the polls brought of its log.
+    connect(&m_notifier, &TKDataNotifierBase::attached, this, &TKF_Monitor_SysLog::showTail);
 }
 
 void TKF_Monitor_SysLog::SetupLog(const QString& path)
@@ -461,8 +399,12 @@ void TKF_Monitor_SysLog::dataChanged()
     // Every followed file of the host shares one center: only this file's lines are ours.
     if (!messages || messages->FileName != m_path.toUtf8())
         return;
-    for (PageEntry& page : m_pages)
-        page.Viewer->SetData(messages);
+    // The default page is the log's tail, kept by the connection's data; the filter pages take
+    // what passes their filters.
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (i > 0)
+            m_pages[i].Viewer->SetData(messages);
+    showTail();
     for (const TKSysLogMessageItem& m : *messages) {
         if (!m.Parts.Bracketed)
             continue;
@@ -470,6 +412,14 @@ void TKF_Monitor_SysLog::dataChanged()
         if (!m_knownProcesses.contains(program, Qt::CaseInsensitive))
             m_knownProcesses.append(program);
     }
+}
+
+void TKF_Monitor_SysLog::showTail()
+{
+    const auto* center = static_cast<const TKSysLogMessageDataCenter*>(m_notifier.DataCenter());
+    const TKSysLogPage* tail = center ? center->Tail(m_path) : nullptr;
+    if (tail && !m_pages.empty())
+        m_pages.front().Viewer->ShowPage(*tail);
 }
 
 bool TKF_Monitor_SysLog::hasPage(int column, const QString& filterText) const

@@ -28,20 +28,6 @@ class QToolBar;
 
 namespace korva {
 
-// FilterFlags bits.
-enum : int {
-    sfWholeWord = 1,
-    sfCaseSensitive = 2,
-};
-
-// FilterColumn values, and the modes of the filter dialog.
-enum : int {
-    scProcess = 0,
-    scHost = 1,
-    scUnused = 2, // never matches
-    scMessage = 3,
-};
-
 // A message of a page, keyed by its place in the page's stream: two identical lines stay two
 // rows, and a row keeps its key (and so the user's selection) while newer lines arrive.
 struct TKSysLogRow {
@@ -79,37 +65,39 @@ public:
                const QModelIndex& index) const override;
 };
 
-// One page: its own messages, oldest first, and the filter that decides which it takes.
+// One page: the list of a page's window on the log (its messages and its filter are the
+// model's TKSysLogPage).
 class TKSysLogViewerList : public TKSysLogViewerBase {
 public:
-    static constexpr int MaxMessages = 100;
+    static constexpr int MaxMessages = TKSysLogPage::MaxMessages;
 
     TKSysLogViewerList(bool detailed, const QString& filterText, int filterColumn, int filterFlags);
     void Bind(TKListView* list);
     // Appends the messages that pass the filter and keeps the newest MaxMessages.
     void SetData(const TKSysLogMessageItems* messages) override;
+    // Shows what page holds (the default page shows the log's tail as the polls brought it).
+    void ShowPage(const TKSysLogPage& page);
     void Refresh() override;
     void Clear();
-    bool Passes(const TKSysLogMessageItem& message) const;
+    bool Passes(const TKSysLogMessageItem& message) const
+    {
+        return m_page.Filter().Passes(message);
+    }
 
-    bool Detailed() const { return m_detailed; }
-    const QString& FilterText() const { return m_filterText; }
-    int FilterColumn() const { return m_filterColumn; }
-    int FilterFlags() const { return m_filterFlags; }
+    // The messages held, oldest first.
+    const TKSysLogMessageItems& Data() const { return m_page.Messages(); }
+    const TKSysLogPage& Page() const { return m_page; }
+    bool Detailed() const { return m_page.Filter().Detailed; }
+    const QString& FilterText() const { return m_page.Filter().Text; }
+    int FilterColumn() const { return m_page.Filter().Column; }
+    int FilterFlags() const { return m_page.Filter().Flags; }
     TKListView* List() const { return m_list; }
     TKSysLogListModel& Model() { return m_model; }
 
 private:
-    bool m_detailed;
-    QString m_filterText;
-    QString m_upperFilterText;
-    int m_filterColumn;
-    int m_filterFlags;
+    TKSysLogPage m_page;
     TKListView* m_list = nullptr;
     TKSysLogListModel m_model;
-    // The stream position of each held message.
-    QList<quint64> m_seqs;
-    quint64 m_nextSeq = 0;
 };
 
 class TKF_Monitor_SysLogFilterForm;
@@ -161,6 +149,7 @@ private:
     };
 
     void dataChanged();
+    void showTail();
     void newProcessFilter();
     void newMsgFilter();
     void closePage();

@@ -138,19 +138,15 @@ TKF_Monitor_SystemLoad::TKF_Monitor_SystemLoad(QWidget* parent)
     layout->addWidget(m_chart);
 }
 
-TKF_Monitor_SystemLoad::~TKF_Monitor_SystemLoad()
-{
-    m_notifier.OnDataChanged = nullptr;
-    m_notifier.SetDataCenter(nullptr);
-    m_viewer.reset();
-}
+TKF_Monitor_SystemLoad::~TKF_Monitor_SystemLoad() = default;
 
 void TKF_Monitor_SystemLoad::InitializeForm()
 {
     m_viewer = std::make_unique<TKLoadAvgViewerHistoryChart>(m_chart);
     TKViewerFormBase::InitializeForm();
     ShowTitle();
-    m_notifier.OnDataChanged = [this](TKResourceDataNotifier*, int) { dataChanged(); };
+    connect(&m_notifier, &TKResourceDataNotifier::dataChanged, this,
+            &TKF_Monitor_SystemLoad::dataChanged);
 }
 
 void TKF_Monitor_SystemLoad::dataChanged()

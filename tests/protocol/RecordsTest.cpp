@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace korva;
 
 namespace {
@@ -390,6 +392,35 @@ private slots:
         QCOMPARE(l.IndexOfDevice(2, 8), -1);
         QCOMPARE(l.IndexOfMount("/home"), 1);
         QCOMPARE(l.IndexOfMount("/HOME"), -1);
+    }
+
+    // I/O since the sample before, whatever the counters: never negative, never overflowing.
+    void partitionIoSincePrevious_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<qint64>("previous");
+        QTest::addColumn<qint64>("current");
+        QTest::addColumn<qint64>("issued");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("climbed") << true << qint64(1000) << qint64(1600) << qint64(600);
+        QTest::newRow("no sample before") << false << qint64(1000) << qint64(1600) << qint64(0);
+        QTest::newRow("went back") << true << qint64(1600) << qint64(100) << qint64(0);
+        QTest::newRow("from the lowest to the highest") << true << min << max << qint64(0);
+        QTest::newRow("from 0 to the highest") << true << qint64(0) << max << max;
+    }
+    void partitionIoSincePrevious()
+    {
+        QFETCH(bool, known);
+        QFETCH(qint64, previous);
+        QFETCH(qint64, current);
+        QFETCH(qint64, issued);
+        TKDiskPartitionItem r;
+        r.HasPrevious = known;
+        r.PrevRio = r.PrevWio = previous;
+        r.Rio = r.Wio = current;
+        QCOMPARE(r.ReadsIssued(), issued);
+        QCOMPARE(r.WritesIssued(), issued);
     }
 
     void networkKeepsPreviousSample()

@@ -157,6 +157,31 @@ private slots:
         QCOMPARE(net(2)[1].RBytes - net(2)[1].PrevRBytes, 0);
     }
 
+    // Disk samples carry the read and write counters of the sample before, for the same mount
+    // point and device only.
+    void diskSamplesAreLinked()
+    {
+        TKPmdList list;
+        list.LoadFromLines(tabbed(
+            {"dinfo", "20070301 10:00:00",
+             "/dev/sda1|/|ext4|8|1|100|4096|50|40|1000|0|0|0|500|0|0|0|0|0|0", "",
+             "20070301 10:01:00", "/dev/sda1|/|ext4|8|1|100|4096|50|40|1600|0|0|0|520|0|0|0|0|0|0",
+             "/dev/sdb1|/home|ext4|8|17|100|4096|50|40|70|0|0|0|7|0|0|0|0|0|0", "",
+             "20070301 10:02:00", "/dev/sdc1|/|ext4|8|33|100|4096|50|40|1700|0|0|0|530|0|0|0|0|0|0",
+             "/dev/sdb1|/home|ext4|8|17|100|4096|50|40|90|0|0|0|9|0|0|0|0|0|0", "", "end"}));
+        QCOMPARE(list.Count(), 3);
+        auto disk = [&](int sample) {
+            return std::get<TKDiskPartitionItems>(list[sample].Records);
+        };
+        QCOMPARE(disk(0)[0].ReadsIssued(), 0);
+        QCOMPARE(disk(1)[0].ReadsIssued(), 600);
+        QCOMPARE(disk(1)[0].WritesIssued(), 20);
+        QCOMPARE(disk(1)[1].ReadsIssued(), 0); // new since the sample before
+        QCOMPARE(disk(2)[0].ReadsIssued(), 0); // another device on "/"
+        QCOMPARE(disk(2)[1].ReadsIssued(), 20);
+        QCOMPARE(disk(2)[1].WritesIssued(), 2);
+    }
+
     void writeAndReadBack()
     {
         const TKLines text = tabbed(

@@ -69,7 +69,7 @@ private slots:
         agent.start();
         TKConnectionNotifier n;
         int batches = 0;
-        n.OnCommandsDone = [&](TKConnectionNotifier*) { ++batches; };
+        QObject::connect(&n, &TKConnectionNotifier::commandsDone, [&] { ++batches; });
         n.SetProvider(Sessions().OpenConnection(hostFor(agent), true, true));
         QTRY_COMPARE(batches, 1);
         n.Provider()->ExecuteMask(2016);
@@ -90,17 +90,17 @@ private slots:
         TKConnectionProviderItem* provider = Sessions().OpenConnection(hostFor(agent), true, false);
         QStringList calls;
         TKConnectionNotifier first, second;
-        first.OnChanged = [&](TKConnectionNotifier*) { calls << "first"; };
-        second.OnChanged = [&](TKConnectionNotifier*) { calls << "second"; };
+        QObject::connect(&first, &TKConnectionNotifier::changed, [&] { calls << "first"; });
+        QObject::connect(&second, &TKConnectionNotifier::changed, [&] { calls << "second"; });
         int logins = 0;
-        first.OnAfterLogin = [&](TKConnectionNotifier*) { ++logins; };
+        QObject::connect(&first, &TKConnectionNotifier::afterLogin, [&] { ++logins; });
         first.SetProvider(provider);
         second.SetProvider(provider);
 
         TKMemoryStatDataNotifier memory;
         int changes = 0, detaches = 0;
-        memory.OnDataChanged = [&](TKDataNotifierBase*) { ++changes; };
-        memory.OnDetached = [&](TKDataNotifierBase*) { ++detaches; };
+        QObject::connect(&memory, &TKDataNotifierBase::dataChanged, [&] { ++changes; });
+        QObject::connect(&memory, &TKDataNotifierBase::detached, [&] { ++detaches; });
         memory.BindConnection(&first);
         QVERIFY(memory.IsAttached());
 
@@ -130,8 +130,9 @@ private slots:
         TKConnectionNotifier n;
         QList<int> states;
         int logins = 0;
-        n.OnChanged = [&](TKConnectionNotifier* self) { states << int(self->Provider()->State()); };
-        n.OnAfterLogin = [&](TKConnectionNotifier*) { ++logins; };
+        QObject::connect(&n, &TKConnectionNotifier::changed,
+                         [&] { states << int(n.Provider()->State()); });
+        QObject::connect(&n, &TKConnectionNotifier::afterLogin, [&] { ++logins; });
         n.SetProvider(Sessions().OpenConnection(hostFor(agent), true, true));
         QTRY_COMPARE(states, (QList<int>{3, 1, 5, 6, 7}));
         QCOMPARE(logins, 1);
@@ -146,7 +147,7 @@ private slots:
         agent.start();
         auto n = std::make_unique<TKConnectionNotifier>();
         int detached = 0;
-        n->OnDetached = [&](TKConnectionNotifier*) { ++detached; };
+        QObject::connect(n.get(), &TKConnectionNotifier::detached, [&] { ++detached; });
         TKConnectionProviderItem* provider = Sessions().OpenConnection(hostFor(agent), true, true);
         n->SetProvider(provider);
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
@@ -165,9 +166,8 @@ private slots:
         agent.login();
         agent.start();
         auto* n = new TKConnectionNotifier;
-        n->OnCommandsDone = [](TKConnectionNotifier* self) {
-            delete self;
-        }; // a dialog closing itself
+        // A dialog closing itself.
+        QObject::connect(n, &TKConnectionNotifier::commandsDone, [n] { delete n; });
         n->SetProvider(Sessions().OpenConnection(hostFor(agent), true, true));
         QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
         QTRY_VERIFY(agent.waitDone(10));
@@ -203,8 +203,8 @@ private slots:
         TKResourceDataCenter data;
         TKMemoryStatDataNotifier memory;
         QStringList events;
-        memory.OnAttached = [&](TKDataNotifierBase*) { events << "attached"; };
-        memory.OnDetached = [&](TKDataNotifierBase*) { events << "detached"; };
+        QObject::connect(&memory, &TKDataNotifierBase::attached, [&] { events << "attached"; });
+        QObject::connect(&memory, &TKDataNotifierBase::detached, [&] { events << "detached"; });
         QCOMPARE(errorOf([&] { memory.SetDataCenter(&data.CpuStatP); }),
                  QStringLiteral("Invalid DataCenter class"));
         QVERIFY(!memory.IsAttached());
@@ -223,7 +223,8 @@ private slots:
         TKResourceDataCenter data;
         TKResourceDataNotifier n;
         QList<int> kinds;
-        n.OnDataChanged = [&](TKResourceDataNotifier*, int kind) { kinds << kind; };
+        QObject::connect(&n, &TKResourceDataNotifier::dataChanged,
+                         [&](int kind) { kinds << kind; });
         QCOMPARE(errorOf([&] { n.SetKinds(1); }), QStringLiteral("Must be set DataCenter"));
         n.SetDataCenter(&data);
         n.SetKinds(1u << 0);
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(data.Memory.ListenerCount(), 0);
 
         int detaches = 0;
-        n.OnDetached = [&](TKResourceDataNotifier*) { ++detaches; };
+        QObject::connect(&n, &TKResourceDataNotifier::detached, [&] { ++detaches; });
         n.SetDataCenter(&data);
         data.ResetAll();
         QCOMPARE(detaches, 1); // once, though two kinds were reset

@@ -15,13 +15,11 @@ struct Panel : TKSessionPanel {
     TKHostItem host;
     QString caption = QStringLiteral("panel");
     QString logFile;
-    QString resume;
     const TKHostItem& PanelHost() const override { return host; }
     QString Caption() const override { return caption; }
     void SetCaption(const QString& c) override { caption = c; }
     bool ShowsSysLog() const override { return !logFile.isEmpty(); }
     QString SysLogFile() const override { return logFile; }
-    QString ResumeText() const override { return resume; }
 };
 
 Panel panelFor(quint16 port, uint8_t categories, const QString& password = QStringLiteral("secret"))
@@ -87,13 +85,18 @@ private slots:
     {
         Panel a = panelFor(1, TKHostOption::kAllCategories);
         a.logFile = QStringLiteral("/var/log/syslog");
-        a.resume = QStringLiteral("Dec 15 10:00:00 h app: last");
         Panel b = panelFor(1, 1u << hcSyslog);
         b.logFile = QStringLiteral("/var/log/auth.log");
         TKSession session;
         session.Notifier().SetProvider(Sessions().OpenConnection(a.host, true, false));
         session.AddPanel(&a);
         session.AddPanel(&b);
+        // The first log was polled before: the next poll resumes after its newest line.
+        TKSysLogMessageItems earlier;
+        earlier.FileName = "/var/log/syslog";
+        earlier.Add().SetRawLine("Dec 15 09:59:59 h app: first");
+        earlier.Add().SetRawLine("Dec 15 10:00:00 h app: last");
+        session.Notifier().Provider()->Data().SysLog.SetData(earlier);
         const TKClientCommandItems batch = session.PollBatch();
         QCOMPARE(codes(batch), (QList<int>{4, 12, 13, 17, 23, 18, 25, 25}));
         QCOMPARE(batch[6].Params, (QStringList{"/var/log/syslog", "Dec 15 10:00:00 h app: last"}));

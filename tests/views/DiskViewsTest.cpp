@@ -5,8 +5,10 @@
 #include "views/KDiskViews.h"
 #include "views/KPanelBox.h"
 
+#include "sessions/KDataCenters.h"
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+
 #include <QScrollBar>
 #include <QTest>
 
@@ -257,13 +259,17 @@ private slots:
         QCOMPARE(valuesOf(&pieChart, "DISK_USE"), sliceValues);
     }
 
+    // Polls go through the connection's data, which gives each record the counters of the poll
+    // before: the chart plots what was issued in between.
     void ioHistoryPlotsIssuedSincePreviousRefresh()
     {
         TKChartDiskPartitionStat chart;
         TKPartitionViewerStatChart viewer(&chart, "/home", "/home");
+        TKDiskPartitionDataCenter centre;
         struct Step {
             int64_t rio, wio;
             double read, write;
+            int minor = 2;
         };
         const Step steps[] = {
             {1000, 500, 0, 0},         // the first refresh has nothing to compare with
@@ -272,14 +278,18 @@ private slots:
             {100, 10, 0, 0},           // counters went back (restart): 0, from the new values on
             {150, 40, 50, 30},         //
             {6000150, 40, 6000000, 0}, // far beyond any fixed range
+            {6000160, 41, 0, 0, 3},    // another device mounted there: its counters are its own
+            {6000170, 45, 10, 4, 3},   //
         };
         for (const Step& s : steps) {
-            const TKDiskPartitionItems records =
-                partitions({{.Mount = "/"}, {.Mount = "/home", .Rio = s.rio, .Wio = s.wio}});
-            viewer.SetData(&records);
+            centre.SetData(
+                partitions({{.Mount = "/"},
+                            {.Mount = "/home", .Minor = s.minor, .Rio = s.rio, .Wio = s.wio}}));
+            viewer.SetData(&centre.Data());
         }
-        QCOMPARE(valuesOf(&chart, "DISK_STAT_READIO"), QList<double>({0, 600, 0, 0, 50, 6000000}));
-        QCOMPARE(valuesOf(&chart, "DISK_STAT_WRITEIO"), QList<double>({0, 20, 0, 0, 30, 0}));
+        QCOMPARE(valuesOf(&chart, "DISK_STAT_READIO"),
+                 QList<double>({0, 600, 0, 0, 50, 6000000, 0, 10}));
+        QCOMPARE(valuesOf(&chart, "DISK_STAT_WRITEIO"), QList<double>({0, 20, 0, 0, 30, 0, 0, 4}));
 
         // The y axis follows the data, still in whole I/Os.
         QVERIFY(chart.YAxis().Automatic);
@@ -421,7 +431,11 @@ private slots:
         sample.Records = partitions({{.Mount = "/", .Rio = 100, .Wio = 7}, kHome});
         f.form->SetSample(&sample);
         sample.Timestamp = second;
-        sample.Records = partitions({{.Mount = "/", .Free = 500000, .Rio = 160, .Wio = 9}, kHome});
+        // As the report's data is read: each sample holds the counters of the one before.
+        TKDiskPartitionItems later =
+            partitions({{.Mount = "/", .Free = 500000, .Rio = 160, .Wio = 9}, kHome});
+        later.TakePreviousFrom(std::get<TKDiskPartitionItems>(sample.Records));
+        sample.Records = later;
         f.form->SetSample(&sample);
 
         QCOMPARE(f.form->Panels().size(), 2);
@@ -457,10 +471,10 @@ private slots:
             QCOMPARE(panel->StatChart()->FindSeries("DISK_STAT_WRITEIO")->Count(), 0);
             QCOMPARE(panel->PieChart()->FindSeries("DISK_USE")->Count(), 2);
         }
-        // The history starts anew: a first point of 0, then differences again.
+        // The history starts anew at x = 0, still with what was issued since the poll before.
         f.feed(partitions({{.Mount = "/", .Rio = 500}, kHome}));
         f.feed(partitions({{.Mount = "/", .Rio = 540}, kHome}));
-        QCOMPARE(valuesOf(f.panel(0)->StatChart(), "DISK_STAT_READIO"), QList<double>({0, 40}));
+        QCOMPARE(valuesOf(f.panel(0)->StatChart(), "DISK_STAT_READIO"), QList<double>({370, 40}));
         QCOMPARE(f.panel(0)->StatChart()->FindSeries("DISK_STAT_READIO")->X(0), 0.0);
         QCOMPARE(f.form->ListViewer().Model().rowCount(), 2);
     }

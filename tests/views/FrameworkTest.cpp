@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -488,6 +489,33 @@ private slots:
         QCOMPARE(painter.RepaintRequests(), before + 1);
         painter.SetTitleFont(painter.TitleFont());
         QCOMPARE(painter.RepaintRequests(), before + 2);
+    }
+
+    // A form that goes away while its data is announced (a window closing another): the
+    // announcement goes on to the others, once each, and never reaches the one that went.
+    void formDestroyedWhileItsDataIsAnnounced()
+    {
+        TestMonitorForm monitor;
+        TKMemoryStatDataCenter center;
+        QPointer<TKF_Monitor_Memory> first = monitor.AddForm<TKF_Monitor_Memory>();
+        auto* second = monitor.AddForm<TKF_Monitor_Memory>();
+        auto* third = monitor.AddForm<TKF_Monitor_Memory>();
+        for (TKF_Monitor_Memory* form : {first.data(), second, third})
+            form->Notifier().SetDataCenter(&center);
+        int secondCalls = 0, thirdCalls = 0;
+        // The newest listener hears first: the third, then the second, which closes the first.
+        QObject::connect(&third->Notifier(), &TKDataNotifierBase::dataChanged,
+                         [&] { ++thirdCalls; });
+        QObject::connect(&second->Notifier(), &TKDataNotifierBase::dataChanged, [&] {
+            ++secondCalls;
+            delete first;
+        });
+        center.SetData(TKMemoryStat());
+        QVERIFY(first.isNull());
+        QCOMPARE(secondCalls, 1);
+        QCOMPARE(thirdCalls, 1);
+        QCOMPARE(center.ListenerCount(), 2);
+        QCOMPARE(monitor.ViewerForms().size(), 2);
     }
 };
 

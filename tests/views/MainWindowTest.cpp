@@ -258,7 +258,7 @@ private slots:
     {
         TemporaryHome home;
         fillHosts();
-        TKF_Monitor_Container::PollInterval = 3600 * 1000;
+        HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
         TKHostItem host = *HostRoot()->Groups.Items(0)->Hosts.Items(0);
         TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(host);
         std::unique_ptr<TKF_Monitor_Container> monitor(NewForm<TKF_Monitor_Container>());
@@ -277,7 +277,7 @@ private slots:
         QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
         QCOMPARE(window->TrayLeftMenu()->actions().first()->text(),
                  QStringLiteral("No Connections"));
-        TKF_Monitor_Container::PollInterval = 10000;
+        HostMonitor::DefaultTimings.PollMs = 10000;
     }
 
     // A host deleted, moved or renamed in the tree while its monitor window is open leaves no
@@ -296,7 +296,7 @@ private slots:
         TemporaryHome home;
         fillHosts();
         ScriptedDialogsScope dialogs;
-        TKF_Monitor_Container::PollInterval = 3600 * 1000;
+        HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
         TKHostsViewerTree* tree = window->HostsTree();
         const TKHostItem copy = *HostRoot()->Groups.Items(0)->Hosts.Items(0); // web
@@ -330,7 +330,7 @@ private slots:
             QVERIFY(logs.contains(QStringLiteral("/var/log/auth.log")));
         }
         QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
-        TKF_Monitor_Container::PollInterval = 10000;
+        HostMonitor::DefaultTimings.PollMs = 10000;
     }
 
     // A tool on a group runs on its own hosts, or on every host below it when the user says

@@ -101,8 +101,8 @@ class MonitorWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { TKF_Monitor_Container::PollInterval = 3600 * 1000; }
-    void cleanup() { TKF_Monitor_Container::PollInterval = 10000; }
+    void init() { HostMonitor::DefaultTimings.PollMs = 3600 * 1000; }
+    void cleanup() { HostMonitor::DefaultTimings = TKMonitorTimings(); }
 
     void categoriesDecideViewsAndBatch_data()
     {
@@ -151,11 +151,12 @@ private slots:
 
         const TKClientCommandItems items = window->PollBatch();
         QCOMPARE(codes(items), batch);
-        // A log not shown yet is polled with the short form.
+        // A log not polled yet is polled with the short form.
         if (logs)
             QCOMPARE(items.last().Params,
                      (QStringList{QStringLiteral("/var/log/messages"), QString()}));
-        QVERIFY(window->Timer().isActive());
+        // The provider never logged in: the window's monitor logs in first.
+        QCOMPARE(window->Monitor().CurrentPhase(), HostMonitor::Phase::Connecting);
 
         // A click on a bar item brings its view forward with its texts.
         if (monitor.contains(QStringLiteral("Memory"))) {
@@ -184,11 +185,11 @@ private slots:
         QPointer<TKF_Monitor_Container> window = NewForm<TKF_Monitor_Container>();
         window->Bind(provider);
         window->Poll();
-        QVERIFY(!window->Timer().isActive());
+        QVERIFY(!window->Monitor().PollTimerActive());
         QTRY_COMPARE(window->StatusPanel(3)->text(), FormatUptime(90061));
         QCOMPARE(window->StatusPanel(3)->text(), QStringLiteral("01:01:01 up 1 day"));
         QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
-        QTRY_VERIFY(window->Timer().isActive()); // state 7 starts the next wait
+        QTRY_VERIFY(window->Monitor().PollTimerActive()); // state 7 starts the next wait
         QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("00:00:00 up 0 day"));
 
         auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
@@ -203,7 +204,7 @@ private slots:
 
         window->Poll();
         QTRY_COMPARE(log->ResumeText(), QByteArray("Jan  5 10:15:03 web1 cron[1]: b"));
-        QTRY_VERIFY(window->Timer().isActive());
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
         delete window;
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
         QCOMPARE(agent.failures(), QStringList());
@@ -225,7 +226,7 @@ private slots:
         std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
         window->Bind(provider);
         window->Poll();
-        QTRY_VERIFY(window->Timer().isActive());
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
         QVERIFY(provider->LastCommandFailed());
         QCOMPARE(window->StatusPanel(3)->text(), QStringLiteral("..."));
         QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("..."));
@@ -244,10 +245,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("silent") << "silent"
                                 << "Disconnected"
-                                << "Disconnected - Monitor";
+                                << "admin@127.0.0.1 - Disconnected - Monitor";
         QTest::newRow("hangs up mid-batch") << "hangs up"
                                             << "Disconnected"
-                                            << "Disconnected - Monitor";
+                                            << "admin@127.0.0.1 - Disconnected - Monitor";
         QTest::newRow("garbage records") << "garbage"
                                          << "Monitoring"
                                          << "admin@127.0.0.1 - Monitor";
@@ -281,20 +282,89 @@ private slots:
         // Between batches the worker waits: its client's deadlines can be shortened.
         provider->Client()->SetTimeouts(2000, 300);
         // The poll after a lost connection finds it gone.
-        TKF_Monitor_Container::PollInterval = 100;
+        HostMonitor::DefaultTimings.PollMs = 100;
         std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
         window->Bind(provider);
         window->Poll();
         QTRY_COMPARE_WITH_TIMEOUT(window->StatusPanel(1)->text(), status, 10000);
         QCOMPARE(window->windowTitle(), caption);
         if (status == u"Disconnected") {
-            QVERIFY(!window->Timer().isActive());
+            QVERIFY(!window->Monitor().PollTimerActive());
             QCOMPARE(window->StatusPanel(0)->property("image").toInt(), 1);
         } else {
-            QTRY_VERIFY(window->Timer().isActive());
+            QTRY_VERIFY(window->Monitor().PollTimerActive());
         }
         window.reset();
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+    }
+
+    // The agent goes away and comes back: the window keeps what it showed, greyed and marked
+    // "Disconnected" with the host's name, says when it tries again, and "Reconnect" (F5) brings
+    // it back at once with its history, its view in front and its logs resuming where they were.
+    void reconnects()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        const QByteArray line = "Jan  5 10:15:02 web1 cron[1]: a";
+        pollReplies(agent, QByteArray(), line);
+        agent.hangUp();
+        agent.accept()
+            .line("korva-agent 1.0 test")
+            .expect("auth admin secret")
+            .line("200 Login OK")
+            .expect("view")
+            .line("200 view");
+        pollReplies(agent, line, "Jan  5 10:15:09 web1 cron[1]: b");
+        agent.stall();
+        agent.start();
+        HostMonitor::DefaultTimings.FirstRetryMs = HostMonitor::DefaultTimings.MaxRetryMs =
+            3600 * 1000;
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        window->Bind(provider);
+        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
+            ShowViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        QVERIFY(cpu);
+        window->Poll();
+        QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QAction* reconnect = window->Action(QStringLiteral("actHost_Reconnect"));
+        QVERIFY(!reconnect->isEnabled());
+        QCOMPARE(reconnect->shortcut(), QKeySequence(QKeySequence::Refresh));
+
+        window->Poll(); // finds the connection gone
+        QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Disconnected"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Disconnected - Monitor"));
+        QCOMPARE(window->StatusPanel(6)->text(), QStringLiteral("Reconnecting in 3600 s"));
+        QCOMPARE(window->StatusPanel(0)->property("image").toInt(), 1);
+        QVERIFY(!window->ViewerArea()->isEnabled());
+        QVERIFY(!window->PerformancePanel()->isEnabled());
+        QVERIFY(reconnect->isEnabled());
+        // What it showed stays.
+        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
+        QCOMPARE(cpu->Panels()[0]->HistoryChart()->Series(0)->Count(), 1);
+
+        reconnect->trigger();
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
+        QTRY_COMPARE(cpu->Panels()[0]->HistoryChart()->Series(0)->Count(), 2);
+        QTRY_COMPARE(window->LogView(QStringLiteral("/var/log/messages"))->ResumeText(),
+                     QByteArray("Jan  5 10:15:09 web1 cron[1]: b"));
+        QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
+        QVERIFY(window->ViewerArea()->isEnabled());
+        QVERIFY(window->PerformancePanel()->isEnabled());
+        QCOMPARE(window->StatusPanel(6)->text(), QString());
+        QVERIFY(!reconnect->isEnabled());
+        QCOMPARE(window->ViewerArea()->currentWidget(), cpu);
+        QCOMPARE(window->ViewerTitle(), cpu->GetTitle());
+        // The log view lost no line and repeated none.
+        QCOMPARE(
+            window->LogView(QStringLiteral("/var/log/messages"))->DefaultPage()->Data().Count(), 2);
+        QTRY_VERIFY(agent.isStalled());
+        QCOMPARE(agent.failures(), QStringList());
+        HostMonitor::DefaultTimings = TKMonitorTimings();
     }
 
     void updatingWhileTheBatchRuns()
@@ -532,7 +602,7 @@ private slots:
         TemporaryHome home;
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
-        TKF_Monitor_Container::PollInterval = 50;
+        HostMonitor::DefaultTimings.PollMs = 50;
         TKConnectionFactory factory;
         TKHostItem host = agentHost(agent.port());
         host.Username = QString::fromLatin1(RealAgent::kUser);
@@ -589,7 +659,7 @@ private slots:
         const QString fingerprint = agent.enableTls(true);
         QVERIFY(!fingerprint.isEmpty());
         QVERIFY2(agent.start(), qPrintable(agent.log()));
-        TKF_Monitor_Container::PollInterval = 50;
+        HostMonitor::DefaultTimings.PollMs = 50;
         ScriptedDialogsScope dialogs;
         if (answer >= 0)
             dialogs->Buttons.push_back(QMessageBox::StandardButton(answer));

@@ -1,0 +1,368 @@
+#include "HostMonitor.h"
+
+#include "config/utHostPolicy.h"
+
+#include <cmath>
+#include <limits>
+
+namespace korva {
+
+namespace {
+
+TKAfterPollHook& afterPollHook()
+{
+    static TKAfterPollHook hook;
+    return hook;
+}
+
+// An agent's uptime as whole seconds; nonsense (negative, not a number, beyond the type) is
+// clamped rather than converted, which would be undefined.
+uint32_t wholeSeconds(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    if (seconds >= double(std::numeric_limits<uint32_t>::max()))
+        return std::numeric_limits<uint32_t>::max();
+    return uint32_t(std::nearbyint(seconds));
+}
+
+} // namespace
+
+TKClientCommandItems PollBatch(const TKHostOption& options, const QStringList& logPaths,
+                               const TKSysLogMessageDataCenter& logs, TKPollRule rule)
+{
+    TKClientCommandItems batch;
+    auto add = [&](TKClientCommand command, QStringList params = {}) {
+        batch.append({command, false, std::move(params)});
+    };
+    if (rule == TKPollRule::MonitorWindow) {
+        add(TKClientCommand::Uptime);
+        add(TKClientCommand::LoadAvg);
+    } else if (options.Has(hcSystemLoad)) {
+        add(TKClientCommand::LoadAvg);
+    }
+    const std::pair<TKHostCategory, TKClientCommand> order[] = {
+        {hcCpu, TKClientCommand::CpuStatP},
+        {hcMemory, TKClientCommand::Memory},
+        {hcDisk, TKClientCommand::PartitionInfo},
+        {hcNetwork, TKClientCommand::NetDevStat},
+        {hcProcess, TKClientCommand::Processes}};
+    for (const auto& [category, command] : order)
+        if (options.Has(category))
+            add(command);
+    if (options.Has(hcSyslog))
+        for (const QString& path : logPaths)
+            add(TKClientCommand::SysLog, {path, QString::fromUtf8(logs.ResumeText(path))});
+    return batch;
+}
+
+int ReconnectDelay(int attempt, int firstMs, int maxMs)
+{
+    int64_t delay = std::max(firstMs, 0);
+    for (int i = 0; i < attempt && delay < maxMs; ++i)
+        delay *= 2;
+    return int(std::min<int64_t>(delay, maxMs));
+}
+
+void SetAfterPollHook(TKAfterPollHook hook)
+{
+    afterPollHook() = std::move(hook);
+}
+
+TKMonitorTimings HostMonitor::DefaultTimings;
+
+HostMonitor::HostMonitor(TKPollRule rule, QObject* parent) : QObject(parent), m_rule(rule)
+{
+    m_pollTimer.setSingleShot(true);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, &HostMonitor::Poll);
+    connect(&m_retryTimer, &QTimer::timeout, this, &HostMonitor::connectNow);
+    // The countdown of a pause shows in whole seconds.
+    connect(&m_countdown, &QTimer::timeout, this, &HostMonitor::statusChanged);
+    connect(&m_notifier, &TKConnectionNotifier::changed, this, &HostMonitor::changed);
+    connect(&m_notifier, &TKConnectionNotifier::commandsDone, this, &HostMonitor::commandsDone);
+}
+
+HostMonitor::~HostMonitor()
+{
+    m_pollTimer.stop();
+    m_retryTimer.stop();
+    m_countdown.stop();
+    m_notifier.disconnect(this);
+    if (m_rule == TKPollRule::MonitorWindow && m_notifier.IsAttached())
+        UpdateHostOptions(m_host);
+    m_notifier.SetProvider(nullptr);
+}
+
+void HostMonitor::SetTimings(const TKMonitorTimings& timings)
+{
+    m_timings = timings;
+}
+
+void HostMonitor::Bind(TKConnectionProviderItem* provider)
+{
+    m_pollTimer.stop();
+    m_retryTimer.stop();
+    m_countdown.stop();
+    m_pollRunning = false;
+    m_attempts = 0;
+    m_problem.clear();
+    m_hasUptime = false;
+    // Bound again to its own provider, the notifier stays: leaving could free the provider.
+    if (provider != m_notifier.Provider())
+        m_notifier.SetProvider(provider);
+    if (!provider) {
+        setPhase(Phase::Unbound);
+        return;
+    }
+    m_host = provider->Host();
+    m_watched.start();
+    const TKClientState state = provider->State();
+    if (state == TKClientState::Ready || state == TKClientState::Disconnected) {
+        connectNow();
+        return;
+    }
+    setPhase(Phase::Polling);
+    m_pollTimer.start(m_timings.PollMs);
+}
+
+QStringList HostMonitor::LogPaths() const
+{
+    if (m_rule == TKPollRule::Session)
+        return m_sessionLogs;
+    QStringList paths;
+    GetSysLogFiles(m_host, paths);
+    return paths;
+}
+
+void HostMonitor::ForgetLog(const QString& path)
+{
+    if (TKConnectionProviderItem* provider = Provider())
+        provider->Data().SysLog.Forget(path);
+}
+
+TKClientCommandItems HostMonitor::PollBatch() const
+{
+    const TKConnectionProviderItem* provider = Provider();
+    if (!provider)
+        return {};
+    // The categories are the provider's: a session merges those of all its panels there.
+    return korva::PollBatch(provider->Host().Options, LogPaths(),
+                            const_cast<TKConnectionProviderItem*>(provider)->Data().SysLog, m_rule);
+}
+
+void HostMonitor::Poll()
+{
+    m_pollTimer.stop();
+    TKConnectionProviderItem* provider = Provider();
+    if (!provider || m_phase != Phase::Polling)
+        return;
+    m_pollRunning = true;
+    provider->ExecuteCommands(PollBatch());
+}
+
+bool HostMonitor::CanReconnect() const
+{
+    return Provider() && (m_phase == Phase::Waiting || m_phase == Phase::Refused);
+}
+
+void HostMonitor::Reconnect()
+{
+    if (!CanReconnect())
+        return;
+    // The user asked: the pauses start short again.
+    m_attempts = 0;
+    connectNow();
+}
+
+void HostMonitor::connectNow()
+{
+    m_retryTimer.stop();
+    m_countdown.stop();
+    TKConnectionProviderItem* provider = Provider();
+    if (!provider)
+        return;
+    setPhase(Phase::Connecting);
+    provider->Connect();
+}
+
+void HostMonitor::startWaiting()
+{
+    m_pollTimer.stop();
+    m_pollRunning = false;
+    const int delay = ReconnectDelay(m_attempts, m_timings.FirstRetryMs, m_timings.MaxRetryMs);
+    m_retryTimer.start(delay);
+    // The countdown reads this, not the timer, which may fire a little late.
+    m_retryAt.setRemainingTime(delay);
+    m_countdown.start(1000);
+    setPhase(Phase::Waiting);
+}
+
+void HostMonitor::setPhase(Phase phase)
+{
+    m_phase = phase;
+    emit statusChanged();
+}
+
+int HostMonitor::SecondsToReconnect() const
+{
+    if (!m_retryTimer.isActive())
+        return -1;
+    return int((std::max<qint64>(m_retryAt.remainingTime(), 0) + 999) / 1000);
+}
+
+uint32_t HostMonitor::WatchedSeconds() const
+{
+    return m_watched.isValid() ? uint32_t(m_watched.elapsed() / 1000) : 0;
+}
+
+QString HostMonitor::StatusText() const
+{
+    switch (m_phase) {
+    case Phase::Unbound:
+        return {};
+    case Phase::Connecting:
+        return tr("Connecting");
+    case Phase::Waiting:
+    case Phase::Refused:
+        return tr("Disconnected");
+    case Phase::Polling:
+        break;
+    }
+    switch (Provider() ? Provider()->State() : TKClientState::Ready) {
+    case TKClientState::Ready:
+        return tr("Monitoring...");
+    case TKClientState::Connecting:
+    case TKClientState::Connected:
+        return tr("Connecting");
+    case TKClientState::Executing:
+    case TKClientState::ExecuteCompleted:
+        return tr("Updating...");
+    case TKClientState::Aborted:
+        return tr("Aborted");
+    case TKClientState::AllCommandsCompleted:
+    case TKClientState::Idle:
+        return tr("Monitoring");
+    case TKClientState::Disconnecting:
+        return tr("Disconnecting...");
+    case TKClientState::Disconnected:
+        return tr("Disconnected");
+    }
+    return {};
+}
+
+int HostMonitor::StatusImage() const
+{
+    if (IsStale())
+        return 1;
+    if (m_phase != Phase::Polling || !Provider())
+        return 2;
+    switch (Provider()->State()) {
+    case TKClientState::Executing:
+    case TKClientState::ExecuteCompleted:
+        return 3;
+    case TKClientState::Disconnecting:
+    case TKClientState::Disconnected:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+QString HostMonitor::Problem() const
+{
+    if (m_phase == Phase::Waiting) {
+        const QString next = tr("Reconnecting in %1 s").arg(SecondsToReconnect());
+        return m_problem.isEmpty() ? next : next + QStringLiteral(" (") + m_problem + u')';
+    }
+    return m_problem;
+}
+
+void HostMonitor::readEncryption(const TKConnectionProviderItem& provider)
+{
+    // The client is read only between batches or inside the worker's notices.
+    const TKClientThread* worker = provider.Worker();
+    if (!worker || (provider.State() != TKClientState::Idle && !worker->InMainThreadCall()))
+        return;
+    const TKClient* client = worker->Client();
+    m_encrypted = client && client->Connected() && client->Encrypted();
+    m_encryption = m_encrypted
+                       ? tr("%1\nCertificate SHA-256 fingerprint: %2")
+                             .arg(TlsDescription(client->TlsInfo()), client->TlsInfo().fingerprint)
+                       : QString();
+}
+
+void HostMonitor::changed()
+{
+    TKConnectionProviderItem* provider = Provider();
+    if (!provider)
+        return;
+    const TKClientState state = provider->State();
+    readEncryption(*provider);
+    if (m_phase == Phase::Polling) {
+        if (state == TKClientState::Disconnected) {
+            m_problem.clear();
+            startWaiting();
+            emit disconnected();
+            return;
+        }
+        // The next poll comes a full interval after this one ended.
+        if (state == TKClientState::Idle && !m_pollRunning)
+            m_pollTimer.start(m_timings.PollMs);
+    }
+    emit statusChanged();
+}
+
+void HostMonitor::commandsDone()
+{
+    if (m_phase == Phase::Connecting)
+        loginDone();
+    else if (m_phase == Phase::Polling && m_pollRunning)
+        pollDone();
+}
+
+void HostMonitor::loginDone()
+{
+    TKConnectionProviderItem* provider = Provider();
+    if (!provider->LastCommandFailed()) {
+        m_attempts = 0;
+        m_problem.clear();
+        setPhase(Phase::Polling);
+        emit connected();
+        // Polled at once, not an interval later: the view has waited long enough.
+        Poll();
+        return;
+    }
+    m_problem = provider->ErrorText().trimmed();
+    const TKClient* client = provider->Client();
+    if (client && client->LoginRefused()) {
+        setPhase(Phase::Refused);
+        return;
+    }
+    ++m_attempts;
+    startWaiting();
+}
+
+void HostMonitor::pollDone()
+{
+    TKConnectionProviderItem* provider = Provider();
+    m_pollRunning = false;
+    const bool failed = provider->LastCommandFailed();
+    m_problem = failed ? provider->ErrorText().trimmed() : QString();
+    // The logs come last: a log the agent refuses (a wrong path, one it may not serve) must not
+    // stop the uptime and the alerts, whose data all arrived before it.
+    if (!failed || provider->CurrentCommand() == int(TKClientCommand::SysLog)) {
+        if (m_rule == TKPollRule::MonitorWindow) {
+            if (const TKClient* client = provider->Client()) {
+                m_uptime = wholeSeconds(client->UptimeSeconds());
+                m_hasUptime = true;
+            }
+        }
+        if (EvaluatesAlerts && afterPollHook())
+            afterPollHook()(provider->Host(), provider->Data());
+    }
+    emit polled();
+    emit statusChanged();
+}
+
+} // namespace korva
