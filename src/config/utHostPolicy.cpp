@@ -14,7 +14,7 @@ namespace {
 
 struct HostsState {
     std::unique_ptr<TKHostGroupItem> root;
-    TKNotifyEventBroadCast broadcast;
+    StoreNotifier notifier;
 };
 
 HostsState& state()
@@ -85,20 +85,14 @@ TKHostGroupItem* HostRoot()
     HostsState& s = state();
     if (!s.root) {
         s.root = std::make_unique<TKHostGroupItem>();
-        s.root->OnChange = [] { state().broadcast.Broadcast(state().root.get()); };
+        s.root->OnChange = [] { emit state().notifier.listChanged(); };
     }
     return s.root.get();
 }
 
-void SubscribeHosts(const void* target, std::function<void(TKHostGroupItem*)> callback)
+StoreNotifier* HostsNotifier()
 {
-    state().broadcast.Subscribe(
-        target, [callback](void* sender) { callback(static_cast<TKHostGroupItem*>(sender)); });
-}
-
-void UnsubscribeHosts(const void* target)
-{
-    state().broadcast.Unsubscribe(target);
+    return &state().notifier;
 }
 
 QString HostsFileName()
@@ -132,7 +126,7 @@ void FinalizeHostPolicy()
         WriteLog(QStringLiteral("utHostPolicy: finalization: Fail to save host list"), e);
     }
     s.root.reset();
-    s.broadcast.Clear();
+    s.notifier.disconnect();
 }
 
 void ExportHosts(const QString& fileName)

@@ -1,16 +1,17 @@
 #pragma once
 
 // The one hosts tree of the running console: loaded from DataDir/host.hst at start, saved at
-// exit, broadcast to the tree views on every change; and the host helpers other parts use.
+// exit, announced to the tree views on every change; and the host helpers other parts use.
 
 #include "config/KHosts.h"
+#include "config/StoreNotifier.h"
 
 namespace korva {
 
 TKHostGroupItem* HostRoot();
-// Listeners receive the root group.
-void SubscribeHosts(const void* target, std::function<void(TKHostGroupItem*)> callback);
-void UnsubscribeHosts(const void* target);
+// Tells about every change of HostRoot()'s tree that reaches the root. The end of the policy
+// lets go of every receiver: the tree they showed is gone.
+StoreNotifier* HostsNotifier();
 
 // Loads DataDir/host.hst (a "Hosts" group when the tree stays empty); logs failures.
 void InitializeHostPolicy();

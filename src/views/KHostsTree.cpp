@@ -92,17 +92,12 @@ TKHostsViewerTree::TKHostsViewerTree(QWidget* parent, bool groupsOnly, bool read
     });
 }
 
-TKHostsViewerTree::~TKHostsViewerTree()
-{
-    UnsubscribeHosts(this);
-}
-
 void TKHostsViewerTree::Bind(TKHostGroupItem* group)
 {
-    UnsubscribeHosts(this);
+    disconnect(m_following);
     m_root = group;
     if (group)
-        SubscribeHosts(this, [this](TKHostGroupItem*) {
+        m_following = connect(HostsNotifier(), &StoreNotifier::listChanged, this, [this] {
             if (!m_ownChange)
                 Rebuild();
         });

@@ -21,9 +21,8 @@ public:
     // opening.
     explicit TKHostsViewerTree(QWidget* parent = nullptr, bool groupsOnly = false,
                                bool readOnly = false);
-    ~TKHostsViewerTree() override;
 
-    // Binds to group (none: empty) and follows the hosts broadcast.
+    // Binds to group (none: empty) and follows the changes of the hosts.
     void Bind(TKHostGroupItem* group);
     TKHostGroupItem* Root() const { return m_root; }
     bool GroupsOnly() const { return m_groupsOnly; }
@@ -75,6 +74,7 @@ private:
     QTreeWidgetItem* m_editing = nullptr;
     bool m_filling = false;
     bool m_ownChange = false; // the tree's own edit is being announced
+    QMetaObject::Connection m_following;
 };
 
 } // namespace korva

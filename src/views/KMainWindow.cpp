@@ -127,8 +127,10 @@ TKF_Host_Container::TKF_Host_Container(bool withTray)
         UpdateActions();
         menu.exec(m_hosts->viewport()->mapToGlobal(at));
     });
-    TKMultipleFormList::Instance().Broadcast().Subscribe(this, [this](void*) { UpdateActions(); });
-    CommandToolList()->Broadcast().Subscribe(this, [this](void*) { rebuildToolsMenu(); });
+    connect(&TKMultipleFormList::Instance(), &TKMultipleFormList::listChanged, this,
+            &TKF_Host_Container::UpdateActions);
+    connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, this,
+            &TKF_Host_Container::rebuildToolsMenu);
 
     QRect work(0, 0, 1024, 768);
     if (QScreen* screen = QApplication::primaryScreen())
@@ -143,9 +145,6 @@ TKF_Host_Container::TKF_Host_Container(bool withTray)
 
 TKF_Host_Container::~TKF_Host_Container()
 {
-    TKMultipleFormList::Instance().Broadcast().Unsubscribe(this);
-    if (CommandToolList())
-        CommandToolList()->Broadcast().Unsubscribe(this);
     const TKWindowState state = isMinimized()   ? TKWindowState::Minimized
                                 : isMaximized() ? TKWindowState::Maximized
                                                 : TKWindowState::Normal;
