@@ -138,26 +138,14 @@ TKAlertHistoryList* GetAlertHistoryList(const TKHostItem& host)
     return list;
 }
 
-int SubscribeAlertList(const TKHostItem& host, const void* target,
-                       TKNotifyEventBroadCast::Callback callback)
+StoreNotifier* AlertListNotifier(const TKHostItem& host)
 {
-    return registries().Alerts.Subscribe(host, target, std::move(callback));
+    return registries().Alerts.Notifier(host);
 }
 
-void UnsubscribeAlertList(const TKHostItem& host, const void* target)
+StoreNotifier* AlertHistoryListNotifier(const TKHostItem& host)
 {
-    registries().Alerts.Unsubscribe(host, target);
-}
-
-int SubscribeAlertHistoryList(const TKHostItem& host, const void* target,
-                              TKNotifyEventBroadCast::Callback callback)
-{
-    return registries().Histories.Subscribe(host, target, std::move(callback));
-}
-
-void UnsubscribeAlertHistoryList(const TKHostItem& host, const void* target)
-{
-    registries().Histories.Unsubscribe(host, target);
+    return registries().Histories.Notifier(host);
 }
 
 bool AlertFires(const TKAlert& alert, const TKHostOption& options, const TKResourceDataCenter& data)

@@ -27,13 +27,10 @@ TKAlertList* GetAlertList(const TKHostItem& host);
 // was read.
 TKAlertHistoryList* GetAlertHistoryList(const TKHostItem& host);
 
-// Listeners are called with the list after every change; -1 when the host has no list yet.
-int SubscribeAlertList(const TKHostItem& host, const void* target,
-                       TKNotifyEventBroadCast::Callback callback);
-void UnsubscribeAlertList(const TKHostItem& host, const void* target);
-int SubscribeAlertHistoryList(const TKHostItem& host, const void* target,
-                              TKNotifyEventBroadCast::Callback callback);
-void UnsubscribeAlertHistoryList(const TKHostItem& host, const void* target);
+// Tell about every change of the host's list until the policy ends; none when the host has no
+// list yet.
+StoreNotifier* AlertListNotifier(const TKHostItem& host);
+StoreNotifier* AlertHistoryListNotifier(const TKHostItem& host);
 
 // Tests the host's enabled alerts against the connection's latest records; each one that
 // holds gets a new history entry and a pop-up. Call it after every poll batch that succeeded.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The per-host stored lists of the running console (alerts, alert history, reports): one list
-// per host, loaded on first use and kept until the end, each with a broadcaster that tells the
+// per host, loaded on first use and kept until the end, each with its notifier that tells the
 // windows showing that host's list about every change.
 
 #include "config/KHosts.h"
@@ -21,67 +21,52 @@ public:
     explicit TKHostListRegistry(FileName fileName) : m_fileName(fileName) {}
     TKHostListRegistry(const TKHostListRegistry&) = delete;
     TKHostListRegistry& operator=(const TKHostListRegistry&) = delete;
-    ~TKHostListRegistry()
-    {
-        // Lists tell their host's listeners about the clear while being freed: nobody listens.
-        for (Entry& e : m_entries) {
-            e.list->OnChange = nullptr;
-            e.listeners->Clear();
-        }
-    }
 
     // A host is its user name and address, compared exactly.
     List* Find(const TKHostItem& host)
     {
-        const Entry* e = entryOf(host);
-        return e ? e->list.get() : nullptr;
+        for (const std::unique_ptr<List>& list : m_lists)
+            if (list->Host.Username == host.Username && list->Host.Address == host.Address)
+                return list.get();
+        return nullptr;
     }
 
-    // The host's list; on first use a new one, registered with its own broadcaster and loaded
-    // from the host's file. error receives why the file could not be read, or a dropped
-    // item's error; the list keeps what was read either way.
+    // The host's list; on first use a new one, loaded from the host's file. error receives why the
+    // file could not be read, or a dropped item's error; the list keeps what was read either way.
     List* Get(const TKHostItem& host, QString& error)
     {
         error.clear();
         if (List* list = Find(host))
             return list;
-        Entry& e = m_entries.emplace_back(
-            Entry{std::make_unique<List>(), std::make_unique<TKNotifyEventBroadCast>()});
-        TKNotifyEventBroadCast* listeners = e.listeners.get();
-        e.list->OnChange = [listeners](TKSerializerList* list) { listeners->Broadcast(list); };
+        List* list = m_lists.emplace_back(std::make_unique<List>()).get();
         try {
-            e.list->LoadFromFile(m_fileName(host));
-            error = e.list->ItemError();
+            list->LoadFromFile(m_fileName(host));
+            error = list->ItemError();
         } catch (const Error& failure) {
             error = failure.message();
         }
         // A stored host record does not replace the host asked for: it is how we find it.
-        e.list->Host = host;
-        return e.list.get();
+        list->Host = host;
+        return list;
     }
 
-    // -1 when the host has no list yet.
-    int Subscribe(const TKHostItem& host, const void* target,
-                  TKNotifyEventBroadCast::Callback callback)
+    // The notifier of the host's list, which lives as long as the registry; none when the host
+    // has no list yet.
+    StoreNotifier* Notifier(const TKHostItem& host)
     {
-        Entry* e = entryOf(host);
-        return e ? e->listeners->Subscribe(target, std::move(callback)) : -1;
-    }
-    void Unsubscribe(const TKHostItem& host, const void* target)
-    {
-        if (Entry* e = entryOf(host))
-            e->listeners->Unsubscribe(target);
+        List* list = Find(host);
+        return list ? list->Notifier() : nullptr;
     }
 
     // Writes every changed list to its host's file; one that cannot be written is logged with
     // failure and the next is written.
     void SaveChanged(const QString& failure)
     {
-        for (Entry& e : m_entries) {
-            if (!e.list->Modified)
+        for (const std::unique_ptr<List>& list : m_lists) {
+            if (!list->Modified)
                 continue;
             try {
-                e.list->SaveToFile(m_fileName(e.list->Host), true); // holds the host's login
+                list->SaveToFile(m_fileName(list->Host), true); // holds the host's login
             } catch (const Error& error) {
                 WriteLog(failure, error);
             }
@@ -89,21 +74,8 @@ public:
     }
 
 private:
-    struct Entry {
-        std::unique_ptr<List> list;
-        std::unique_ptr<TKNotifyEventBroadCast> listeners;
-    };
-
-    Entry* entryOf(const TKHostItem& host)
-    {
-        for (Entry& e : m_entries)
-            if (e.list->Host.Username == host.Username && e.list->Host.Address == host.Address)
-                return &e;
-        return nullptr;
-    }
-
     FileName m_fileName;
-    std::vector<Entry> m_entries;
+    std::vector<std::unique_ptr<List>> m_lists;
 };
 
 } // namespace korva

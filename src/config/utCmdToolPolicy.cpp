@@ -92,6 +92,20 @@ QStringList ToolArguments(const QString& parameters, const TKHostItem* host)
     return arguments;
 }
 
+QList<TKHostItem*> ToolTargets(const TKHostNode& node, bool recursive)
+{
+    if (node.Host)
+        return {node.Host};
+    if (!node.Group)
+        return {};
+    if (recursive)
+        return AllHosts(node.Group);
+    QList<TKHostItem*> hosts;
+    for (int i = 0; i < node.Group->Hosts.Count(); ++i)
+        hosts.append(node.Group->Hosts.Items(i));
+    return hosts;
+}
+
 bool RunTool(const TKCommandTool& tool, const TKHostItem* host)
 {
     QString parameters = tool.Parameters;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/KCommandTools.h"
+#include "config/utHostPolicy.h"
 
 #include <functional>
 
@@ -25,5 +26,9 @@ void SetParameterPrompt(TKParameterPrompt prompt);
 bool RunTool(const TKCommandTool& tool, const TKHostItem* host);
 // The program's arguments as RunTool would pass them.
 QStringList ToolArguments(const QString& parameters, const TKHostItem* host);
+
+// The hosts a tool runs on for the focused node: a host alone; a group's own hosts or, going
+// recursively, every host below it (its own first, then each subgroup's, depth first).
+QList<TKHostItem*> ToolTargets(const TKHostNode& node, bool recursive);
 
 } // namespace korva

@@ -14,7 +14,7 @@ namespace {
 
 struct HostsState {
     std::unique_ptr<TKHostGroupItem> root;
-    TKNotifyEventBroadCast broadcast;
+    StoreNotifier notifier;
 };
 
 HostsState& state()
@@ -28,6 +28,56 @@ const QString kSysLogOfView = QStringLiteral("syslogofview");
 const QString kTls = QStringLiteral("tls");
 const QString kTlsFingerprint = QStringLiteral("tlsfingerprint");
 
+// Keeps a collection quiet while an operation works on it, and puts its Locked flag back as it
+// found it: the operation announces its change once, when the tree is whole again.
+template <typename Items> class QuietScope {
+public:
+    explicit QuietScope(Items& items) : m_items(items), m_locked(items.Locked)
+    {
+        items.Locked = true;
+    }
+    ~QuietScope() { m_items.Locked = m_locked; }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+    Items& m_items;
+    bool m_locked;
+};
+
+// Whether group is root or lies below it.
+bool inTree(const TKHostGroupItem* group, const TKHostGroupItem* root)
+{
+    for (; group; group = group->ParentGroup())
+        if (group == root)
+            return true;
+    return false;
+}
+
+TKHostGroupItem* parentOf(const TKHostNode& node)
+{
+    return node.Host ? node.Host->ParentGroup() : node.Group ? node.Group->ParentGroup() : nullptr;
+}
+
+// A node of root's tree other than root itself.
+bool belowRoot(const TKHostNode& node, const TKHostGroupItem* root)
+{
+    return root && node.IsValid() && inTree(parentOf(node), root);
+}
+
+bool nameBelow(const TKHostGroupItem* group, const QString& name)
+{
+    for (int i = 0; i < group->Hosts.Count(); ++i)
+        if (group->Hosts.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (int i = 0; i < group->Groups.Count(); ++i) {
+        const TKHostGroupItem* sub = group->Groups.Items(i);
+        if (sub->Name.compare(name, Qt::CaseInsensitive) == 0 || nameBelow(sub, name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TKHostGroupItem* HostRoot()
@@ -35,20 +85,14 @@ TKHostGroupItem* HostRoot()
     HostsState& s = state();
     if (!s.root) {
         s.root = std::make_unique<TKHostGroupItem>();
-        s.root->OnChange = [] { state().broadcast.Broadcast(state().root.get()); };
+        s.root->OnChange = [] { emit state().notifier.listChanged(); };
     }
     return s.root.get();
 }
 
-void SubscribeHosts(const void* target, std::function<void(TKHostGroupItem*)> callback)
+StoreNotifier* HostsNotifier()
 {
-    state().broadcast.Subscribe(
-        target, [callback](void* sender) { callback(static_cast<TKHostGroupItem*>(sender)); });
-}
-
-void UnsubscribeHosts(const void* target)
-{
-    state().broadcast.Unsubscribe(target);
+    return &state().notifier;
 }
 
 QString HostsFileName()
@@ -82,7 +126,7 @@ void FinalizeHostPolicy()
         WriteLog(QStringLiteral("utHostPolicy: finalization: Fail to save host list"), e);
     }
     s.root.reset();
-    s.broadcast.Clear();
+    s.notifier.disconnect();
 }
 
 void ExportHosts(const QString& fileName)
@@ -247,6 +291,88 @@ TKHostNode ResolveGroupPath(const QString& path, TKHostGroupItem* root)
         any = true;
     }
     return any ? node : TKHostNode{};
+}
+
+QString NewGroupName(const TKHostGroupItem* parent)
+{
+    const QString base = QStringLiteral("New Group");
+    if (parent->EntryCount() == 0)
+        return base;
+    for (int n = 1;; ++n)
+        if (!nameBelow(parent, base + QString::number(n)))
+            return base + QString::number(n);
+}
+
+TKHostGroupItem* AddHostGroup(TKHostGroupItem* root, TKHostGroupItem* parent)
+{
+    if (!root || !inTree(parent, root))
+        return nullptr;
+    const QString name = NewGroupName(parent);
+    TKHostGroupItem* group = nullptr;
+    {
+        QuietScope quiet(parent->Groups);
+        group = parent->Groups.Add();
+        group->Name = name;
+    }
+    root->Changed();
+    return group;
+}
+
+bool DeleteHostNode(TKHostGroupItem* root, const TKHostNode& node)
+{
+    if (!belowRoot(node, root))
+        return false;
+    if (node.Host) {
+        QuietScope quiet(*node.Host->Collection());
+        delete node.Host;
+    } else {
+        QuietScope quiet(*node.Group->Collection());
+        delete node.Group;
+    }
+    root->Changed();
+    return true;
+}
+
+bool RenameHostNode(TKHostGroupItem* root, const TKHostNode& node, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !belowRoot(node, root))
+        return false;
+    if (node.Host)
+        node.Host->Name = trimmed;
+    else
+        node.Group->Name = trimmed;
+    root->Changed();
+    return true;
+}
+
+bool CanMoveHostNode(const TKHostNode& node, const TKHostGroupItem* target)
+{
+    if (!node.IsValid() || !target || parentOf(node) == target)
+        return false;
+    // A group cannot go into itself or anything below it.
+    return node.Host || !inTree(target, node.Group);
+}
+
+bool MoveHostNode(TKHostGroupItem* root, const TKHostNode& node, TKHostGroupItem* target)
+{
+    if (!belowRoot(node, root) || !inTree(target, root) || !CanMoveHostNode(node, target))
+        return false;
+    if (node.Host) {
+        TKHostItems* from = node.Host->Collection();
+        QuietScope quietFrom(*from);
+        QuietScope quietTo(target->Hosts);
+        from->Extract(node.Host);
+        target->Hosts.Insert(node.Host);
+    } else {
+        TKHostGroupItems* from = node.Group->Collection();
+        QuietScope quietFrom(*from);
+        QuietScope quietTo(target->Groups);
+        from->Extract(node.Group);
+        target->Groups.Insert(node.Group);
+    }
+    root->Changed();
+    return true;
 }
 
 } // namespace korva

@@ -1,16 +1,17 @@
 #pragma once
 
 // The one hosts tree of the running console: loaded from DataDir/host.hst at start, saved at
-// exit, broadcast to the tree views on every change; and the host helpers other parts use.
+// exit, announced to the tree views on every change; and the host helpers other parts use.
 
 #include "config/KHosts.h"
+#include "config/StoreNotifier.h"
 
 namespace korva {
 
 TKHostGroupItem* HostRoot();
-// Listeners receive the root group.
-void SubscribeHosts(const void* target, std::function<void(TKHostGroupItem*)> callback);
-void UnsubscribeHosts(const void* target);
+// Tells about every change of HostRoot()'s tree that reaches the root. The end of the policy
+// lets go of every receiver: the tree they showed is gone.
+StoreNotifier* HostsNotifier();
 
 // Loads DataDir/host.hst (a "Hosts" group when the tree stays empty); logs failures.
 void InitializeHostPolicy();
@@ -60,5 +61,25 @@ struct TKHostNode {
 // The quoted names from the top level down to the node, separated by ",".
 QString GroupPath(const TKHostNode& node);
 TKHostNode ResolveGroupPath(const QString& path, TKHostGroupItem* root);
+
+// Editing a hosts tree (root: its top group, HostRoot() in the console). A node must lie below
+// root. Each operation that changes the tree puts back every Locked flag it found and then
+// announces one change through root, so every view of the tree follows and the tree is written
+// at exit; a refused one changes and announces nothing.
+
+// "New Group", or "New Group" and the smallest number no name below parent uses.
+QString NewGroupName(const TKHostGroupItem* parent);
+// A group named by NewGroupName, appended to parent's subgroups; none when parent is not in the
+// tree.
+TKHostGroupItem* AddHostGroup(TKHostGroupItem* root, TKHostGroupItem* parent);
+// Deletes the host or the group with everything below it.
+bool DeleteHostNode(TKHostGroupItem* root, const TKHostNode& node);
+// A name that is empty or blank is refused and the old one stays; the name is trimmed.
+bool RenameHostNode(TKHostGroupItem* root, const TKHostNode& node, const QString& name);
+// Whether node may move into target: not into itself, not into its current group and, for a
+// group, not into one of its own subgroups.
+bool CanMoveHostNode(const TKHostNode& node, const TKHostGroupItem* target);
+// Appends node to target's hosts or subgroups.
+bool MoveHostNode(TKHostGroupItem* root, const TKHostNode& node, TKHostGroupItem* target);
 
 } // namespace korva

@@ -12,7 +12,7 @@ namespace {
 
 struct ViewsState {
     std::unique_ptr<TKMultiViewGroupItem> root;
-    TKNotifyEventBroadCast broadcast;
+    StoreNotifier notifier;
 };
 
 ViewsState& state()
@@ -28,20 +28,14 @@ TKMultiViewGroupItem* ViewRoot()
     ViewsState& s = state();
     if (!s.root) {
         s.root = std::make_unique<TKMultiViewGroupItem>();
-        s.root->OnChange = [] { state().broadcast.Broadcast(state().root.get()); };
+        s.root->OnChange = [] { emit state().notifier.listChanged(); };
     }
     return s.root.get();
 }
 
-void SubscribeViews(const void* target, std::function<void(TKMultiViewGroupItem*)> callback)
+StoreNotifier* ViewsNotifier()
 {
-    state().broadcast.Subscribe(
-        target, [callback](void* sender) { callback(static_cast<TKMultiViewGroupItem*>(sender)); });
-}
-
-void UnsubscribeViews(const void* target)
-{
-    state().broadcast.Unsubscribe(target);
+    return &state().notifier;
 }
 
 QString ViewsFileName()
@@ -74,7 +68,7 @@ void FinalizeMultiViewPolicy()
         WriteLog(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"), e);
     }
     s.root.reset();
-    s.broadcast.Clear();
+    s.notifier.disconnect();
 }
 
 } // namespace korva

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "config/KMultiView.h"
+#include "config/StoreNotifier.h"
 
 namespace korva {
 
-// The views tree of the running console (view.hvt); listeners receive the root group.
+// The views tree of the running console (view.hvt).
 TKMultiViewGroupItem* ViewRoot();
-void SubscribeViews(const void* target, std::function<void(TKMultiViewGroupItem*)> callback);
-void UnsubscribeViews(const void* target);
+// Tells about every change of ViewRoot()'s own collections. The end of the policy lets go of
+// every receiver: the tree they showed is gone.
+StoreNotifier* ViewsNotifier();
 
 QString ViewsFileName();
 // Loads DataDir/view.hvt (a "Views" group when the tree stays empty); logs failures.

@@ -319,7 +319,8 @@ void TKSerializeObjectBase::SaveToStream(TKStream& stream) const
 
 TKSerializerList::~TKSerializerList()
 {
-    m_broadcast.Clear();
+    // Nobody hears the clear of a list that is going away.
+    m_notifier.blockSignals(true);
     Clear();
 }
 
@@ -382,7 +383,7 @@ void TKSerializerList::Changed()
         return;
     if (OnChange)
         OnChange(this);
-    m_broadcast.Broadcast(this);
+    emit m_notifier.listChanged();
 }
 
 void TKSerializerList::Assign(const TKSerializerList*)

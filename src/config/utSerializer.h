@@ -1,8 +1,10 @@
 #pragma once
 
 // The binary store format (little-endian integers, Booleans as integers, doubles, UTF-16LE
-// wide strings), comma text, stored objects and their lists with change notification, and the
-// multicast event every store uses to tell its windows about changes.
+// wide strings), comma text, stored objects and their lists with change notification, and a
+// multicast event of (callback, target) listeners.
+
+#include "config/StoreNotifier.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -146,7 +148,8 @@ public:
     TKSerializerList& operator=(const TKSerializerList&) = delete;
     virtual ~TKSerializerList();
 
-    TKNotifyEventBroadCast& Broadcast() { return m_broadcast; }
+    // Tells the windows about every change that OnChange hears, after it.
+    StoreNotifier* Notifier() { return &m_notifier; }
     bool Silent = false;
     bool Modified = false;
     std::function<void(TKSerializerList*)> OnChange;
@@ -184,7 +187,7 @@ protected:
     void WriteHeader(TKStream& stream) const;
 
 private:
-    TKNotifyEventBroadCast m_broadcast;
+    StoreNotifier m_notifier;
     QList<TKSerializeObjectBase*> m_items;
     TKHeader m_header;
     int m_updateCount = 0;

@@ -76,15 +76,9 @@ TKReportList* GetReportList(const TKHostItem& host)
     return list->ItemError().isEmpty() ? nullptr : list;
 }
 
-int SubscribeReportList(const TKHostItem& host, const void* target,
-                        TKNotifyEventBroadCast::Callback callback)
+StoreNotifier* ReportListNotifier(const TKHostItem& host)
 {
-    return registry().Subscribe(host, target, std::move(callback));
-}
-
-void UnsubscribeReportList(const TKHostItem& host, const void* target)
-{
-    registry().Unsubscribe(host, target);
+    return registry().Notifier(host);
 }
 
 } // namespace korva

@@ -22,9 +22,8 @@ QString ReportDataFileName(const TKHostItem& host, const TKReport& report);
 // time (logged); the list stays registered with what was read, and later requests get it.
 TKReportList* GetReportList(const TKHostItem& host);
 
-// Listeners are called with the list after every change; -1 when the host has no list yet.
-int SubscribeReportList(const TKHostItem& host, const void* target,
-                        TKNotifyEventBroadCast::Callback callback);
-void UnsubscribeReportList(const TKHostItem& host, const void* target);
+// Tells about every change of the host's list until the policy ends; none when the host has no
+// list yet.
+StoreNotifier* ReportListNotifier(const TKHostItem& host);
 
 } // namespace korva

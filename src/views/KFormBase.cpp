@@ -202,7 +202,7 @@ void TKMultipleFormList::notify()
 {
     if (OnChange)
         OnChange(this);
-    m_broadcast.Broadcast(this);
+    emit listChanged();
 }
 
 // --- monitor forms -------------------------------------------------------------------------------

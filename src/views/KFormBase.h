@@ -102,7 +102,8 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-class TKMultipleFormList {
+class TKMultipleFormList : public QObject {
+    Q_OBJECT
 public:
     // The process-wide list, made on first use.
     static TKMultipleFormList& Instance();
@@ -118,13 +119,15 @@ public:
     TKMultipleFormBase* ActiveForm() const { return m_active; }
 
     std::function<void(TKMultipleFormList*)> OnChange;
-    TKNotifyEventBroadCast& Broadcast() { return m_broadcast; }
+
+signals:
+    // A form came or went, or another one became the active one; after OnChange.
+    void listChanged();
 
 private:
     void notify();
     QList<TKMultipleFormBase*> m_forms;
     TKMultipleFormBase* m_active = nullptr;
-    TKNotifyEventBroadCast m_broadcast;
 };
 
 // A top-level window for one host, with its own task-bar entry, holding viewer forms.

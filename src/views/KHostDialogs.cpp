@@ -210,17 +210,9 @@ TKGroupPickerTree::TKGroupPickerTree(QWidget* parent) : QTreeWidget(parent)
     setItemDelegate(new TKCountDelegate(this));
 }
 
-TKGroupPickerTree::~TKGroupPickerTree()
-{
-    unbind();
-}
-
 void TKGroupPickerTree::unbind()
 {
-    if (m_hosts)
-        UnsubscribeHosts(this);
-    if (m_views)
-        UnsubscribeViews(this);
+    disconnect(m_following);
     m_hosts = nullptr;
     m_views = nullptr;
 }
@@ -230,7 +222,8 @@ void TKGroupPickerTree::BindHosts(TKHostGroupItem* root, bool groupsOnly)
     unbind();
     m_hosts = root;
     m_groupsOnly = groupsOnly;
-    SubscribeHosts(this, [this](TKHostGroupItem*) { Rebuild(); });
+    m_following =
+        connect(HostsNotifier(), &StoreNotifier::listChanged, this, &TKGroupPickerTree::Rebuild);
     Rebuild();
 }
 
@@ -239,7 +232,8 @@ void TKGroupPickerTree::BindViews(TKMultiViewGroupItem* root)
     unbind();
     m_views = root;
     m_groupsOnly = true;
-    SubscribeViews(this, [this](TKMultiViewGroupItem*) { Rebuild(); });
+    m_following =
+        connect(ViewsNotifier(), &StoreNotifier::listChanged, this, &TKGroupPickerTree::Rebuild);
     Rebuild();
 }
 

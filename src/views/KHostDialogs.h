@@ -23,14 +23,13 @@ class TKClientThread;
 class TKMultiViewGroupItem;
 
 // A tree of the groups (and, unless groups only, the hosts) of a hosts or views tree, rebuilt
-// on every broadcast of that tree. Read only: the pickers choose in it, they do not edit.
+// on every change that tree announces. Read only: the pickers choose in it, they do not edit.
 class TKGroupPickerTree : public QTreeWidget {
     Q_OBJECT
 public:
     enum TKNodeKind { nkGroup = 0, nkHost = 1 };
 
     explicit TKGroupPickerTree(QWidget* parent = nullptr);
-    ~TKGroupPickerTree() override;
 
     void BindHosts(TKHostGroupItem* root, bool groupsOnly);
     // Groups only.
@@ -58,6 +57,7 @@ private:
     TKHostGroupItem* m_hosts = nullptr;
     TKMultiViewGroupItem* m_views = nullptr;
     bool m_groupsOnly = false;
+    QMetaObject::Connection m_following;
 };
 
 // --- the host wizard -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -68,19 +69,6 @@ QIcon hostIcon()
     return ThemedIcon("computer", QStyle::SP_ComputerIcon);
 }
 
-bool nameBelow(const TKHostGroupItem* group, const QString& name)
-{
-    for (int i = 0; i < group->Hosts.Count(); ++i)
-        if (group->Hosts.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    for (int i = 0; i < group->Groups.Count(); ++i) {
-        const TKHostGroupItem* sub = group->Groups.Items(i);
-        if (sub->Name.compare(name, Qt::CaseInsensitive) == 0 || nameBelow(sub, name))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TKHostsViewerTree::TKHostsViewerTree(QWidget* parent, bool groupsOnly, bool readOnly)
@@ -104,17 +92,15 @@ TKHostsViewerTree::TKHostsViewerTree(QWidget* parent, bool groupsOnly, bool read
     });
 }
 
-TKHostsViewerTree::~TKHostsViewerTree()
-{
-    UnsubscribeHosts(this);
-}
-
 void TKHostsViewerTree::Bind(TKHostGroupItem* group)
 {
-    UnsubscribeHosts(this);
+    disconnect(m_following);
     m_root = group;
     if (group)
-        SubscribeHosts(this, [this](TKHostGroupItem*) { Rebuild(); });
+        m_following = connect(HostsNotifier(), &StoreNotifier::listChanged, this, [this] {
+            if (!m_ownChange)
+                Rebuild();
+        });
     Rebuild();
 }
 
@@ -242,16 +228,6 @@ void TKHostsViewerTree::FocusNode(QTreeWidgetItem* node)
         node->setSelected(true);
 }
 
-QString TKHostsViewerTree::NewGroupName(const TKHostGroupItem* parent)
-{
-    const QString base = QStringLiteral("New Group");
-    if (parent->EntryCount() == 0)
-        return base;
-    for (int n = 1;; ++n)
-        if (!nameBelow(parent, base + QString::number(n)))
-            return base + QString::number(n);
-}
-
 QTreeWidgetItem* TKHostsViewerTree::NewGroup()
 {
     if (!m_root || m_readOnly)
@@ -260,12 +236,13 @@ QTreeWidgetItem* TKHostsViewerTree::NewGroup()
     if (parentNode && KindOf(parentNode) != nkGroup)
         return nullptr;
     TKHostGroupItem* parent = parentNode ? GroupOf(parentNode) : m_root;
-    const QString name = NewGroupName(parent);
-    // Locked: the tree adds the node itself rather than being rebuilt under the new name.
-    parent->Groups.Locked = true;
-    TKHostGroupItem* group = parent->Groups.Add();
-    group->Name = name;
-    parent->Groups.Locked = false;
+    TKHostGroupItem* group = nullptr;
+    {
+        QScopedValueRollback own(m_ownChange, true);
+        group = AddHostGroup(m_root, parent);
+    }
+    if (!group)
+        return nullptr;
     m_filling = true;
     QTreeWidgetItem* node = makeNode(parentNode, group);
     // Subgroups come before the hosts of a group.
@@ -295,17 +272,17 @@ void TKHostsViewerTree::itemEdited(QTreeWidgetItem* node)
 {
     if (m_filling || node != m_editing)
         return;
-    const QString text = node->text(0).trimmed();
-    m_filling = true;
-    if (TKHostGroupItem* group = GroupOf(node)) {
-        if (!text.isEmpty())
-            group->Name = text;
-        node->setText(0, group->Name);
-    } else if (TKHostItem* host = HostOf(node)) {
-        if (!text.isEmpty())
-            host->Name = text;
-        node->setText(0, host->Name);
+    const TKHostNode item = NodeOf(node);
+    {
+        QScopedValueRollback own(m_ownChange, true);
+        RenameHostNode(m_root, item, node->text(0));
     }
+    // A refused name gives way to the old one.
+    m_filling = true;
+    if (item.Host)
+        node->setText(0, item.Host->Name);
+    else if (item.Group)
+        node->setText(0, item.Group->Name);
     m_filling = false;
     m_editing = nullptr;
     updateCount(node);
@@ -325,20 +302,10 @@ bool TKHostsViewerTree::DeleteFocused()
         QMessageBox::Yes)
         return false;
     QTreeWidgetItem* parentNode = node->parent();
-    if (isGroup) {
-        TKHostGroupItem* group = GroupOf(node);
-        TKHostGroupItems* collection = group->Collection();
-        const bool locked = collection->Locked;
-        collection->Locked = true;
-        delete group;
-        collection->Locked = locked;
-    } else {
-        TKHostItem* host = HostOf(node);
-        TKHostItems* collection = host->Collection();
-        const bool locked = collection->Locked;
-        collection->Locked = true;
-        delete host;
-        collection->Locked = locked;
+    {
+        QScopedValueRollback own(m_ownChange, true);
+        if (!DeleteHostNode(m_root, NodeOf(node)))
+            return false;
     }
     delete node;
     if (parentNode) {
@@ -350,46 +317,22 @@ bool TKHostsViewerTree::DeleteFocused()
 
 bool TKHostsViewerTree::CanDrop(const QTreeWidgetItem* node, const QTreeWidgetItem* target) const
 {
-    if (!node || !target || m_readOnly || KindOf(target) != nkGroup || node == target ||
-        node->parent() == target)
+    if (!node || !target || m_readOnly || KindOf(target) != nkGroup)
         return false;
-    for (const QTreeWidgetItem* up = target->parent(); up; up = up->parent())
-        if (up == node)
-            return false;
-    return true;
+    return CanMoveHostNode(NodeOf(node), GroupOf(target));
 }
 
 bool TKHostsViewerTree::MoveNode(QTreeWidgetItem* node, TKHostGroupItem* target)
 {
     if (!node || !target || m_readOnly)
         return false;
-    const bool wasLocked = m_root ? m_root->Locked : false;
-    if (m_root)
-        m_root->Locked = true;
-    const void* moved = nullptr;
-    if (TKHostGroupItem* group = GroupOf(node)) {
-        for (const TKHostGroupItem* up = target; up; up = up->ParentGroup())
-            if (up == group) {
-                if (m_root)
-                    m_root->Locked = wasLocked;
-                return false;
-            }
-        TKHostGroupItems* from = group->Collection();
-        from->Locked = target->Groups.Locked = true;
-        from->Extract(group);
-        target->Groups.Insert(group);
-        from->Locked = target->Groups.Locked = false;
-        moved = group;
-    } else if (TKHostItem* host = HostOf(node)) {
-        TKHostItems* from = host->Collection();
-        from->Locked = target->Hosts.Locked = true;
-        from->Extract(host);
-        target->Hosts.Insert(host);
-        from->Locked = target->Hosts.Locked = false;
-        moved = host;
+    const TKHostNode item = NodeOf(node);
+    const void* moved = item.Host ? static_cast<const void*>(item.Host) : item.Group;
+    {
+        QScopedValueRollback own(m_ownChange, true);
+        if (!MoveHostNode(m_root, item, target))
+            return false;
     }
-    if (m_root)
-        m_root->Locked = wasLocked;
     Rebuild();
     FocusNode(NodeFor(moved));
     return true;

@@ -2,8 +2,9 @@
 
 // The hosts tree: one tree widget bound to one group of the hosts model. Group nodes show their
 // entry count in blue; hosts show their login, address and description as a hint. The tree is
-// rebuilt whenever the hosts broadcast a change; renaming, deleting and moving change the model
-// directly, with the model locked so no broadcast rebuilds the tree under the user's hands.
+// rebuilt whenever the hosts announce a change. New groups, renaming, deleting and moving are the
+// model's operations; the tree updates itself after its own, so no rebuild pulls the node from
+// under the user's hands (an open editor), while other views of the hosts follow the change.
 
 #include "config/utHostPolicy.h"
 
@@ -20,9 +21,8 @@ public:
     // opening.
     explicit TKHostsViewerTree(QWidget* parent = nullptr, bool groupsOnly = false,
                                bool readOnly = false);
-    ~TKHostsViewerTree() override;
 
-    // Binds to group (none: empty) and follows the hosts broadcast.
+    // Binds to group (none: empty) and follows the changes of the hosts.
     void Bind(TKHostGroupItem* group);
     TKHostGroupItem* Root() const { return m_root; }
     bool GroupsOnly() const { return m_groupsOnly; }
@@ -39,8 +39,6 @@ public:
     TKHostGroupItem* FocusedGroup() const;
     bool IsEditing() const { return m_editing != nullptr; }
 
-    // "New Group", or "New Group" and the smallest free number below parent.
-    static QString NewGroupName(const TKHostGroupItem* parent);
     // Appends a new group under the focused group (the root when none) and starts its rename.
     QTreeWidgetItem* NewGroup();
     // Asks, then deletes the focused node; not the first node of the tree.
@@ -75,6 +73,8 @@ private:
     bool m_readOnly;
     QTreeWidgetItem* m_editing = nullptr;
     bool m_filling = false;
+    bool m_ownChange = false; // the tree's own edit is being announced
+    QMetaObject::Connection m_following;
 };
 
 } // namespace korva

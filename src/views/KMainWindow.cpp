@@ -127,8 +127,10 @@ TKF_Host_Container::TKF_Host_Container(bool withTray)
         UpdateActions();
         menu.exec(m_hosts->viewport()->mapToGlobal(at));
     });
-    TKMultipleFormList::Instance().Broadcast().Subscribe(this, [this](void*) { UpdateActions(); });
-    CommandToolList()->Broadcast().Subscribe(this, [this](void*) { rebuildToolsMenu(); });
+    connect(&TKMultipleFormList::Instance(), &TKMultipleFormList::listChanged, this,
+            &TKF_Host_Container::UpdateActions);
+    connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, this,
+            &TKF_Host_Container::rebuildToolsMenu);
 
     QRect work(0, 0, 1024, 768);
     if (QScreen* screen = QApplication::primaryScreen())
@@ -143,9 +145,6 @@ TKF_Host_Container::TKF_Host_Container(bool withTray)
 
 TKF_Host_Container::~TKF_Host_Container()
 {
-    TKMultipleFormList::Instance().Broadcast().Unsubscribe(this);
-    if (CommandToolList())
-        CommandToolList()->Broadcast().Unsubscribe(this);
     const TKWindowState state = isMinimized()   ? TKWindowState::Minimized
                                 : isMaximized() ? TKWindowState::Maximized
                                                 : TKWindowState::Normal;
@@ -582,17 +581,13 @@ void TKF_Host_Container::RunToolOnFocused(int toolIndex)
     if (!tools || toolIndex < 0 || toolIndex >= tools->Count())
         return;
     const auto* tool = static_cast<const TKCommandTool*>(tools->Items(toolIndex));
-    QTreeWidgetItem* node = m_hosts->currentItem();
-    if (TKHostItem* host = TKHostsViewerTree::HostOf(node)) {
-        RunTool(*tool, host);
-        return;
-    }
-    TKHostGroupItem* group = TKHostsViewerTree::GroupOf(node);
-    if (!group)
+    const TKHostNode node = m_hosts->NodeOf(m_hosts->currentItem());
+    if (!node.IsValid())
         return;
     TKOptionGeneral* general = GeneralOptions();
     bool recursive = general && general->RecursiveToolForGroup;
-    if (general && !general->DoNotAskRecursiveTool) {
+    // Only a group has anything below it to ask about.
+    if (!node.Host && general && !general->DoNotAskRecursiveTool) {
         bool doNotAsk = false;
         const QMessageBox::StandardButton answer =
             Dialogs().QuestionWithCheck(this, QStringLiteral("Execute command recursively?"),
@@ -603,16 +598,8 @@ void TKF_Host_Container::RunToolOnFocused(int toolIndex)
         general->DoNotAskRecursiveTool = doNotAsk;
         recursive = answer == QMessageBox::Yes;
     }
-    QList<TKHostItem*> hosts;
-    for (int i = 0; i < group->Hosts.Count(); ++i)
-        hosts.append(group->Hosts.Items(i));
-    if (recursive)
-        for (int i = 0; i < group->Groups.Count(); ++i)
-            for (TKHostItem* h : AllHosts(group->Groups.Items(i)))
-                if (!hosts.contains(h))
-                    hosts.append(h);
-    for (TKHostItem* h : hosts)
-        RunTool(*tool, h);
+    for (TKHostItem* host : ToolTargets(node, recursive))
+        RunTool(*tool, host);
 }
 
 void TKF_Host_Container::showThemeMenu()

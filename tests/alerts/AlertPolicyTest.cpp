@@ -215,21 +215,35 @@ private slots:
                                              "alert history list\nWrong alert format")}));
     }
 
+    // Each host's list and history has a notifier of its own; a window that goes away is not
+    // called again.
     void listeners()
     {
-        int heard = 0;
-        QCOMPARE(SubscribeAlertList(host(), this, [&](void*) { ++heard; }), -1);
+        QVERIFY(!AlertListNotifier(host()));
+        QVERIFY(!AlertHistoryListNotifier(host()));
         TKAlertList* list = GetAlertList(host());
-        QVERIFY(SubscribeAlertList(host(), this, [&](void* sender) {
-                    QCOMPARE(sender, static_cast<void*>(list));
-                    ++heard;
-                }) >= 0);
+        TKAlertList* other = GetAlertList(host(QStringLiteral("10.0.0.9")));
+        TKAlertHistoryList* history = GetAlertHistoryList(host());
+        QVERIFY(list && other && history);
+        int heard = 0, heardHistory = 0;
+        auto window = std::make_unique<QObject>();
+        connect(AlertListNotifier(host()), &StoreNotifier::listChanged, window.get(),
+                [&] { ++heard; });
+        connect(AlertHistoryListNotifier(host()), &StoreNotifier::listChanged, window.get(),
+                [&] { ++heardHistory; });
         list->Add(performance(1));
         list->Alerts(0)->SetLevel(lvMajor);
+        other->Add(performance(2));
         QCOMPARE(heard, 2);
-        UnsubscribeAlertList(host(), this);
+        QCOMPARE(heardHistory, 0);
+        history->Add(new TKAlertHistory);
+        QCOMPARE(heard, 2);
+        QCOMPARE(heardHistory, 1);
+        window.reset();
         list->Alerts(0)->SetLevel(lvMinor);
+        history->Add(new TKAlertHistory);
         QCOMPARE(heard, 2);
+        QCOMPARE(heardHistory, 1);
     }
 
     void fires_data()

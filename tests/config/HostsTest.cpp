@@ -244,7 +244,8 @@ private slots:
     {
         InitializeHostPolicy();
         int broadcasts = 0;
-        SubscribeHosts(this, [&](TKHostGroupItem*) { ++broadcasts; });
+        QObject receiver;
+        connect(HostsNotifier(), &StoreNotifier::listChanged, &receiver, [&] { ++broadcasts; });
         *HostRoot()->Groups.Items(0)->Hosts.Add() = host(QStringLiteral("web"));
         QCOMPARE(broadcasts, 1);
         const QString path = m_env->Home.filePath(QStringLiteral("all.hst"));
@@ -259,17 +260,14 @@ private slots:
         QVERIFY(broadcasts >= 2);
         ImportHosts(path);
         QCOMPARE(HostRoot()->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("web"));
-        UnsubscribeHosts(this);
     }
 
     void changePropagation()
     {
         TKHostGroupItem* root = HostRoot();
         int broadcasts = 0;
-        SubscribeHosts(this, [&](TKHostGroupItem* sender) {
-            QCOMPARE(sender, root);
-            ++broadcasts;
-        });
+        QObject receiver;
+        connect(HostsNotifier(), &StoreNotifier::listChanged, &receiver, [&] { ++broadcasts; });
         TKHostGroupItem* top = root->Groups.Add();
         TKHostGroupItem* deep = top->Groups.Add();
         QCOMPARE(broadcasts, 2);
@@ -284,7 +282,6 @@ private slots:
         QCOMPARE(broadcasts, 3); // and unlocking sends nothing
         delete h;
         QCOMPARE(broadcasts, 4);
-        UnsubscribeHosts(this);
     }
 
     void findAndOptions()

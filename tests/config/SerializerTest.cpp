@@ -282,7 +282,7 @@ private slots:
         std::unique_ptr<TKSingleSerializerList> list(newList());
         int changes = 0, broadcasts = 0;
         list->OnChange = [&](TKSerializerList*) { ++changes; };
-        list->Broadcast().Subscribe(this, [&](void*) { ++broadcasts; });
+        connect(list->Notifier(), &StoreNotifier::listChanged, this, [&] { ++broadcasts; });
         list->BeginUpdate();
         list->BeginUpdate();
         list->BeginUpdate();
@@ -300,6 +300,7 @@ private slots:
         delete list->Items(0); // an item leaves its list when destroyed
         QCOMPARE(list->Count(), 9);
         QCOMPARE(changes, 1);
+        QCOMPARE(broadcasts, 1);
         QVERIFY(list->Modified);
 
         std::unique_ptr<TKSingleSerializerList> copy(newList());

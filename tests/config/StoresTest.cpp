@@ -3,6 +3,7 @@
 
 #include "config/KHosts.h"
 #include "config/utCmdToolPolicy.h"
+#include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
@@ -47,7 +48,48 @@ private slots:
         FinalizeOptionPolicy();
         FinalizeMultiViewPolicy();
         FinalizeCmdToolPolicy();
+        FinalizeHostPolicy();
         m_env.reset();
+    }
+
+    // A window that goes away stops listening by itself: the store's next change reaches the
+    // receivers still there, and the one that is gone is not called.
+    void deadReceiversAreNotCalled_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("hosts") << "hosts";
+        QTest::newRow("views") << "views";
+        QTest::newRow("tools") << "tools";
+    }
+    void deadReceiversAreNotCalled()
+    {
+        QFETCH(QString, store);
+        StoreNotifier* notifier = store == u"hosts"   ? HostsNotifier()
+                                  : store == u"views" ? ViewsNotifier()
+                                                      : CommandToolList()->Notifier();
+        const auto change = [&] {
+            if (store == u"hosts")
+                HostRoot()->Groups.Add();
+            else if (store == u"views")
+                ViewRoot()->Groups.Add();
+            else
+                CommandToolList()->Add(new TKCommandTool);
+        };
+        int gone = 0, staying = 0;
+        auto window = std::make_unique<QObject>();
+        QObject other;
+        connect(notifier, &StoreNotifier::listChanged, window.get(), [&, w = window.get()] {
+            (void)w->objectName(); // uses the receiver, as a window would
+            ++gone;
+        });
+        connect(notifier, &StoreNotifier::listChanged, &other, [&] { ++staying; });
+        change();
+        QCOMPARE(gone, 1);
+        QCOMPARE(staying, 1);
+        window.reset();
+        change();
+        QCOMPARE(gone, 1);
+        QCOMPARE(staying, 2);
     }
 
     // --- options ---
@@ -223,7 +265,8 @@ private slots:
     void onlyTheRootsOwnChangesBroadcast()
     {
         int broadcasts = 0;
-        SubscribeViews(this, [&](TKMultiViewGroupItem*) { ++broadcasts; });
+        QObject receiver;
+        connect(ViewsNotifier(), &StoreNotifier::listChanged, &receiver, [&] { ++broadcasts; });
         TKMultiViewGroupItem* top = ViewRoot()->Groups.Add();
         QCOMPARE(broadcasts, 1);
         top->Views.Add();
@@ -231,7 +274,6 @@ private slots:
         QCOMPARE(broadcasts, 1);
         ViewRoot()->Views.Add();
         QCOMPARE(broadcasts, 2);
-        UnsubscribeViews(this);
     }
 
     void damagedViews()

@@ -139,11 +139,16 @@ private slots:
         const double created = DateTimeToDays(QDateTime(QDate(2007, 3, 15), QTime(14, 5, 9, 321)));
         list->Add(definition(QStringLiteral("March"), created, 1));
         int heard = 0;
-        QVERIFY(SubscribeReportList(host(), this, [&](void*) { ++heard; }) >= 0);
+        auto window = std::make_unique<QObject>();
+        QVERIFY(ReportListNotifier(host()));
+        connect(ReportListNotifier(host()), &StoreNotifier::listChanged, window.get(),
+                [&] { ++heard; });
         list->Reports(0)->Changed();
         QCOMPARE(heard, 1);
-        UnsubscribeReportList(host(), this);
-        QCOMPARE(SubscribeReportList(host(QStringLiteral("10.9.9.9")), this, [](void*) {}), -1);
+        window.reset(); // a window that goes away is not called again
+        list->Reports(0)->Changed();
+        QCOMPARE(heard, 1);
+        QVERIFY(!ReportListNotifier(host(QStringLiteral("10.9.9.9"))));
         FinalizeReportPolicy();
 
         InitializeReportPolicy();

@@ -308,8 +308,8 @@ private slots:
         int changes = 0;
         list.OnChange = [&](TKMultipleFormList*) { ++changes; };
         int broadcasts = 0;
-        int token = 0;
-        list.Broadcast().Subscribe(&token, [&](void*) { ++broadcasts; });
+        QObject receiver;
+        connect(&list, &TKMultipleFormList::listChanged, &receiver, [&] { ++broadcasts; });
         auto* a = NewForm<ProbeMultipleForm>();
         auto* b = NewForm<ProbeMultipleForm>();
         QCOMPARE(list.Count(), 2);
@@ -340,7 +340,6 @@ private slots:
         list.CloseAll();
         QTRY_COMPARE(list.Count(), 0);
         list.OnChange = nullptr;
-        list.Broadcast().Unsubscribe(&token);
     }
 
     void dialogKeys_data()

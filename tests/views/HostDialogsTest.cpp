@@ -45,13 +45,10 @@ struct HostTree {
         Web->Options.Categories = uint8_t(1u << hcCpu | 1u << hcMemory | 1u);
         Lab = root->Groups.Add();
         Lab->Name = QStringLiteral("Lab");
-        SubscribeHosts(this, [this](TKHostGroupItem*) { ++Broadcasts; });
+        QObject::connect(HostsNotifier(), &StoreNotifier::listChanged, &Receiver,
+                         [this] { ++Broadcasts; });
     }
-    ~HostTree()
-    {
-        UnsubscribeHosts(this);
-        Clear();
-    }
+    ~HostTree() { Clear(); }
     static void Clear()
     {
         HostRoot()->Groups.Clear();
@@ -62,6 +59,7 @@ struct HostTree {
     TKHostGroupItem* Lab;
     TKHostItem* Web;
     int Broadcasts = 0;
+    QObject Receiver;
 };
 
 // Drives the next modal dialog once its event loop runs. Whatever the driver leaves open is

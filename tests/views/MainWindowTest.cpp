@@ -234,6 +234,43 @@ private slots:
         QCOMPARE(TKHostsViewerTree::HostOf(tree->currentItem())->Name, QStringLiteral("web"));
     }
 
+    // The tree's own edits reach every other view of the hosts, which then shows what the tree
+    // shows; the tree itself is not rebuilt under the node being edited.
+    void otherViewsFollowTheEdits()
+    {
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        window->show();
+        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree other;
+        other.Bind(HostRoot());
+
+        QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
+        tree->StartRename(web);
+        web->setText(0, QStringLiteral("www"));
+        QCOMPARE(find(tree, QStringLiteral("www")), web);
+        QCOMPARE(shape(&other), shape(tree));
+
+        tree->FocusNode(find(tree, QStringLiteral("Home")));
+        QTreeWidgetItem* added = tree->NewGroup();
+        QVERIFY(tree->IsEditing());
+        QCOMPARE(tree->currentItem(), added);
+        QCOMPARE(shape(&other), shape(tree));
+        tree->closePersistentEditor(added, 0);
+
+        QVERIFY(tree->MoveNode(find(tree, QStringLiteral("Lab")), HostRoot()->Groups.Items(1)));
+        QCOMPARE(shape(&other), shape(tree));
+
+        tree->FocusNode(find(tree, QStringLiteral("db")));
+        dialogs->Buttons = {QMessageBox::Yes};
+        QVERIFY(tree->DeleteFocused());
+        QCOMPARE(shape(&other), shape(tree));
+        QCOMPARE(shape(tree), (QStringList{"Office (1)", "  www", "Home (3)", "  New Group1",
+                                           "  Lab (1)", "    printer", "  nas"}));
+    }
+
     void exportThenImport()
     {
         TemporaryHome home;

@@ -82,11 +82,11 @@ private slots:
             tools->Add(newTool(QString::fromLatin1(title)));
         tools->Modified = false;
         m_notified = 0;
-        tools->Broadcast().Subscribe(this, [this](void*) { ++m_notified; });
+        // The list goes at the end of each test, and this connection with it.
+        connect(tools->Notifier(), &StoreNotifier::listChanged, this, [this] { ++m_notified; });
     }
     void cleanup()
     {
-        CommandToolList()->Broadcast().Unsubscribe(this);
         FinalizeCmdToolPolicy();
         m_home.reset();
     }
