@@ -226,7 +226,7 @@ int WritePictures(const QString& folder)
     clock.start();
     while (clock.elapsed() < 12000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    TKCollapsibleBar* bar = window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bMonitor);
+    TKCollapsibleBar* bar = window->Categories()->BarWidget(TKF_Monitor_Category::bMonitor);
     for (int i = 0; i < bar->Count(); ++i) {
         bar->Item(i)->click();
         QCoreApplication::processEvents();

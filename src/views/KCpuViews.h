@@ -114,7 +114,7 @@ public:
     TKListView* List() const { return m_list; }
     TKCpuStatViewerList& ListViewer() { return m_listViewer; }
     QList<TKF_Monitor_Cpu_Stat*> Panels() const;
-    TKPanelBox* PanelBox() const { return m_box; }
+    TKPanelBox* Box() const { return m_box; }
     TKCpuStatPDataNotifier& Notifier() { return m_notifier; }
 
 private:

@@ -132,7 +132,7 @@ public:
     TKListView* List() const { return m_list; }
     TKPartitionViewerList& ListViewer() { return m_listViewer; }
     QList<TKF_Monitor_Disk_Stat*> Panels() const;
-    TKPanelBox* PanelBox() const { return m_box; }
+    TKPanelBox* Box() const { return m_box; }
     TKDiskPartitionDataNotifier& Notifier() { return m_notifier; }
 
     // "/home (/dev/sda3) (8, 3)": the panel's title.

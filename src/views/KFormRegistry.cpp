@@ -6,10 +6,7 @@ void TKRegistryItemsBase::RegisterForm(const TKFormClass* formClass, const QStri
 {
     if (!formClass || IndexOfForm(formClass, caption) >= 0)
         return;
-    std::unique_ptr<TKRegistryItem> item = NewItem();
-    item->FormClass = formClass;
-    item->Caption = caption;
-    m_items.append(std::shared_ptr<TKRegistryItem>(std::move(item)));
+    m_items.append({formClass, caption});
 }
 
 int TKRegistryItemsBase::IndexOfForm(const TKFormClass* formClass, const QString& caption) const
@@ -17,8 +14,8 @@ int TKRegistryItemsBase::IndexOfForm(const TKFormClass* formClass, const QString
     if (!formClass)
         return -1;
     for (int i = 0; i < m_items.size(); ++i) {
-        const TKRegistryItem& item = *m_items[i];
-        if (item.FormClass->ClassName != formClass->ClassName)
+        const TKRegistryItem& item = m_items[i];
+        if (item.Class->ClassName != formClass->ClassName)
             continue;
         if (caption.isEmpty() || item.Caption == caption)
             return i;

@@ -29,23 +29,16 @@ template <typename Form> const TKFormClass* FormClassOf()
     return &formClass;
 }
 
+// An entry of a registry: a form class and the caption it is listed under.
 struct TKRegistryItem {
-    const TKFormClass* FormClass = nullptr;
+    const TKFormClass* Class = nullptr;
     QString Caption;
-    void Assign(const TKRegistryItem& other)
-    {
-        FormClass = other.FormClass;
-        Caption = other.Caption;
-    }
 };
-// What a registry lists: monitor category forms, options pages, viewer forms.
-struct TKFormRegistryItem : TKRegistryItem {};
-struct TKConfigFormRegistryItem : TKRegistryItem {};
-struct TKViewerFormRegistryItem : TKRegistryItem {};
 
+// What the category panel lists (monitor views, logs), the options dialog's pages, the viewers a
+// view window offers.
 class TKRegistryItemsBase {
 public:
-    virtual ~TKRegistryItemsBase() = default;
     // Appends unless an entry of that class (and caption) is there.
     void RegisterForm(const TKFormClass* formClass, const QString& caption);
     // The first entry whose class has formClass's name and, unless caption is empty, whose
@@ -57,23 +50,11 @@ public:
     // None when i is out of range.
     const TKRegistryItem* Items(int i) const
     {
-        return i >= 0 && i < m_items.size() ? m_items[i].get() : nullptr;
+        return i >= 0 && i < m_items.size() ? &m_items[i] : nullptr;
     }
 
-protected:
-    virtual std::unique_ptr<TKRegistryItem> NewItem() const = 0;
-
 private:
-    QList<std::shared_ptr<TKRegistryItem>> m_items;
+    QList<TKRegistryItem> m_items;
 };
-
-template <typename Item> class TKRegistryItems : public TKRegistryItemsBase {
-protected:
-    std::unique_ptr<TKRegistryItem> NewItem() const override { return std::make_unique<Item>(); }
-};
-
-using TKFormRegistry = TKRegistryItems<TKFormRegistryItem>;
-using TKConfigFormRegistry = TKRegistryItems<TKConfigFormRegistryItem>;
-using TKViewerFormRegistry = TKRegistryItems<TKViewerFormRegistryItem>;
 
 } // namespace korva

@@ -146,7 +146,7 @@ public:
     // Binds the model: columns from its table (title, width, initially visible), the sort mark
     // on its sort column; header clicks follow the model's rule.
     void SetListModel(TKListModelBase* model);
-    TKListModelBase* ListModel() const { return m_model; }
+    TKListModelBase* Model() const { return m_model; }
     // The header's context menu: one checkable entry per column.
     QMenu* ColumnMenu();
     bool HorizontalGrid = true;

@@ -33,7 +33,7 @@ public:
     // Start at logon follows the option; every open window restyles.
     void ApplyOptions() override;
 
-    TKHostsViewerTree* HostsTree() const { return m_hosts; }
+    TKHostsViewerTree* Hosts() const { return m_hosts; }
     QAction* Action(const QString& name) const;
     // Re-evaluates every action's enabling rule (also done on every focus change).
     void UpdateActions();

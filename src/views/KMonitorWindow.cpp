@@ -326,7 +326,7 @@ void TKF_Monitor_Category::BindConnection()
     if (session)
         options = session->Host().Options;
 
-    TKFormRegistry& monitor = m_registries[bMonitor];
+    TKRegistryItemsBase& monitor = m_registries[bMonitor];
     monitor.Clear();
     monitor.RegisterForm(FormClassOf<TKF_Monitor_System>(), QStringLiteral("System"));
     monitor.RegisterForm(FormClassOf<TKF_Monitor_DevicesInfo>(), QStringLiteral("Devices"));
@@ -345,7 +345,7 @@ void TKF_Monitor_Category::BindConnection()
         monitor.RegisterForm(FormClassOf<TKF_Monitor_Process_List>(),
                              QStringLiteral("Process List"));
     }
-    TKFormRegistry& logs = m_registries[bSysLog];
+    TKRegistryItemsBase& logs = m_registries[bSysLog];
     logs.Clear();
     if (options.Has(hcSyslog) && window) {
         QStringList paths;
@@ -362,7 +362,7 @@ void TKF_Monitor_Category::BindConnection()
         return;
     for (int i = monitor.Count() - 1; i >= 0; --i)
         if (TKViewerFormBase* form =
-                ShowViewerForm(window->GetViewerHost(), monitor.Items(i)->FormClass))
+                ShowViewerForm(window->GetViewerHost(), monitor.Items(i)->Class))
             form->BindConnection();
     if (TKViewerFormBase* front =
             qobject_cast<TKViewerFormBase*>(window->ViewerArea()->currentWidget()))
@@ -373,13 +373,13 @@ void TKF_Monitor_Category::fillBars()
 {
     for (int bar = 0; bar < kBars; ++bar) {
         TKCollapsibleBar* widget = m_bars[bar];
-        const TKFormRegistry& registry = m_registries[bar];
+        const TKRegistryItemsBase& registry = m_registries[bar];
         widget->setVisible(registry.Count() > 0);
         widget->setUpdatesEnabled(false);
         widget->Clear();
         for (int i = 0; i < registry.Count(); ++i) {
             const TKRegistryItem* entry = registry.Items(i);
-            widget->AddItem(entry->Caption, ViewIcon(entry->FormClass), entry->FormClass);
+            widget->AddItem(entry->Caption, ViewIcon(entry->Class), entry->Class);
         }
         widget->setUpdatesEnabled(true);
     }

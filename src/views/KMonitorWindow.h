@@ -94,7 +94,7 @@ public:
 
     enum Bar { bMonitor, bAlerts, bSysLog, bReports, kBars };
     TKCollapsibleBar* BarWidget(int bar) const { return m_bars[bar]; }
-    TKFormRegistry& Registry(int bar) { return m_registries[bar]; }
+    TKRegistryItemsBase& Registry(int bar) { return m_registries[bar]; }
 
     // "Add SysLog": asks for a path and follows it.
     void AddRemoteLog();
@@ -109,7 +109,7 @@ private:
     void openLogView(const QString& path);
 
     TKCollapsibleBar* m_bars[kBars];
-    TKFormRegistry m_registries[kBars];
+    TKRegistryItemsBase m_registries[kBars];
 };
 
 class TKF_Monitor_Container : public TKMonitorFormBase {
@@ -138,8 +138,8 @@ public:
     // The batch of one poll.
     TKClientCommandItems PollBatch() const { return m_monitor.PollBatch(); }
 
-    TKF_Monitor_Performance* PerformancePanel() const { return m_performance; }
-    TKF_Monitor_Category* CategoryPanel() const { return m_category; }
+    TKF_Monitor_Performance* Performance() const { return m_performance; }
+    TKF_Monitor_Category* Categories() const { return m_category; }
     QStackedWidget* ViewerArea() const { return m_viewerArea; }
     // Status bar panel 0 to 6.
     QLabel* StatusPanel(int i) const { return m_status[i]; }

@@ -127,7 +127,7 @@ public:
     TKListView* List() const { return m_list; }
     TKNetDevStatViewerList& ListViewer() { return m_listViewer; }
     QList<TKF_Monitor_Network_Stat*> Panels() const;
-    TKPanelBox* PanelBox() const { return m_box; }
+    TKPanelBox* Box() const { return m_box; }
     TKNetDevStatDataNotifier& Notifier() { return m_notifier; }
 
 private:

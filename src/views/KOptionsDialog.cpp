@@ -570,10 +570,10 @@ void TKF_Option_Display::SaveSettings()
 
 // --- registry and tree ---------------------------------------------------------------------------
 
-TKConfigFormRegistry& OptionPageRegistry()
+TKRegistryItemsBase& OptionPageRegistry()
 {
-    static TKConfigFormRegistry registry = [] {
-        TKConfigFormRegistry pages;
+    static TKRegistryItemsBase registry = [] {
+        TKRegistryItemsBase pages;
         // Placed by the option groups' own names.
         pages.RegisterForm(FormClassOf<TKF_Option_General>(), TKOptionGeneral().GetName());
         pages.RegisterForm(FormClassOf<TKF_Option_Chart>(), TKOptionChart().GetName());
@@ -606,7 +606,7 @@ void BuildRegistryTree(QTreeWidget* tree, const TKRegistryItemsBase& registry)
 
 // --- the dialog ----------------------------------------------------------------------------------
 
-TKF_Options::TKF_Options(QWidget* parent, const TKConfigFormRegistry* registry)
+TKF_Options::TKF_Options(QWidget* parent, const TKRegistryItemsBase* registry)
     : TKDialogFormBase(parent), m_registry(registry ? *registry : OptionPageRegistry()),
       m_tree(new QTreeWidget), m_area(new QStackedWidget), m_ok(newButton(QStringLiteral("&Ok"))),
       m_cancel(newButton(QStringLiteral("&Cancel"))), m_apply(newButton(QStringLiteral("&Apply")))
@@ -694,11 +694,11 @@ void TKF_Options::nodeSelected()
 void TKF_Options::showPage(int entry)
 {
     const TKRegistryItem* item = m_registry.Items(entry);
-    if (!item || !item->FormClass)
+    if (!item || !item->Class)
         return;
     TKConfigFormBase* page = m_pages.value(entry, nullptr);
     if (!page) {
-        TKFormInterface* form = item->FormClass->Create(m_area);
+        TKFormInterface* form = item->Class->Create(m_area);
         page = dynamic_cast<TKConfigFormBase*>(form);
         if (!page) {
             if (form)

@@ -138,7 +138,7 @@ private:
 };
 
 // The pages of the options dialog, filled on first use: "General", "Display.Chart", "Display".
-TKConfigFormRegistry& OptionPageRegistry();
+TKRegistryItemsBase& OptionPageRegistry();
 
 // Fills tree with the registry's entries, placed by their dotted captions ("Display.Chart" is
 // the child "Chart" of "Display"); a node holding an entry keeps its index in Qt::UserRole.
@@ -148,7 +148,7 @@ class TKF_Options : public TKDialogFormBase {
     Q_OBJECT
 public:
     // registry: the pages to offer (the options pages when none).
-    explicit TKF_Options(QWidget* parent = nullptr, const TKConfigFormRegistry* registry = nullptr);
+    explicit TKF_Options(QWidget* parent = nullptr, const TKRegistryItemsBase* registry = nullptr);
     void InitializeForm() override;
     // Enter closes without applying, when every existing page is valid.
     bool CanAccept() override;
@@ -181,7 +181,7 @@ private:
     void nodeSelected();
     void showPage(int entry);
 
-    const TKConfigFormRegistry& m_registry;
+    const TKRegistryItemsBase& m_registry;
     QTreeWidget* m_tree;
     QStackedWidget* m_area;
     QHash<int, TKConfigFormBase*> m_pages;

@@ -83,11 +83,11 @@ protected:
     TKPmd m_sample;
 };
 
-class TKCpuStatPViewerBase : public TKRecordViewerBase<TKCpuStatPItems> {};
-class TKDiskPartitionViewerBase : public TKRecordViewerBase<TKDiskPartitionItems> {};
-class TKNetDevStatViewerBase : public TKRecordViewerBase<TKNetDeviceStatItems> {};
-class TKLoadAvgViewerBase : public TKRecordViewerBase<TKLoadAvgItems> {};
-class TKModuleViewerBase : public TKRecordViewerBase<TKModuleItems> {};
+using TKCpuStatPViewerBase = TKRecordViewerBase<TKCpuStatPItems>;
+using TKDiskPartitionViewerBase = TKRecordViewerBase<TKDiskPartitionItems>;
+using TKNetDevStatViewerBase = TKRecordViewerBase<TKNetDeviceStatItems>;
+using TKLoadAvgViewerBase = TKRecordViewerBase<TKLoadAvgItems>;
+using TKModuleViewerBase = TKRecordViewerBase<TKModuleItems>;
 
 // The memory viewers hold one record; a memory sample holds a list of them, of which the
 // first is the one shown.
@@ -101,7 +101,7 @@ protected:
 };
 
 // Process viewers show live records only: samples are kept but never shown.
-class TKProcessViewerBase : public TKRecordViewerBase<TKProcessStatItems> {};
+using TKProcessViewerBase = TKRecordViewerBase<TKProcessStatItems>;
 
 // The viewers of the stored lists copy them through the lists' own Assign.
 template <typename List> class TKListCopyViewerBase : public TKViewerBase {
@@ -120,8 +120,8 @@ protected:
     std::unique_ptr<List> m_list;
 };
 
-class TKAlertViewerBase : public TKListCopyViewerBase<TKAlertList> {};
-class TKReportViewerBase : public TKListCopyViewerBase<TKReportList> {};
+using TKAlertViewerBase = TKListCopyViewerBase<TKAlertList>;
+using TKReportViewerBase = TKListCopyViewerBase<TKReportList>;
 
 class TKSysLogViewerBase : public TKViewerBase {
 public:

@@ -78,7 +78,7 @@ private slots:
 
         const QList<TKF_Monitor_Cpu_Stat*> panels = f.form->Panels();
         QCOMPARE(panels.size(), count);
-        const int height = f.form->PanelBox()->viewport()->height();
+        const int height = f.form->Box()->viewport()->height();
         for (int i = 0; i < count; ++i) {
             QCOMPARE(panels[i]->Processor(), i);
             QCOMPARE(panels[i]->HistoryChart()->Title(),
@@ -89,12 +89,12 @@ private slots:
             QCOMPARE(panels[i]->y(), i * (height / share));
             QCOMPARE(panels[i]->PieChart()->width(), 320);
         }
-        QCOMPARE(f.form->PanelBox()->verticalScrollBar()->maximum() > 0, count > 2);
+        QCOMPARE(f.form->Box()->verticalScrollBar()->maximum() > 0, count > 2);
 
         // Resizing keeps the rule.
         f.monitor.resize(900, 1000);
         QApplication::processEvents();
-        const int taller = f.form->PanelBox()->viewport()->height();
+        const int taller = f.form->Box()->viewport()->height();
         QVERIFY(taller != height);
         QCOMPARE(panels[0]->height(), taller / share);
     }

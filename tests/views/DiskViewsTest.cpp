@@ -404,7 +404,7 @@ private slots:
         while (records.Count() > count)
             records.Delete(records.Count() - 1);
         f.feed(records);
-        TKPanelBox* box = f.form->PanelBox();
+        TKPanelBox* box = f.form->Box();
         const int height = box->viewport()->height();
         QVERIFY(height > 100);
         QCOMPARE(f.form->Panels().size(), count);

@@ -277,7 +277,7 @@ private slots:
 
     void registries()
     {
-        TKViewerFormRegistry registry;
+        TKRegistryItemsBase registry;
         const TKFormClass* cpu = FormClassOf<TKF_Monitor_Cpus_Stat>();
         QCOMPARE(cpu->ClassName, QStringLiteral("TKF_Monitor_Cpus_Stat"));
         registry.RegisterForm(cpu, QStringLiteral("First"));
@@ -297,7 +297,7 @@ private slots:
 
         // The factory makes an initialised form.
         TestMonitorForm monitor;
-        TKFormInterface* form = registry.Items(0)->FormClass->Create(monitor.GetViewerHost());
+        TKFormInterface* form = registry.Items(0)->Class->Create(monitor.GetViewerHost());
         QVERIFY(dynamic_cast<TKF_Monitor_Cpus_Stat*>(form));
         QCOMPARE(monitor.ViewerForms().size(), 1);
     }

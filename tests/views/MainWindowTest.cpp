@@ -100,7 +100,7 @@ private slots:
         TemporaryHome home;
         fillHosts();
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         QCOMPARE(shape(tree), (QStringList{"Office (3)", "  Lab (1)", "    printer", "  web",
                                            "  db", "Home (1)", "  nas"}));
         QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
@@ -149,7 +149,7 @@ private slots:
         TemporaryHome home;
         fillHosts();
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         tree->setCurrentItem(focus.isEmpty() ? nullptr : find(tree, focus));
         window->UpdateActions();
         for (const char* name :
@@ -166,7 +166,7 @@ private slots:
         TemporaryHome home;
         fillHosts();
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         TKHostGroupItem* homeGroup = HostRoot()->Groups.Items(1);
         homeGroup->Hosts.Clear();
         tree->Rebuild();
@@ -191,7 +191,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
         window->show();
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
         tree->StartRename(web);
         web->setText(0, QString());
@@ -219,7 +219,7 @@ private slots:
         TemporaryHome home;
         fillHosts();
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         QTreeWidgetItem* office = find(tree, QStringLiteral("Office"));
         QTreeWidgetItem* lab = find(tree, QStringLiteral("Lab"));
         QTreeWidgetItem* homeNode = find(tree, QStringLiteral("Home"));
@@ -243,7 +243,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
         window->show();
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         TKHostsViewerTree other;
         other.Bind(HostRoot());
 
@@ -282,9 +282,9 @@ private slots:
         dialogs->Texts = {file, file};
         window->ExportHosts();
         HostRoot()->Groups.Clear();
-        QCOMPARE(window->HostsTree()->topLevelItemCount(), 0);
+        QCOMPARE(window->Hosts()->topLevelItemCount(), 0);
         window->ImportHosts();
-        QCOMPARE(shape(window->HostsTree()).size(), 7);
+        QCOMPARE(shape(window->Hosts()).size(), 7);
         QCOMPARE(dialogs->Asked,
                  (QStringList{"save: Save Korva Hosts | Korva Hosts File (*.hst)",
                               "open: Open Korva Hosts | Korva Hosts File (*.hst)"}));
@@ -335,7 +335,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->HostsTree();
+        TKHostsViewerTree* tree = window->Hosts();
         const TKHostItem copy = *HostRoot()->Groups.Items(0)->Hosts.Items(0); // web
         TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(copy);
         QPointer<TKF_Monitor_Container> monitor = NewForm<TKF_Monitor_Container>();
@@ -386,7 +386,7 @@ private slots:
         const int index = CommandToolList()->Add(tool);
         std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
         QVERIFY(window->ToolsMenu()->actions().last()->text() == QStringLiteral("note"));
-        window->HostsTree()->FocusNode(find(window->HostsTree(), QStringLiteral("Office")));
+        window->Hosts()->FocusNode(find(window->Hosts(), QStringLiteral("Office")));
         const auto ran = [&] {
             QFile file(out);
             QStringList lines;

@@ -137,7 +137,7 @@ private slots:
         window->Bind(provider);
         QCOMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
 
-        TKF_Monitor_Category* category = window->CategoryPanel();
+        TKF_Monitor_Category* category = window->Categories();
         QCOMPARE(captions(category->BarWidget(TKF_Monitor_Category::bMonitor)), monitor);
         QVERIFY(category->BarWidget(TKF_Monitor_Category::bAlerts)->isHidden());
         QVERIFY(category->BarWidget(TKF_Monitor_Category::bReports)->isHidden());
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(window->StatusPanel(6)->text(), QStringLiteral("Reconnecting in 3600 s"));
         QCOMPARE(window->StatusPanel(0)->property("image").toInt(), 1);
         QVERIFY(!window->ViewerArea()->isEnabled());
-        QVERIFY(!window->PerformancePanel()->isEnabled());
+        QVERIFY(!window->Performance()->isEnabled());
         QVERIFY(reconnect->isEnabled());
         // What it showed stays.
         QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
@@ -354,7 +354,7 @@ private slots:
                      QByteArray("Jan  5 10:15:09 web1 cron[1]: b"));
         QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
         QVERIFY(window->ViewerArea()->isEnabled());
-        QVERIFY(window->PerformancePanel()->isEnabled());
+        QVERIFY(window->Performance()->isEnabled());
         QCOMPARE(window->StatusPanel(6)->text(), QString());
         QVERIFY(!reconnect->isEnabled());
         QCOMPARE(window->ViewerArea()->currentWidget(), cpu);
@@ -396,7 +396,7 @@ private slots:
         TKConnectionProviderItem* provider = factory.AddProvider(agentHost(1));
         std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
         window->Bind(provider);
-        TKCollapsibleBar* bar = window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bSysLog);
+        TKCollapsibleBar* bar = window->Categories()->BarWidget(TKF_Monitor_Category::bSysLog);
         QCOMPARE(captions(bar), QStringList{"/var/log/messages"});
 
         dialogs->Texts = {QStringLiteral("  /var/log/syslog "), QStringLiteral("/var/log/syslog"),
@@ -424,10 +424,10 @@ private slots:
             });
         };
         choose(QStringLiteral("/var/log/messages"));
-        window->CategoryPanel()->DeleteRemoteLog();
+        window->Categories()->DeleteRemoteLog();
         QCOMPARE(bar->Count(), 2);
         choose(QStringLiteral("/var/log/syslog"));
-        window->CategoryPanel()->DeleteRemoteLog();
+        window->Categories()->DeleteRemoteLog();
         QCOMPARE(captions(bar), QStringList{"/var/log/messages"});
         QVERIFY(!window->LogView(QStringLiteral("/var/log/syslog")));
         GetSysLogFiles(window->Host(), paths);
@@ -447,7 +447,7 @@ private slots:
         dialogs->Texts = {QStringLiteral("/var/log/auth.log")};
         window->Action(QStringLiteral("actHost_CreateLog"))->trigger();
         QVERIFY(window->LogView(QStringLiteral("/var/log/auth.log")));
-        QVERIFY(window->CategoryPanel()->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden());
+        QVERIFY(window->Categories()->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden());
         QVERIFY(!codes(window->PollBatch()).contains(int(TKClientCommand::SysLog)));
     }
 
@@ -499,12 +499,12 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto* scroller = qobject_cast<QScrollArea*>(
-            window->PerformancePanel()->parentWidget()->parentWidget()->parentWidget());
+            window->Performance()->parentWidget()->parentWidget()->parentWidget());
         QVERIFY(scroller);
         QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(window->PerformancePanel()->Chart(i)->width(), 244);
-            QCOMPARE(window->PerformancePanel()->Chart(i)->x(), 244 * i);
+            QCOMPARE(window->Performance()->Chart(i)->width(), 244);
+            QCOMPARE(window->Performance()->Chart(i)->x(), 244 * i);
         }
     }
 

@@ -328,7 +328,7 @@ private slots:
         live.send(records);
         QCoreApplication::sendPostedEvents();
 
-        const TKPanelBox* box = live.form->PanelBox();
+        const TKPanelBox* box = live.form->Box();
         auto check = [&] {
             const int h = box->viewport()->height() / share;
             QVERIFY(h > 0);

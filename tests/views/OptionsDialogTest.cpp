@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(QStringList, captions);
         QFETCH(QString, tree);
-        TKConfigFormRegistry registry;
+        TKRegistryItemsBase registry;
         for (const QString& caption : captions)
             registry.RegisterForm(FormClassOf<FakePage>(), caption);
         QTreeWidget widget;
@@ -284,7 +284,7 @@ private slots:
     // Pages come into being when first selected and stay; only those take part in applying.
     void onlyCreatedPagesApply()
     {
-        TKConfigFormRegistry registry;
+        TKRegistryItemsBase registry;
         for (const char* caption : {"A", "B.C", "B"})
             registry.RegisterForm(FormClassOf<FakePage>(), QString::fromLatin1(caption));
         FakePage::Made = 0;
@@ -323,7 +323,7 @@ private slots:
 
     void invalidPageKeepsTheDialogOpen()
     {
-        TKConfigFormRegistry registry;
+        TKRegistryItemsBase registry;
         for (const char* caption : {"A", "B.C"})
             registry.RegisterForm(FormClassOf<FakePage>(), QString::fromLatin1(caption));
         std::unique_ptr<CountingForm> form(NewForm<CountingForm>());
@@ -401,7 +401,7 @@ private slots:
     {
         ScriptedDialogsScope dialogs;
         std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
-        TKChartBase* cpu = window->PerformancePanel()->Chart(0);
+        TKChartBase* cpu = window->Performance()->Chart(0);
         QCOMPARE(cpu->Look().ChartColor, ChartOptions()->Charts[ckCpu].BackgroundColor);
 
         QAction* action = window->Action(QStringLiteral("actView_Options"));

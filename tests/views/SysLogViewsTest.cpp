@@ -462,18 +462,18 @@ private slots:
         TKListView* list = f.form->Page(0)->List();
         QApplication::processEvents();
         QCOMPARE(list->verticalScrollBar()->value(), 0);
-        QCOMPARE(list->ListModel()->CellText(0, 0), QString::fromUtf8(line(99)));
+        QCOMPARE(list->Model()->CellText(0, 0), QString::fromUtf8(line(99)));
 
         // Scrolled into the middle with a row selected.
         list->scrollTo(list->model()->index(40, 0), QAbstractItemView::PositionAtTop);
         list->setCurrentIndex(list->model()->index(45, 0));
         QApplication::processEvents();
-        const QString top = list->ListModel()->CellText(list->indexAt(QPoint(0, 0)).row(), 0);
+        const QString top = list->Model()->CellText(list->indexAt(QPoint(0, 0)).row(), 0);
         QCOMPARE(top, QString::fromUtf8(line(59)));
         f.feed(messages(lines(100, 5), secure));
         QApplication::processEvents();
-        QCOMPARE(list->ListModel()->CellText(list->indexAt(QPoint(0, 0)).row(), 0), top);
-        QCOMPARE(list->ListModel()->CellText(list->currentIndex().row(), 0),
+        QCOMPARE(list->Model()->CellText(list->indexAt(QPoint(0, 0)).row(), 0), top);
+        QCOMPARE(list->Model()->CellText(list->currentIndex().row(), 0),
                  QString::fromUtf8(line(54)));
 
         // At the top the newest lines come into view.
@@ -482,7 +482,7 @@ private slots:
         f.feed(messages(lines(105, 2), secure));
         QApplication::processEvents();
         QCOMPARE(list->verticalScrollBar()->value(), 0);
-        QCOMPARE(list->ListModel()->CellText(0, 0), QString::fromUtf8(line(106)));
+        QCOMPARE(list->Model()->CellText(0, 0), QString::fromUtf8(line(106)));
 
         // The detailed list shows the newest at the bottom; there it keeps following them.
         SysLogForm g;
@@ -498,7 +498,7 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(detailed->viewport()->rect().contains(
             detailed->visualRect(detailed->model()->index(94, 0))));
-        QCOMPARE(detailed->ListModel()->CellText(94, 3), QStringLiteral(" line 94"));
+        QCOMPARE(detailed->Model()->CellText(94, 3), QStringLiteral(" line 94"));
     }
 
     void filterDialogProcessMode()
