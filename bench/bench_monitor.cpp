@@ -13,11 +13,15 @@
 
 #include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
-#include "views/KCpuViews.h"
-#include "views/KHostConnecting.h"
-#include "views/KMonitorWindow.h"
-#include "views/KSysLogViews.h"
-#include "views/utViewerForms.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/ViewerPlacement.h"
+#include "ui/hosts/ConnectingDialog.h"
+#include "ui/monitor/CategoryPanel.h"
+#include "ui/monitor/MonitorWindow.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/widgets/CollapsibleBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +43,7 @@ using namespace korva::test;
 
 namespace {
 
-constexpr int kFill = TKChartBase::MaxPoints;
+constexpr int kFill = ChartWidget::MaxPoints;
 constexpr int kMeasured = 40;
 
 double threadSeconds()
@@ -143,11 +147,11 @@ void BM_MonitorPoll(benchmark::State& state)
     HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
     Host host(kFill + kMeasured);
     const size_t heapBefore = mallinfo2().uordblks;
-    auto* window = NewForm<TKF_Monitor_Container>();
+    auto* window = NewForm<MonitorWindow>();
     window->Bind(host.provider);
     window->show();
     // The processor view in front, as a user watching the host would have it.
-    ShowViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>());
+    ShowViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>());
     for (int i = 0; i < kFill; ++i) {
         window->Poll();
         host.waitIdle();
@@ -211,9 +215,9 @@ int WritePictures(const QString& folder)
     host.Password = QString::fromLatin1(RealAgent::kPassword);
     // As the console connects: the connecting window logs in, reads the inventory and opens
     // the monitor window.
-    TKF_Host_Connecting::Install();
+    ConnectingDialog::Install();
     Sessions().OpenConnection(host, false, true);
-    TKF_Monitor_Container* window = nullptr;
+    MonitorWindow* window = nullptr;
     QElapsedTimer wait;
     wait.start();
     while (!(window = FindMonitorWindow(host)) && wait.elapsed() < 10000)
@@ -226,7 +230,7 @@ int WritePictures(const QString& folder)
     clock.start();
     while (clock.elapsed() < 12000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    TKCollapsibleBar* bar = window->Categories()->BarWidget(TKF_Monitor_Category::bMonitor);
+    CollapsibleBar* bar = window->Categories()->BarWidget(CategoryPanel::bMonitor);
     for (int i = 0; i < bar->Count(); ++i) {
         bar->Item(i)->click();
         QCoreApplication::processEvents();

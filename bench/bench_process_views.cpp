@@ -3,7 +3,11 @@
 // any viewer that keeps its own records pays. Each refresh gets the next of a few replies in
 // which processes end and start and every load changes, as a host's replies do every poll.
 
-#include "views/KProcessViews.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/monitor/processes/ProcessListView.h"
+#include "ui/monitor/processes/ProcessStatisticsView.h"
+#include "ui/monitor/processes/ProcessTreeView.h"
+#include "ui/widgets/ListView.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -71,9 +75,9 @@ std::vector<TKProcessStatItems> hostReplies(int processes)
 }
 
 // A form as a monitor window shows it.
-template <typename Form> struct Shown {
+template <typename FormType> struct Shown {
     QWidget window;
-    Form* form = NewForm<Form>(&window);
+    FormType* form = NewForm<FormType>(&window);
     Shown()
     {
         auto* layout = new QVBoxLayout(&window);
@@ -87,10 +91,10 @@ template <typename Form> struct Shown {
 
 // Argument 0: 0 list, 1 tree, 2 statistics; argument 1: processes. With events, the refresh
 // includes what Qt does before the next frame (the view's layout and painting the visible rows).
-template <typename Form> void refresh(benchmark::State& state, bool events)
+template <typename FormType> void refresh(benchmark::State& state, bool events)
 {
     const std::vector<TKProcessStatItems> replies = hostReplies(int(state.range(1)));
-    Shown<Form> shown;
+    Shown<FormType> shown;
     size_t i = 0;
     for (auto _ : state) {
         shown.form->ListViewer().SetData(&replies[i++ % replies.size()]);
@@ -104,13 +108,13 @@ void dispatch(benchmark::State& state, bool events)
 {
     switch (state.range(0)) {
     case 0:
-        refresh<TKF_Monitor_Process_List>(state, events);
+        refresh<ProcessListView>(state, events);
         break;
     case 1:
-        refresh<TKF_Monitor_Process_Tree>(state, events);
+        refresh<ProcessTreeView>(state, events);
         break;
     default:
-        refresh<TKF_Monitor_Process>(state, events);
+        refresh<ProcessStatisticsView>(state, events);
         break;
     }
 }

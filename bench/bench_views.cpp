@@ -2,11 +2,23 @@
 // while they are hidden, and painting a full chart, each against a baseline in the same run (a
 // bare array write; a bare drawPolyline of the same points into the same image).
 
-#include "views/KChart.h"
-#include "views/KCpuViews.h"
-#include "views/KDiskViews.h"
-#include "views/KMemoryViews.h"
-#include "views/KNetworkViews.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/CpuChart.h"
+#include "ui/charts/DiskChart.h"
+#include "ui/charts/MemoryChart.h"
+#include "ui/charts/NetworkChart.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/ViewerForm.h"
+#include "ui/monitor/cpu/CpuPerformanceChartViewer.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/disk/DiskPerformanceChartViewer.h"
+#include "ui/monitor/disk/PartitionsView.h"
+#include "ui/monitor/memory/MemoryPerformanceChartViewer.h"
+#include "ui/monitor/memory/MemoryStatsView.h"
+#include "ui/monitor/network/NetworkInterfacesView.h"
+#include "ui/monitor/network/NetworkPerformanceChartViewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,9 +44,9 @@ constexpr int kCharts = 8;
 constexpr int kSeries = 4;
 const QString kNames[kSeries] = {"user", "nice", "sys", "idle"};
 
-std::unique_ptr<TKChartBase> fullChart(bool chart3D)
+std::unique_ptr<ChartWidget> fullChart(bool chart3D)
 {
-    auto chart = std::make_unique<TKChartCpuStat>();
+    auto chart = std::make_unique<CpuChart>();
     chart->resize(640, 360);
     TChartOption option = TKOptionChart::DefaultChart(ckCpu);
     option.Chart3D = chart3D;
@@ -44,7 +56,7 @@ std::unique_ptr<TKChartBase> fullChart(bool chart3D)
     chart->SetTitle("Cpu usage");
     chart->SetYRange(0, 100);
     chart->SetXLabelsAngle(90);
-    for (int p = 0; p < TKChartBase::MaxPoints; ++p)
+    for (int p = 0; p < ChartWidget::MaxPoints; ++p)
         for (int s = 0; s < kSeries; ++s)
             chart->AddLabeledPoint(kNames[s],
                                    QStringLiteral("7 14:%1:00").arg(p % 60, 2, 10, QChar('0')),
@@ -54,7 +66,7 @@ std::unique_ptr<TKChartBase> fullChart(bool chart3D)
 
 void BM_ChartAppend(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TKChartBase>> charts;
+    std::vector<std::unique_ptr<ChartWidget>> charts;
     for (int c = 0; c < kCharts; ++c)
         charts.push_back(fullChart(true));
     const QString label = QStringLiteral("7 14:05:09");
@@ -75,13 +87,13 @@ void BM_ChartAppend(benchmark::State& state)
 // The same writes into plain arrays: what an append cannot beat.
 void BM_ChartAppendBaseline(benchmark::State& state)
 {
-    std::vector<std::array<double, TKChartBase::MaxPoints>> rings(kCharts * kSeries);
+    std::vector<std::array<double, ChartWidget::MaxPoints>> rings(kCharts * kSeries);
     size_t slot = 0;
     double y = 0;
     for (auto _ : state) {
         for (auto& ring : rings)
             ring[slot] = y;
-        slot = (slot + 1) % TKChartBase::MaxPoints;
+        slot = (slot + 1) % ChartWidget::MaxPoints;
         y = y > 99 ? 0 : y + 1;
         benchmark::DoNotOptimize(rings.data());
     }
@@ -93,7 +105,7 @@ void BM_ChartAppendBaseline(benchmark::State& state)
 void BM_ChartPaint(benchmark::State& state)
 {
     auto chart = fullChart(state.range(0) != 0);
-    const double end = double(TKChartBase::XStep * (TKChartBase::MaxPoints - 1));
+    const double end = double(ChartWidget::XStep * (ChartWidget::MaxPoints - 1));
     if (state.range(1) != 0)
         chart->SetXRange(0, end);
     else
@@ -113,7 +125,7 @@ void BM_ChartPaintBaseline(benchmark::State& state)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     std::vector<QPolygonF> lines(kSeries);
     for (int s = 0; s < kSeries; ++s) {
-        const TKChartSeries* series = chart->Series(s);
+        const ChartSeries* series = chart->Series(s);
         for (int i = 0; i < series->Count(); ++i)
             lines[s].append(QPointF(i * 640.0 / series->Count(), 360 - series->Y(i) * 3.6));
     }
@@ -145,26 +157,21 @@ struct Scene {
         auto* charts = new QHBoxLayout(panel);
         charts->setContentsMargins(0, 0, 0, 0);
         charts->setSpacing(0);
-        performanceCharts = {new TKChartCpuStat, new TKChartMemory, new TKChartDiskPartitionStat,
-                             new TKChartNetDevStat};
-        for (TKChartBase* chart : performanceCharts)
+        performanceCharts = {new CpuChart, new MemoryChart, new DiskChart, new NetworkChart};
+        for (ChartWidget* chart : performanceCharts)
             charts->addWidget(chart);
         layout->addWidget(panel);
         layout->addWidget(&stack, 1);
-        cpuPerformance =
-            std::make_unique<TKCpuStatPerformanceViewerHistoryGraph>(performanceCharts[0]);
-        memoryPerformance =
-            std::make_unique<TKMemoryPerformanceViewerHistoryChart>(performanceCharts[1]);
-        diskPerformance =
-            std::make_unique<TKPartitionPerformanceViewerUseChart>(performanceCharts[2]);
-        networkPerformance =
-            std::make_unique<TKNetDevStatPerformanceViewerHistoryChart>(performanceCharts[3]);
+        cpuPerformance = std::make_unique<CpuPerformanceChartViewer>(performanceCharts[0]);
+        memoryPerformance = std::make_unique<MemoryPerformanceChartViewer>(performanceCharts[1]);
+        diskPerformance = std::make_unique<DiskPerformanceChartViewer>(performanceCharts[2]);
+        networkPerformance = std::make_unique<NetworkPerformanceChartViewer>(performanceCharts[3]);
 
-        cpu = NewForm<TKF_Monitor_Cpus_Stat>(&stack);
-        memory = NewForm<TKF_Monitor_Memory>(&stack);
-        disk = NewForm<TKF_Monitor_Disk_Info>(&stack);
-        network = NewForm<TKF_Monitor_Network_Info>(&stack);
-        for (TKViewerFormBase* form : forms())
+        cpu = NewForm<CpuStatsView>(&stack);
+        memory = NewForm<MemoryStatsView>(&stack);
+        disk = NewForm<PartitionsView>(&stack);
+        network = NewForm<NetworkInterfacesView>(&stack);
+        for (ViewerForm* form : forms())
             stack.addWidget(form);
         stack.setCurrentWidget(cpu);
         Attach(true);
@@ -172,7 +179,7 @@ struct Scene {
         QApplication::processEvents();
     }
 
-    std::array<TKViewerFormBase*, 4> forms() const { return {cpu, memory, disk, network}; }
+    std::array<ViewerForm*, 4> forms() const { return {cpu, memory, disk, network}; }
 
     // One poll's records into the data centers, and into the performance panel.
     void Poll()
@@ -233,25 +240,25 @@ struct Scene {
     }
     void Fill()
     {
-        for (int i = 0; i < TKChartBase::MaxPoints; ++i)
+        for (int i = 0; i < ChartWidget::MaxPoints; ++i)
             Poll();
         QApplication::processEvents();
     }
 
     QWidget window;
     QStackedWidget stack;
-    std::vector<TKChartBase*> performanceCharts;
+    std::vector<ChartWidget*> performanceCharts;
     TKResourceDataCenter data;
     TKDiskPartitionItems partitions;
     TKNetDeviceStatItems interfaces;
-    std::unique_ptr<TKCpuStatPerformanceViewerHistoryGraph> cpuPerformance;
-    std::unique_ptr<TKMemoryPerformanceViewerHistoryChart> memoryPerformance;
-    std::unique_ptr<TKPartitionPerformanceViewerUseChart> diskPerformance;
-    std::unique_ptr<TKNetDevStatPerformanceViewerHistoryChart> networkPerformance;
-    TKF_Monitor_Cpus_Stat* cpu = nullptr;
-    TKF_Monitor_Memory* memory = nullptr;
-    TKF_Monitor_Disk_Info* disk = nullptr;
-    TKF_Monitor_Network_Info* network = nullptr;
+    std::unique_ptr<CpuPerformanceChartViewer> cpuPerformance;
+    std::unique_ptr<MemoryPerformanceChartViewer> memoryPerformance;
+    std::unique_ptr<DiskPerformanceChartViewer> diskPerformance;
+    std::unique_ptr<NetworkPerformanceChartViewer> networkPerformance;
+    CpuStatsView* cpu = nullptr;
+    MemoryStatsView* memory = nullptr;
+    PartitionsView* disk = nullptr;
+    NetworkInterfacesView* network = nullptr;
 
 private:
     int m_processors;
@@ -327,7 +334,7 @@ void WritePictures(const QString& folder)
     for (int i = 0; i < scene.stack.count(); ++i) {
         scene.stack.setCurrentIndex(i);
         QApplication::processEvents();
-        const auto* form = static_cast<TKViewerFormBase*>(scene.stack.widget(i));
+        const auto* form = static_cast<ViewerForm*>(scene.stack.widget(i));
         scene.window.grab().save(folder + QStringLiteral("/%1.png")
                                               .arg(form->metaObject()->className())
                                               .remove(QStringLiteral("korva::")));

@@ -3,9 +3,11 @@
 #include "platform/StoreFile.h"
 #include "shell/KApplicationCore.h"
 #include "shell/utGlobals.h"
-#include "views/KHostConnecting.h"
-#include "views/KMainWindow.h"
-#include "views/KOptionsDialog.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/hosts/ConnectingDialog.h"
+#include "ui/mainwindow/AboutDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,13 +96,13 @@ int runWindows(QApplication& app, TKProgramMode mode)
     TKApplicationCore core(app.arguments());
     reportUnreadableStores(false);
     if (mode == TKProgramMode::About) {
-        TKF_About* about = NewForm<TKF_About>();
+        AboutDialog* about = NewForm<AboutDialog>();
         about->exec();
         delete about;
         return 0;
     }
     if (mode == TKProgramMode::Options) {
-        TKF_Options::Run(nullptr, true);
+        OptionsDialog::Run(nullptr, true);
         return 0;
     }
     if (mode != TKProgramMode::Normal) {
@@ -112,8 +114,8 @@ int runWindows(QApplication& app, TKProgramMode mode)
         ActivatePreviousInstance(kWindowClass);
         return 0;
     }
-    TKF_Host_Connecting::Install();
-    auto* window = NewForm<TKF_Host_Container>();
+    ConnectingDialog::Install();
+    auto* window = NewForm<MainWindow>();
     instance.ListenForActivation(kWindowClass, [window] {
         window->ShowFromTray();
         // An open modal dialog comes to the front with it.

@@ -2,7 +2,14 @@
 
 #include "config/KOptions.h"
 #include "platform/utFormats.h"
-#include "views/KChart.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/CpuChart.h"
+#include "ui/charts/DiskChart.h"
+#include "ui/charts/LoadChart.h"
+#include "ui/charts/MemoryChart.h"
+#include "ui/charts/NetworkChart.h"
 
 #include <QImage>
 #include <QTest>
@@ -16,7 +23,7 @@ using namespace korva;
 namespace {
 
 // A history chart as a viewer sets it up: window 0..300, one labelled line series.
-void addSamples(TKChartBase& chart, const QString& name, int count, bool scroll)
+void addSamples(ChartWidget& chart, const QString& name, int count, bool scroll)
 {
     const QDateTime start(QDate(2007, 3, 7), QTime(14, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -29,14 +36,14 @@ void addSamples(TKChartBase& chart, const QString& name, int count, bool scroll)
 // The charts of every viewer kind with their option record and series, filled with samples.
 struct ChartCase {
     const char* name;
-    std::function<std::unique_ptr<TKChartBase>()> make;
+    std::function<std::unique_ptr<ChartWidget>()> make;
     int optionIndex;
     int kind;
 };
 
-std::unique_ptr<TKChartBase> filledChart(const ChartCase& c, bool chart3D)
+std::unique_ptr<ChartWidget> filledChart(const ChartCase& c, bool chart3D)
 {
-    std::unique_ptr<TKChartBase> chart = c.make();
+    std::unique_ptr<ChartWidget> chart = c.make();
     TChartOption option = TKOptionChart::DefaultChart(c.optionIndex);
     option.Chart3D = chart3D;
     const QStringList names = {"first", "second", "third", "fourth"};
@@ -74,7 +81,7 @@ class ChartTest : public QObject {
 private slots:
     void autoScrollKeepsNewestPointInView()
     {
-        TKChartLoadAvg chart;
+        LoadChart chart;
         chart.AddSeries("load", skLine);
         const QDateTime start(QDate(2007, 3, 7), QTime(14, 0, 0));
         for (int i = 0; i < 100; ++i) {
@@ -87,13 +94,13 @@ private slots:
             QCOMPARE(chart.XAxis().Max, min + 300);
         }
         // Right after a move the newest point sits at 90 % of the window.
-        const TKChartAxis& x = chart.XAxis();
+        const ChartAxis& x = chart.XAxis();
         QCOMPARE((chart.FindSeries("load")->X(99) - x.Min) / (x.Max - x.Min), 0.9);
     }
 
     void scrollPercentMovesByPartOfTheWindow()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.SetXRange(100, 300);
         chart.ScrollPercent(25);
         QCOMPARE(chart.XAxis().Min, 150.0);
@@ -102,7 +109,7 @@ private slots:
 
     void frozenChartNeverMoves()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.Frozen = true;
         chart.AddSeries("a", skLine);
         addSamples(chart, "a", 500, true);
@@ -113,7 +120,7 @@ private slots:
 
     void autoScrollFollowsTheFurthestSeries()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("short", skLine);
         chart.AddSeries("long", skLine);
         chart.AddSeries("pie", skPie);
@@ -133,7 +140,7 @@ private slots:
     void trimming()
     {
         QFETCH(int, kind);
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("s", kind);
         for (int i = 0; i < 360; ++i) {
             if (kind == skLine)
@@ -141,7 +148,7 @@ private slots:
             else
                 chart.AddBar("s", QString::number(i), 0x10 + i, i);
         }
-        const TKChartSeries* s = chart.FindSeries("s");
+        const ChartSeries* s = chart.FindSeries("s");
         QCOMPARE(s->Count(), 360);
         QCOMPARE(s->Y(0), 0.0);
         // The 361st point removes the first; the 362nd the second.
@@ -166,11 +173,11 @@ private slots:
 
     void piesAreNotTrimmed()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("pie", skPie);
         for (int i = 0; i < 400; ++i)
             chart.AddPieSlice("pie", QString::number(i), 0xFF, i);
-        const TKChartSeries* s = chart.FindSeries("pie");
+        const ChartSeries* s = chart.FindSeries("pie");
         QCOMPARE(s->Count(), 400);
         QCOMPARE(s->Label(0), QStringLiteral("0"));
         QCOMPARE(s->Y(399), 399.0);
@@ -182,7 +189,7 @@ private slots:
 
     void resetKeepsTheWindowWidth()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("a", skLine);
         chart.AddSeries("b", skBar);
         addSamples(chart, "a", 200, true);
@@ -200,13 +207,13 @@ private slots:
 
     void seriesRegistry()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         QCOMPARE(chart.AddSeries("cpu", 3), nullptr);
         QCOMPARE(chart.AddSeries("cpu", -1), nullptr);
         QCOMPARE(chart.SeriesCount(), 0);
-        TKChartSeries* line = chart.AddSeries("cpu", skLine);
-        TKChartSeries* bar = chart.AddSeries("disk", skBar);
-        TKChartSeries* pie = chart.AddSeries("use", skPie);
+        ChartSeries* line = chart.AddSeries("cpu", skLine);
+        ChartSeries* bar = chart.AddSeries("disk", skBar);
+        ChartSeries* pie = chart.AddSeries("use", skPie);
         QCOMPARE(chart.SeriesCount(), 3);
         QCOMPARE(chart.FindSeries("cpu"), line);
         QCOMPARE(chart.FindSeries("disk"), bar);
@@ -233,14 +240,14 @@ private slots:
 
     void seriesColorRecoloursEveryPoint()
     {
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("a", skLine);
         chart.AddSeries("b", skLine);
         chart.AddPoint("a", 0x01, 1);
         chart.AddPoint("a", 0x02, 2);
         chart.AddPoint("b", 0x03, 3);
         chart.SetSeriesColor("a", 0xFF123456);
-        const TKChartSeries* a = chart.FindSeries("a");
+        const ChartSeries* a = chart.FindSeries("a");
         QCOMPARE(a->Color(), 0x123456u);
         QCOMPARE(a->PenColor(), 0x123456u);
         QCOMPARE(a->PointColor(0), 0x123456u);
@@ -285,12 +292,12 @@ private slots:
         option.BottomWallColor = 0x222222;
         option.ShadowColor = 0x333333;
 
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("first", firstKind);
         chart.AddSeries("line", skLine);
         ApplyChartOptions(chart, option);
 
-        const TKChartLook& look = chart.Look();
+        const ChartLook& look = chart.Look();
         QCOMPARE(look.Chart3D, expected3D);
         QCOMPARE(look.ShadowWidth, expectedShadow);
         QCOMPARE(look.ShadowHeight, expectedShadow);
@@ -309,13 +316,13 @@ private slots:
         QVERIFY(look.GradientVisible);
         QCOMPARE(look.GradientStart, 0x070809u);
         QCOMPARE(look.GradientEnd, 0x0A0B0Cu);
-        for (const TKChartAxis& axis : {chart.XAxis(), chart.YAxis()}) {
+        for (const ChartAxis& axis : {chart.XAxis(), chart.YAxis()}) {
             QCOMPARE(axis.GridColor, 0x040506u);
             QCOMPARE(axis.LabelColor, 0x010203u);
         }
         // Pies never show a pen; other series show theirs only in 2D.
         for (int i = 0; i < chart.SeriesCount(); ++i) {
-            const TKChartSeries* s = chart.Series(i);
+            const ChartSeries* s = chart.Series(i);
             QCOMPARE(s->PenVisible(), s->Kind() != skPie && !expected3D);
             QCOMPARE(s->MarksFontColor(), 0x010203u);
             QCOMPARE(s->MarksArrowColor(), 0x010203u);
@@ -324,7 +331,7 @@ private slots:
 
     void legendListsSeriesOrSlicesInTheirColours()
     {
-        TKChartBase lines;
+        ChartWidget lines;
         lines.AddSeries("user", skLine);
         lines.AddSeries("sys", skLine);
         lines.SetSeriesTitle("user", "User");
@@ -335,7 +342,7 @@ private slots:
         ApplyChartOptions(lines, option);
         lines.SetSeriesColor("user", 0x0000FF);
         lines.SetSeriesColor("sys", 0x00FF00);
-        std::vector<TKLegendEntry> entries = lines.LegendEntries();
+        std::vector<LegendEntry> entries = lines.LegendEntries();
         QCOMPARE(entries.size(), size_t(2));
         QCOMPARE(entries[0].Text, QStringLiteral("User"));
         QCOMPARE(entries[0].Color, 0x0000FFu);
@@ -343,7 +350,7 @@ private slots:
         QCOMPARE(entries[1].Text, QStringLiteral("sys"));
         QCOMPARE(entries[1].TextColor, 0x00FF00u);
 
-        TKChartBase pie;
+        ChartWidget pie;
         pie.AddSeries("use", skPie);
         ApplyChartOptions(pie, option);
         pie.AddPieSlice("use", "Used", 0x112233, 70);
@@ -371,7 +378,7 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(double, min);
         QFETCH(double, max);
-        TKChartBase chart;
+        ChartWidget chart;
         chart.AddSeries("a", skLine);
         chart.AddSeries("pie", skPie);
         chart.AddPieSlice("pie", "ignored", 0xFF, 1e9);
@@ -388,11 +395,11 @@ private slots:
 
     void constructionDefaults()
     {
-        TKChartBase chart;
-        QCOMPARE(TKChartBase::XStep, 10);
-        QCOMPARE(TKChartBase::MaxPoints, 360);
+        ChartWidget chart;
+        QCOMPARE(ChartWidget::XStep, 10);
+        QCOMPARE(ChartWidget::MaxPoints, 360);
         QVERIFY(!chart.Frozen);
-        const TKChartLook& look = chart.Look();
+        const ChartLook& look = chart.Look();
         QVERIFY(!look.Chart3D);
         QCOMPARE(look.BackWallColor, 0xFFFFFFu);
         QVERIFY(look.BorderVisible);
@@ -406,7 +413,7 @@ private slots:
 
         QWidget parent;
         parent.resize(400, 250);
-        TKChartCpuStat child(&parent);
+        CpuChart child(&parent);
         QCOMPARE(child.geometry(), parent.rect());
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -427,7 +434,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, chart3D);
         const ChartCase& c = cases()[index];
-        std::unique_ptr<TKChartBase> chart = filledChart(c, chart3D);
+        std::unique_ptr<ChartWidget> chart = filledChart(c, chart3D);
         for (const QSize size : {QSize(640, 360), QSize(320, 200), QSize(40, 30), QSize(1, 1)}) {
             const QImage image = chart->ToImage(size);
             QCOMPARE(image.size(), size);
@@ -444,7 +451,7 @@ private slots:
 
     void pieChartPaints()
     {
-        TKChartMemory chart;
+        MemoryChart chart;
         chart.AddSeries("use", skPie);
         TChartOption option = TKOptionChart::DefaultChart(ckDisk);
         option.Chart3D = false;
@@ -464,7 +471,7 @@ private slots:
     // A shown chart repaints on appends but redraws its static parts only on an options change.
     void paintsOnlyWhenShownAndCachesStaticParts()
     {
-        TKChartNetDevStat chart;
+        NetworkChart chart;
         chart.resize(500, 300);
         chart.AddSeries("send", skLine);
         chart.SetYRange(0, 100);
@@ -499,12 +506,11 @@ private:
     static const ChartCase* cases()
     {
         static const ChartCase list[] = {
-            {"System load", [] { return std::make_unique<TKChartLoadAvg>(); }, ckLoad, skLine},
-            {"Cpu usage", [] { return std::make_unique<TKChartCpuStat>(); }, ckCpu, skLine},
-            {"Memory usage", [] { return std::make_unique<TKChartMemory>(); }, ckMemory, skLine},
-            {"Disk IO", [] { return std::make_unique<TKChartDiskPartitionStat>(); }, ckDisk, skBar},
-            {"Network traffic", [] { return std::make_unique<TKChartNetDevStat>(); }, ckNetwork,
-             skLine},
+            {"System load", [] { return std::make_unique<LoadChart>(); }, ckLoad, skLine},
+            {"Cpu usage", [] { return std::make_unique<CpuChart>(); }, ckCpu, skLine},
+            {"Memory usage", [] { return std::make_unique<MemoryChart>(); }, ckMemory, skLine},
+            {"Disk IO", [] { return std::make_unique<DiskChart>(); }, ckDisk, skBar},
+            {"Network traffic", [] { return std::make_unique<NetworkChart>(); }, ckNetwork, skLine},
         };
         return list;
     }

@@ -1,10 +1,20 @@
 #include "TestMain.h"
 #include "ViewsFixture.h"
+#include "ui/widgets/PanelBox.h"
 
 #include "config/utOptionPolicy.h"
 #include "platform/utFormats.h"
-#include "views/KCpuViews.h"
-#include "views/KPanelBox.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/CpuChart.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/monitor/cpu/CpuListModel.h"
+#include "ui/monitor/cpu/CpuListViewer.h"
+#include "ui/monitor/cpu/CpuPanel.h"
+#include "ui/monitor/cpu/CpuPerformanceChartViewer.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/widgets/ListModelBase.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
@@ -30,7 +40,7 @@ TKCpuStatPItems processors(int n, double user = 10)
 
 struct CpuForm {
     TestMonitorForm monitor;
-    TKF_Monitor_Cpus_Stat* form = monitor.AddForm<TKF_Monitor_Cpus_Stat>();
+    CpuStatsView* form = monitor.AddForm<CpuStatsView>();
     TKCpuStatPDataCenter center;
     CpuForm()
     {
@@ -40,7 +50,7 @@ struct CpuForm {
     void feed(const TKCpuStatPItems& records) { center.SetData(records); }
 };
 
-QStringList column(TKListModelBase& model, int c)
+QStringList column(ListModelBase& model, int c)
 {
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -76,7 +86,7 @@ private slots:
             expected.append(QString::number(i));
         QCOMPARE(column(f.form->ListViewer().Model(), 0), expected);
 
-        const QList<TKF_Monitor_Cpu_Stat*> panels = f.form->Panels();
+        const QList<CpuPanel*> panels = f.form->Panels();
         QCOMPARE(panels.size(), count);
         const int height = f.form->Box()->viewport()->height();
         for (int i = 0; i < count; ++i) {
@@ -121,18 +131,18 @@ private slots:
         TKCpuStatPItems missing = processors(2, 20);
         missing.Delete(2); // processor 1 is gone
         f.feed(missing);
-        const TKF_Monitor_Cpu_Stat* panel = f.form->Panels()[1];
-        const TKChartSeries* user = panel->HistoryChart()->FindSeries(kUser);
-        const TKChartSeries* idle = panel->HistoryChart()->FindSeries(kIdle);
+        const CpuPanel* panel = f.form->Panels()[1];
+        const ChartSeries* user = panel->HistoryChart()->FindSeries(kUser);
+        const ChartSeries* idle = panel->HistoryChart()->FindSeries(kIdle);
         QCOMPARE(user->Count(), 2);
         QCOMPARE(user->Y(0), 11.0);
-        QCOMPARE(user->X(1) - user->X(0), double(TKChartBase::XStep));
+        QCOMPARE(user->X(1) - user->X(0), double(ChartWidget::XStep));
         // A missing processor plots idle.
         QCOMPARE(user->Y(1), 0.0);
         QCOMPARE(idle->Y(1), 100.0);
         QCOMPARE(user->PointColor(0), ValueColor(CurrentChartOption(ckCpu), 0));
         // ...and its pie keeps the previous slices.
-        const TKChartSeries* pie = panel->PieChart()->Series(0);
+        const ChartSeries* pie = panel->PieChart()->Series(0);
         QCOMPARE(pie->Count(), 4);
         QCOMPARE(pie->Label(0), QStringLiteral("User 11.00%"));
         QCOMPARE(pie->Label(3), QStringLiteral("Idle 86.00%"));
@@ -141,7 +151,7 @@ private slots:
         QCOMPARE(f.form->Panels()[0]->PieChart()->Series(0)->Label(0),
                  QStringLiteral("User 20.00%"));
 
-        const std::vector<TKLegendEntry> legend = panel->HistoryChart()->LegendEntries();
+        const std::vector<LegendEntry> legend = panel->HistoryChart()->LegendEntries();
         QCOMPARE(legend.size(), size_t(4));
         QCOMPARE(legend[2].Text, QStringLiteral("Sys"));
     }
@@ -152,7 +162,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             f.feed(processors(1, 10 + i));
         f.form->ClearView();
-        const TKChartBase* history = f.form->Panels()[0]->HistoryChart();
+        const ChartWidget* history = f.form->Panels()[0]->HistoryChart();
         QCOMPARE(history->FindSeries(kUser)->Count(), 0);
         // The list still shows the last records.
         QCOMPARE(f.form->ListViewer().Model().rowCount(), 2);
@@ -164,13 +174,13 @@ private slots:
     // Percentages less than half a point apart sort as equal and keep their record order.
     void percentagesCompareRounded()
     {
-        TKCpuStatViewerList viewer;
+        CpuListViewer viewer;
         TKCpuStatPItems records;
         records.Add() = {0, 10.6, 0, 0, 0};
         records.Add() = {1, 50, 0, 0, 0};
         records.Add() = {2, 10.2, 0, 0, 0};
         viewer.SetData(&records);
-        TKCpuStatListModel& model = viewer.Model();
+        CpuListModel& model = viewer.Model();
         model.sort(1, Qt::AscendingOrder);
         QCOMPARE(column(model, 0), (QStringList{"0", "2", "1"}));
         QCOMPARE(column(model, 1), (QStringList{"10.60", "10.20", "50.00"}));
@@ -186,14 +196,14 @@ private slots:
         TKPmd sample(TKPmdKind::pkCpu, then);
         sample.Records = processors(1, 40);
         f.form->SetSample(&sample);
-        const TKChartSeries* user = f.form->Panels()[0]->HistoryChart()->FindSeries(kUser);
+        const ChartSeries* user = f.form->Panels()[0]->HistoryChart()->FindSeries(kUser);
         QCOMPARE(user->Label(user->Count() - 1), FormatSampleTime(then));
         QCOMPARE(user->Y(user->Count() - 1), 40.0);
         QCOMPARE(f.form->ListViewer().Model().CellText(0, 1), QStringLiteral("40.00"));
 
         // A replay window without a connection builds its panels from the first sample.
         TestMonitorForm replay;
-        auto* form = replay.AddForm<TKF_Monitor_Cpus_Stat>();
+        auto* form = replay.AddForm<CpuStatsView>();
         form->BindConnection();
         QVERIFY(!form->Notifier().IsAttached());
         form->SetSample(&sample);
@@ -205,8 +215,8 @@ private slots:
     // The performance graph shows the all-processors record of the live data only.
     void performanceGraph()
     {
-        TKChartCpuStat chart;
-        TKCpuStatPerformanceViewerHistoryGraph viewer(&chart);
+        CpuChart chart;
+        CpuPerformanceChartViewer viewer(&chart);
         QVERIFY(!chart.Look().LegendVisible);
         QVERIFY(!chart.XAxis().Visible);
         TKCpuStatPItems records = processors(2, 12);
@@ -214,7 +224,7 @@ private slots:
         TKPmd sample(TKPmdKind::pkCpu, QDateTime::currentDateTime());
         sample.Records = processors(2, 70);
         viewer.SetSample(&sample);
-        const TKChartSeries* user = chart.FindSeries(kUser);
+        const ChartSeries* user = chart.FindSeries(kUser);
         QCOMPARE(user->Count(), 2);
         QCOMPARE(user->Y(0), 12.0);
         QCOMPARE(user->Y(1), 12.0);
@@ -235,7 +245,7 @@ private slots:
         cpu.ValueColors.Set(0, 0x123456);
         cpu.LegendVisible = false;
         ApplyOptionsToOpenForms();
-        for (TKF_Monitor_Cpu_Stat* panel : f.form->Panels()) {
+        for (CpuPanel* panel : f.form->Panels()) {
             QCOMPARE(panel->HistoryChart()->FindSeries(kUser)->Color(), 0x123456u);
             QVERIFY(!panel->HistoryChart()->Look().LegendVisible);
             QCOMPARE(panel->PieChart()->Series(0)->PointColor(0), 0x123456u);

@@ -2,8 +2,20 @@
 #include "ViewsFixture.h"
 
 #include "reports/KPmd.h"
-#include "views/KDiskViews.h"
-#include "views/KPanelBox.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/DiskChart.h"
+#include "ui/monitor/disk/DiskIoChartViewer.h"
+#include "ui/monitor/disk/DiskPerformanceChartViewer.h"
+#include "ui/monitor/disk/DiskUsePieViewer.h"
+#include "ui/monitor/disk/PartitionListModel.h"
+#include "ui/monitor/disk/PartitionListViewer.h"
+#include "ui/monitor/disk/PartitionPanel.h"
+#include "ui/monitor/disk/PartitionsView.h"
+#include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
+#include "ui/widgets/PanelBox.h"
 
 #include "sessions/KDataCenters.h"
 #include <QAbstractItemModelTester>
@@ -49,34 +61,34 @@ TKDiskPartitionItems partitions(std::initializer_list<Part> parts)
     return records;
 }
 
-QStringList pointsOf(const TKChartBase* chart, const QString& series)
+QStringList pointsOf(const ChartWidget* chart, const QString& series)
 {
     QStringList points;
-    const TKChartSeries* s = chart->FindSeries(series);
+    const ChartSeries* s = chart->FindSeries(series);
     for (int i = 0; i < s->Count(); ++i)
         points.append(QStringLiteral("%1=%2").arg(s->Label(i)).arg(s->Y(i)));
     return points;
 }
 
-QList<double> valuesOf(const TKChartBase* chart, const QString& series)
+QList<double> valuesOf(const ChartWidget* chart, const QString& series)
 {
     QList<double> values;
-    const TKChartSeries* s = chart->FindSeries(series);
+    const ChartSeries* s = chart->FindSeries(series);
     for (int i = 0; i < s->Count(); ++i)
         values.append(s->Y(i));
     return values;
 }
 
-QStringList labelsOf(const TKChartBase* chart, const QString& series)
+QStringList labelsOf(const ChartWidget* chart, const QString& series)
 {
     QStringList labels;
-    const TKChartSeries* s = chart->FindSeries(series);
+    const ChartSeries* s = chart->FindSeries(series);
     for (int i = 0; i < s->Count(); ++i)
         labels.append(s->Label(i));
     return labels;
 }
 
-QStringList columnTexts(const TKListModelBase& model, int c)
+QStringList columnTexts(const ListModelBase& model, int c)
 {
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -88,13 +100,13 @@ QStringList columnTexts(const TKListModelBase& model, int c)
 struct DiskForm {
     TKDiskPartitionDataCenter center;
     test::TestMonitorForm monitor;
-    TKF_Monitor_Disk_Info* form = monitor.AddForm<TKF_Monitor_Disk_Info>();
+    PartitionsView* form = monitor.AddForm<PartitionsView>();
     QAbstractItemModelTester tester{&form->ListViewer().Model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     DiskForm() { form->Notifier().SetDataCenter(&center); }
     void feed(const TKDiskPartitionItems& records) { center.SetData(records); }
-    TKF_Monitor_Disk_Stat* panel(int i) const { return form->Panels().at(i); }
+    PartitionPanel* panel(int i) const { return form->Panels().at(i); }
 };
 
 const Part kHome{.Device = "/dev/sda3", .Mount = "/home", .Minor = 3};
@@ -107,10 +119,10 @@ class DiskViewsTest : public QObject {
 private slots:
     void columnsFromTheTable()
     {
-        TKPartitionViewerList viewer;
-        TKListView view;
+        PartitionListViewer viewer;
+        ListView view;
         viewer.Bind(&view);
-        const TKListModelBase& model = viewer.Model();
+        const ListModelBase& model = viewer.Model();
         QCOMPARE(model.columnCount(), 24);
         QStringList titles, visible;
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -137,10 +149,10 @@ private slots:
 
     void cellTexts()
     {
-        TKPartitionViewerList viewer;
+        PartitionListViewer viewer;
         const TKDiskPartitionItems records = partitions({kHome});
         viewer.SetData(&records);
-        const TKListModelBase& model = viewer.Model();
+        const ListModelBase& model = viewer.Model();
         QCOMPARE(model.rowCount(), 1);
         QStringList texts;
         for (int c = 0; c < 24; ++c)
@@ -176,7 +188,7 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(QString, firstAscending);
-        TKPartitionViewerList viewer;
+        PartitionListViewer viewer;
         const TKDiskPartitionItems records = partitions({{.Device = "/dev/sdb1",
                                                           .Mount = "/boot",
                                                           .Type = "ext2",
@@ -200,7 +212,7 @@ private slots:
                                                           .Rio = 10,
                                                           .Wio = 10}});
         viewer.SetData(&records);
-        TKPartitionListModel& model = viewer.Model();
+        PartitionListModel& model = viewer.Model();
         QCOMPARE(columnTexts(model, 4),
                  QStringList({"10%", "9%"})); // by mount at first: /Data, /boot
         model.sort(column, Qt::AscendingOrder);
@@ -243,8 +255,8 @@ private slots:
         const TKDiskPartitionItems records =
             partitions({{.Mount = "/"}, {.Mount = "/var", .Blocks = blocks, .Free = free}});
 
-        TKChartDiskPartitionStat barChart;
-        TKPartitionPerformanceViewerUseChart bars(&barChart);
+        DiskChart barChart;
+        DiskPerformanceChartViewer bars(&barChart);
         bars.SetData(&records);
         bars.SetData(&records); // every refresh replaces the bars
         QCOMPARE(labelsOf(&barChart, "DISK_USE"), QStringList({"/", "/var"}));
@@ -252,8 +264,8 @@ private slots:
         QCOMPARE(barChart.FindSeries("DISK_USE")->Title(), QStringLiteral("Use"));
         QCOMPARE(barChart.YRangeShown(), std::make_pair(-5.0, 105.0));
 
-        TKChartDiskPartitionStat pieChart;
-        TKPartitionViewerUsePieChart pie(&pieChart, "/var", "/var");
+        DiskChart pieChart;
+        DiskUsePieViewer pie(&pieChart, "/var", "/var");
         pie.SetData(&records);
         QCOMPARE(labelsOf(&pieChart, "DISK_USE"), slices);
         QCOMPARE(valuesOf(&pieChart, "DISK_USE"), sliceValues);
@@ -263,8 +275,8 @@ private slots:
     // before: the chart plots what was issued in between.
     void ioHistoryPlotsIssuedSincePreviousRefresh()
     {
-        TKChartDiskPartitionStat chart;
-        TKPartitionViewerStatChart viewer(&chart, "/home", "/home");
+        DiskChart chart;
+        DiskIoChartViewer viewer(&chart, "/home", "/home");
         TKDiskPartitionDataCenter centre;
         struct Step {
             int64_t rio, wio;
@@ -304,7 +316,7 @@ private slots:
         DiskForm f;
         f.feed(partitions({{.Mount = "/"}, {.Device = "/dev/sdb1", .Mount = "/mnt", .Rio = 10}}));
         f.feed(partitions({{.Mount = "/"}, {.Device = "/dev/sdb1", .Mount = "/mnt", .Rio = 30}}));
-        TKF_Monitor_Disk_Stat* mnt = f.panel(1);
+        PartitionPanel* mnt = f.panel(1);
         QCOMPARE(mnt->Mount(), QStringLiteral("/mnt"));
         QCOMPARE(valuesOf(mnt->StatChart(), "DISK_STAT_READIO"), QList<double>({0, 20}));
 
@@ -328,7 +340,7 @@ private slots:
         f.feed(partitions({{.Device = "/dev/sda1", .Mount = "/", .Free = 250000, .Rio = 150},
                            {.Device = "/dev/sdb1", .Mount = "/", .Free = 900000, .Rio = 990}}));
         QCOMPARE(f.form->Panels().size(), 2);
-        for (TKF_Monitor_Disk_Stat* panel : f.form->Panels()) {
+        for (PartitionPanel* panel : f.form->Panels()) {
             QCOMPARE(labelsOf(panel->PieChart(), "DISK_USE"),
                      QStringList({"Used 75%", "Free 25%"}));
             QCOMPARE(valuesOf(panel->StatChart(), "DISK_STAT_READIO"), QList<double>({0, 50}));
@@ -347,20 +359,20 @@ private slots:
         f.feed(partitions({{.Mount = "/"}, kHome}));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Disk Partition Stats"));
         QCOMPARE(f.form->Panels().size(), 2);
-        TKF_Monitor_Disk_Stat* home = f.panel(1);
+        PartitionPanel* home = f.panel(1);
         QCOMPARE(home->StatChart()->Title(),
                  QStringLiteral("/home (/dev/sda3) (8, 3), unit: issued"));
         QCOMPARE(home->PieChart()->Title(),
                  QStringLiteral("/home (/dev/sda3) (8, 3), unit: Bytes"));
         QCOMPARE(home->PieChart()->width(), 320);
         const TChartOption option = CurrentChartOption(ckDisk);
-        const TKChartSeries* read = home->StatChart()->FindSeries("DISK_STAT_READIO");
-        const TKChartSeries* write = home->StatChart()->FindSeries("DISK_STAT_WRITEIO");
+        const ChartSeries* read = home->StatChart()->FindSeries("DISK_STAT_READIO");
+        const ChartSeries* write = home->StatChart()->FindSeries("DISK_STAT_WRITEIO");
         QCOMPARE(read->Title(), QStringLiteral("Read IO"));
         QCOMPARE(write->Title(), QStringLiteral("Write IO"));
         QCOMPARE(read->Color(), ValueColor(option, 0));
         QCOMPARE(write->Color(), ValueColor(option, 1));
-        const TKChartSeries* pie = home->PieChart()->FindSeries("DISK_USE");
+        const ChartSeries* pie = home->PieChart()->FindSeries("DISK_USE");
         QCOMPARE(pie->PointColor(0), ValueColor(option, 2));
         QCOMPARE(pie->PointColor(1), ValueColor(option, 3));
         QVERIFY(pie->MarksVisible() && pie->MarksArrowVisible() && !pie->MarksFrameVisible());
@@ -404,7 +416,7 @@ private slots:
         while (records.Count() > count)
             records.Delete(records.Count() - 1);
         f.feed(records);
-        TKPanelBox* box = f.form->Box();
+        PanelBox* box = f.form->Box();
         const int height = box->viewport()->height();
         QVERIFY(height > 100);
         QCOMPARE(f.form->Panels().size(), count);
@@ -439,14 +451,14 @@ private slots:
         f.form->SetSample(&sample);
 
         QCOMPARE(f.form->Panels().size(), 2);
-        TKF_Monitor_Disk_Stat* root = f.panel(0);
+        PartitionPanel* root = f.panel(0);
         QCOMPARE(pointsOf(root->StatChart(), "DISK_STAT_READIO"),
                  QStringList({"7 14:05:09=0", "7 14:05:19=60"}));
         QCOMPARE(pointsOf(root->StatChart(), "DISK_STAT_WRITEIO"),
                  QStringList({"7 14:05:09=0", "7 14:05:19=2"}));
         QCOMPARE(labelsOf(root->PieChart(), "DISK_USE"), QStringList({"Used 50%", "Free 50%"}));
         // The list shows the counters as received.
-        const TKListModelBase& model = f.form->ListViewer().Model();
+        const ListModelBase& model = f.form->ListViewer().Model();
         QCOMPARE(columnTexts(model, 13), QStringList({"160", "0"}));
         QCOMPARE(columnTexts(model, 4), QStringList({"50%", "75%"}));
 
@@ -466,7 +478,7 @@ private slots:
         f.feed(partitions({{.Mount = "/", .Rio = 130}, kHome}));
         f.form->ClearView();
         QCOMPARE(f.form->ListViewer().Model().rowCount(), 0);
-        for (TKF_Monitor_Disk_Stat* panel : f.form->Panels()) {
+        for (PartitionPanel* panel : f.form->Panels()) {
             QCOMPARE(panel->StatChart()->FindSeries("DISK_STAT_READIO")->Count(), 0);
             QCOMPARE(panel->StatChart()->FindSeries("DISK_STAT_WRITEIO")->Count(), 0);
             QCOMPARE(panel->PieChart()->FindSeries("DISK_USE")->Count(), 2);

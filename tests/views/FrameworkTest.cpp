@@ -2,12 +2,23 @@
 #include "ViewsFixture.h"
 
 #include "platform/utFormats.h"
-#include "views/KCpuViews.h"
-#include "views/KDescriptionPainter.h"
-#include "views/KDialogs.h"
-#include "views/KFormRegistry.h"
-#include "views/KListView.h"
-#include "views/KMemoryViews.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/CpuChart.h"
+#include "ui/framework/DescriptionPainter.h"
+#include "ui/framework/DialogService.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/FormDialog.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/FormRegistry.h"
+#include "ui/framework/MultiInstanceWindow.h"
+#include "ui/framework/OpenWindowList.h"
+#include "ui/framework/ViewerForm.h"
+#include "ui/monitor/cpu/CpuHistoryChartViewer.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/memory/MemoryStatsView.h"
+#include "ui/widgets/ListModel.h"
+#include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -40,12 +51,12 @@ struct NamedValues {
 };
 
 // A list keyed by name, sorted by value in column 1.
-class ValueModel : public TKListModel<NamedValue> {
+class ValueModel : public ListModel<NamedValue> {
 public:
     ValueModel()
-        : TKListModel({{QStringLiteral("Name"), 80},
-                       {QStringLiteral("Value"), 60},
-                       {QStringLiteral("Hidden"), 60, false}})
+        : ListModel({{QStringLiteral("Name"), 80},
+                     {QStringLiteral("Value"), 60},
+                     {QStringLiteral("Hidden"), 60, false}})
     {
     }
     void Set(std::initializer_list<std::pair<const char*, int>> rows)
@@ -77,25 +88,25 @@ protected:
 };
 
 // Records every rebinding, in order.
-class ProbeViewerForm : public TKViewerFormBase {
+class ProbeViewerForm : public ViewerForm {
     Q_OBJECT
 public:
-    ProbeViewerForm(QWidget* parent, QStringList* log) : TKViewerFormBase(parent), m_log(log) {}
+    ProbeViewerForm(QWidget* parent, QStringList* log) : ViewerForm(parent), m_log(log) {}
     void BindConnection() override { m_log->append(objectName()); }
 
 private:
     QStringList* m_log;
 };
 
-class ProbeDialog : public TKDialogFormBase {
+class ProbeDialog : public FormDialog {
 public:
     bool Allow = true;
     bool CanAccept() override { return Allow; }
 };
 
-class ProbeMultipleForm : public TKMultipleFormBase {};
+class ProbeMultipleForm : public MultiInstanceWindow {};
 
-QPoint headerPoint(const TKListView& view, int column)
+QPoint headerPoint(const ListView& view, int column)
 {
     const QHeaderView* h = view.header();
     return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
@@ -114,7 +125,7 @@ private slots:
         ValueModel model;
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        TKListView view;
+        ListView view;
         view.SetListModel(&model);
         view.resize(300, 120);
         view.show();
@@ -164,8 +175,8 @@ private slots:
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
-        const int reverse = int(TKHeaderClickRule::ReverseAlways);
-        const int keep = int(TKHeaderClickRule::KeepDirectionOnNewColumn);
+        const int reverse = int(HeaderClickMode::ReverseAlways);
+        const int keep = int(HeaderClickMode::KeepDirectionOnNewColumn);
         // Starting at column 0, ascending.
         QTest::newRow("same column reverses") << reverse << QList<int>{0} << 0 << 1;
         QTest::newRow("new column also reverses") << reverse << QList<int>{1} << 1 << 1;
@@ -181,9 +192,9 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, order);
         ValueModel model;
-        model.HeaderClickRule = TKHeaderClickRule(rule);
+        model.HeaderClickRule = HeaderClickMode(rule);
         model.Set({{"b", 1}, {"a", 3}, {"c", 2}});
-        TKListView view;
+        ListView view;
         view.SetListModel(&model);
         view.resize(400, 200);
         view.show();
@@ -210,7 +221,7 @@ private slots:
     void columnsFromTheTableAndTheHeaderMenu()
     {
         ValueModel model;
-        TKListView view;
+        ListView view;
         view.SetListModel(&model);
         QCOMPARE(view.header()->sectionSize(0), 80);
         QVERIFY(view.header()->isSectionHidden(2));
@@ -233,7 +244,7 @@ private slots:
     {
         ValueModel model;
         model.Set({{"a", 1}, {"b", 2}, {"c", 3}});
-        TKListView view;
+        ListView view;
         view.SetListModel(&model);
         view.resize(300, 200);
         view.show();
@@ -247,8 +258,8 @@ private slots:
 
     void viewerKeepsItsOwnCopy()
     {
-        TKChartCpuStat chart;
-        TKCpuStatViewerHistoryGraph viewer(&chart, 0);
+        CpuChart chart;
+        CpuHistoryChartViewer viewer(&chart, 0);
         viewer.SetData(nullptr);
         viewer.SetSample(nullptr);
         QCOMPARE(chart.FindSeries(QStringLiteral("STAT_HISTORY_USER"))->Count(), 0);
@@ -258,7 +269,7 @@ private slots:
         viewer.SetData(&records);
         records[0].User = 99;
         viewer.Refresh();
-        const TKChartSeries* user = chart.FindSeries(QStringLiteral("STAT_HISTORY_USER"));
+        const ChartSeries* user = chart.FindSeries(QStringLiteral("STAT_HISTORY_USER"));
         QCOMPARE(user->Count(), 2);
         QCOMPARE(user->Y(1), 10.0);
 
@@ -277,9 +288,9 @@ private slots:
 
     void registries()
     {
-        TKRegistryItemsBase registry;
-        const TKFormClass* cpu = FormClassOf<TKF_Monitor_Cpus_Stat>();
-        QCOMPARE(cpu->ClassName, QStringLiteral("TKF_Monitor_Cpus_Stat"));
+        FormRegistry registry;
+        const FormClass* cpu = FormClassOf<CpuStatsView>();
+        QCOMPARE(cpu->ClassName, QStringLiteral("CpuStatsView"));
         registry.RegisterForm(cpu, QStringLiteral("First"));
         registry.RegisterForm(cpu, QStringLiteral("Second"));
         registry.RegisterForm(cpu, QStringLiteral("First"));
@@ -288,28 +299,28 @@ private slots:
         QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("Second")), 1);
         QCOMPARE(registry.IndexOfForm(cpu, QStringLiteral("second")), -1);
         // Another class object of the same name counts as that class.
-        const TKFormClass sameName{QStringLiteral("TKF_Monitor_Cpus_Stat"), nullptr, nullptr};
+        const FormClass sameName{QStringLiteral("CpuStatsView"), nullptr, nullptr};
         QCOMPARE(registry.IndexOfForm(&sameName, QStringLiteral("Second")), 1);
-        QCOMPARE(registry.IndexOfForm(FormClassOf<TKF_Monitor_Memory>(), QString()), -1);
+        QCOMPARE(registry.IndexOfForm(FormClassOf<MemoryStatsView>(), QString()), -1);
         QVERIFY(registry.Items(2) == nullptr);
         QVERIFY(registry.Items(-1) == nullptr);
         QCOMPARE(registry.Items(1)->Caption, QStringLiteral("Second"));
 
         // The factory makes an initialised form.
         TestMonitorForm monitor;
-        TKFormInterface* form = registry.Items(0)->Class->Create(monitor.GetViewerHost());
-        QVERIFY(dynamic_cast<TKF_Monitor_Cpus_Stat*>(form));
+        FormInterface* form = registry.Items(0)->Class->Create(monitor.GetViewerHost());
+        QVERIFY(dynamic_cast<CpuStatsView*>(form));
         QCOMPARE(monitor.ViewerForms().size(), 1);
     }
 
     void multipleFormList()
     {
-        TKMultipleFormList& list = TKMultipleFormList::Instance();
+        OpenWindowList& list = OpenWindowList::Instance();
         int changes = 0;
-        list.OnChange = [&](TKMultipleFormList*) { ++changes; };
+        list.OnChange = [&](OpenWindowList*) { ++changes; };
         int broadcasts = 0;
         QObject receiver;
-        connect(&list, &TKMultipleFormList::listChanged, &receiver, [&] { ++broadcasts; });
+        connect(&list, &OpenWindowList::listChanged, &receiver, [&] { ++broadcasts; });
         auto* a = NewForm<ProbeMultipleForm>();
         auto* b = NewForm<ProbeMultipleForm>();
         QCOMPARE(list.Count(), 2);
@@ -395,7 +406,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
             pressed = true;
         });
-        TKDialogs desktop;
+        DialogService desktop;
         QCOMPARE(int(desktop.Question(nullptr, QStringLiteral("Go on?"),
                                       QMessageBox::Yes | QMessageBox::No,
                                       QMessageBox::StandardButton(defaultButton))),
@@ -449,7 +460,7 @@ private slots:
 
     void descriptionPainter()
     {
-        THelpDescriptionPainter painter;
+        DescriptionPainter painter;
         QCOMPARE(painter.Title(), QStringLiteral("Information"));
         QCOMPARE(painter.Description(), QStringLiteral("What can I do for you"));
         QCOMPARE(painter.TitleFont().pointSize(), 10);
@@ -496,10 +507,10 @@ private slots:
     {
         TestMonitorForm monitor;
         TKMemoryStatDataCenter center;
-        QPointer<TKF_Monitor_Memory> first = monitor.AddForm<TKF_Monitor_Memory>();
-        auto* second = monitor.AddForm<TKF_Monitor_Memory>();
-        auto* third = monitor.AddForm<TKF_Monitor_Memory>();
-        for (TKF_Monitor_Memory* form : {first.data(), second, third})
+        QPointer<MemoryStatsView> first = monitor.AddForm<MemoryStatsView>();
+        auto* second = monitor.AddForm<MemoryStatsView>();
+        auto* third = monitor.AddForm<MemoryStatsView>();
+        for (MemoryStatsView* form : {first.data(), second, third})
             form->Notifier().SetDataCenter(&center);
         int secondCalls = 0, thirdCalls = 0;
         // The newest listener hears first: the third, then the second, which closes the first.

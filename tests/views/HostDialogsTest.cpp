@@ -6,7 +6,19 @@
 #include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "protocol/KClientThread.h"
-#include "views/KHostDialogs.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/WizardPage.h"
+#include "ui/hosts/ConnectionTestDialog.h"
+#include "ui/hosts/GroupPickerDialog.h"
+#include "ui/hosts/GroupPickerTree.h"
+#include "ui/hosts/HostConnectionPage.h"
+#include "ui/hosts/HostDisplayPage.h"
+#include "ui/hosts/HostFinishPage.h"
+#include "ui/hosts/HostGroupPage.h"
+#include "ui/hosts/HostMonitoringPage.h"
+#include "ui/hosts/HostWizard.h"
+#include "ui/hosts/QuickConnectDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,12 +91,12 @@ template <typename Dialog> void whenShown(std::function<void(Dialog*)> drive)
     });
 }
 
-template <typename Page> Page* page(TKF_Host_Wizzard* wizard)
+template <typename Page> Page* page(HostWizard* wizard)
 {
     return qobject_cast<Page*>(wizard->CurrentPage());
 }
 
-void fillConnection(TKF_Host_Wizzard_Connection* page, const QString& address, const QString& port,
+void fillConnection(HostConnectionPage* page, const QString& address, const QString& port,
                     const QString& user, const QString& password)
 {
     page->HostEdit()->setText(address);
@@ -94,7 +106,7 @@ void fillConnection(TKF_Host_Wizzard_Connection* page, const QString& address, c
 }
 
 // The wizard on page class name, every page before it passed.
-bool goTo(TKF_Host_Wizzard* wizard, const char* pageClass)
+bool goTo(HostWizard* wizard, const char* pageClass)
 {
     for (int i = 0; i < 5; ++i) {
         if (FormClassName(*wizard->CurrentPage()->metaObject()) == QLatin1String(pageClass))
@@ -111,7 +123,7 @@ QStringList nodeTexts(const QTreeWidget* tree)
         QString text = (*it)->text(0);
         for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
             text.prepend(u"  ");
-        if (const int count = TKGroupPickerTree::Count(*it))
+        if (const int count = GroupPickerTree::Count(*it))
             text += QStringLiteral(" (%1)").arg(count);
         texts.append(text);
     }
@@ -137,8 +149,8 @@ class HostDialogsTest : public QObject {
 private slots:
     void cleanup()
     {
-        TKF_Host_TestConnect::ConnectTimeout = 0;
-        TKF_Host_TestConnect::ReplyTimeout = 0;
+        ConnectionTestDialog::ConnectTimeout = 0;
+        ConnectionTestDialog::ReplyTimeout = 0;
     }
 
     // The trees of the pickers: groups then hosts in collection order, entry counts, host
@@ -146,7 +158,7 @@ private slots:
     void pickerTree()
     {
         HostTree hosts;
-        TKGroupPickerTree tree;
+        GroupPickerTree tree;
         tree.BindHosts(HostRoot(), false);
         QCOMPARE(nodeTexts(&tree), (QStringList{"Hosts (2)", "  Linux", "  web1", "Lab"}));
         QVERIFY(tree.SelectPath(QStringLiteral("\"Hosts\",\"web1\"")));
@@ -166,7 +178,7 @@ private slots:
                  (QStringList{"Hosts (2)", "  Linux", "  web1", "Lab (1)", "  Rack 1"}));
         QCOMPARE(tree.FocusedPath(), kLinuxPath);
 
-        TKGroupPickerTree groups;
+        GroupPickerTree groups;
         groups.BindHosts(HostRoot(), true);
         QCOMPARE(nodeTexts(&groups), (QStringList{"Hosts (1)", "  Linux", "Lab (1)", "  Rack 1"}));
     }
@@ -179,34 +191,34 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         const QString blank = QStringLiteral("There is blank space");
-        QTest::newRow("a host as target") << "TKF_Host_Wizzard_TargetFolder"
+        QTest::newRow("a host as target") << "HostGroupPage"
                                           << "tree"
                                           << "\"Hosts\",\"web1\""
                                           << "Select group folder";
-        QTest::newRow("no target") << "TKF_Host_Wizzard_TargetFolder"
+        QTest::newRow("no target") << "HostGroupPage"
                                    << "tree"
                                    << ""
                                    << "Select group folder";
-        QTest::newRow("blank name") << "TKF_Host_Wizzard_Display"
+        QTest::newRow("blank name") << "HostDisplayPage"
                                     << "name"
                                     << " \t " << blank;
-        QTest::newRow("blank host") << "TKF_Host_Wizzard_Connection"
+        QTest::newRow("blank host") << "HostConnectionPage"
                                     << "host"
                                     << "  " << blank;
-        QTest::newRow("blank port") << "TKF_Host_Wizzard_Connection"
+        QTest::newRow("blank port") << "HostConnectionPage"
                                     << "port"
                                     << "" << blank;
-        QTest::newRow("blank username") << "TKF_Host_Wizzard_Connection"
+        QTest::newRow("blank username") << "HostConnectionPage"
                                         << "username"
                                         << " " << blank;
-        QTest::newRow("blank password") << "TKF_Host_Wizzard_Connection"
+        QTest::newRow("blank password") << "HostConnectionPage"
                                         << "password"
                                         << " " << blank;
-        QTest::newRow("port not a number") << "TKF_Host_Wizzard_Connection"
+        QTest::newRow("port not a number") << "HostConnectionPage"
                                            << "port"
                                            << "80a"
                                            << "Port number is digit";
-        QTest::newRow("no data") << "TKF_Host_Wizzard_Monitor"
+        QTest::newRow("no data") << "HostMonitoringPage"
                                  << "boxes"
                                  << ""
                                  << "Empty selection";
@@ -219,29 +231,28 @@ private slots:
         QFETCH(QString, message);
         HostTree hosts;
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Wizzard> wizard(
-            NewForm<TKF_Host_Wizzard>(nullptr, hosts.Web, kHostsPath));
+        std::unique_ptr<HostWizard> wizard(NewForm<HostWizard>(nullptr, hosts.Web, kHostsPath));
         wizard->show();
         QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
         QVERIFY(goTo(wizard.get(), qPrintable(pageClass)));
         QCOMPARE(dialogs->Asked, QStringList());
 
         QWidget* failing = nullptr;
-        if (auto* target = page<TKF_Host_Wizzard_TargetFolder>(wizard.get())) {
+        if (auto* target = page<HostGroupPage>(wizard.get())) {
             failing = target->Tree();
             if (value.isEmpty())
                 target->Tree()->setCurrentItem(nullptr);
             else
                 QVERIFY(target->Tree()->SelectPath(value));
-        } else if (auto* display = page<TKF_Host_Wizzard_Display>(wizard.get())) {
+        } else if (auto* display = page<HostDisplayPage>(wizard.get())) {
             failing = display->NameEdit();
-        } else if (auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get())) {
+        } else if (auto* connection = page<HostConnectionPage>(wizard.get())) {
             const QHash<QString, QLineEdit*> edits{{"host", connection->HostEdit()},
                                                    {"port", connection->PortEdit()},
                                                    {"username", connection->UsernameEdit()},
                                                    {"password", connection->PasswordEdit()}};
             failing = edits.value(field);
-        } else if (auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard.get())) {
+        } else if (auto* monitor = page<HostMonitoringPage>(wizard.get())) {
             for (int category = hcCpu; category <= hcSyslog; ++category)
                 monitor->CategoryBox(category)->setChecked(false);
             failing = monitor->CategoryBox(hcCpu);
@@ -249,7 +260,7 @@ private slots:
         QVERIFY(failing);
         if (auto* edit = qobject_cast<QLineEdit*>(failing))
             edit->setText(value);
-        TKWizzardPageFormBase* before = wizard->CurrentPage();
+        WizardPage* before = wizard->CurrentPage();
         wizard->NextButton()->setFocus();
         wizard->GoNext();
         QCOMPARE(wizard->CurrentPage(), before);
@@ -264,16 +275,15 @@ private slots:
     {
         HostTree hosts;
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Wizzard> wizard(
-            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
-        auto* display = page<TKF_Host_Wizzard_Display>(wizard.get());
+        std::unique_ptr<HostWizard> wizard(NewForm<HostWizard>(nullptr, nullptr, kLinuxPath));
+        auto* display = page<HostDisplayPage>(wizard.get());
         QVERIFY(display);
         QVERIFY(!wizard->EditMode());
         wizard->GoPrevious();
         QCOMPARE(wizard->CurrentPage(), display);
         display->NameEdit()->setText(QStringLiteral("db1"));
         wizard->GoNext();
-        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        auto* connection = page<HostConnectionPage>(wizard.get());
         QVERIFY(connection);
         QCOMPARE(connection->PortEdit()->text(), QStringLiteral("8888"));
         fillConnection(connection, "10.0.0.9", "8888", "root", "pw");
@@ -286,7 +296,7 @@ private slots:
         }
         dialogs->Buttons = {QMessageBox::Yes};
         wizard->GoNext();
-        QVERIFY(page<TKF_Host_Wizzard_Monitor>(wizard.get()));
+        QVERIFY(page<HostMonitoringPage>(wizard.get()));
         QCOMPARE(dialogs->Asked, QStringList(3, question));
 
         wizard->GoPrevious();
@@ -297,11 +307,10 @@ private slots:
         dialogs->Buttons = {QMessageBox::Yes};
         wizard->GoNext();
         QCOMPARE(dialogs->Asked.size(), 4);
-        QVERIFY(page<TKF_Host_Wizzard_Monitor>(wizard.get()));
+        QVERIFY(page<HostMonitoringPage>(wizard.get()));
 
-        std::unique_ptr<TKF_Host_Wizzard> editing(
-            NewForm<TKF_Host_Wizzard>(nullptr, hosts.Web, kHostsPath));
-        QVERIFY(goTo(editing.get(), "TKF_Host_Wizzard_Monitor"));
+        std::unique_ptr<HostWizard> editing(NewForm<HostWizard>(nullptr, hosts.Web, kHostsPath));
+        QVERIFY(goTo(editing.get(), "HostMonitoringPage"));
         QCOMPARE(dialogs->Asked.size(), 4);
     }
 
@@ -319,21 +328,20 @@ private slots:
         QFETCH(bool, passes);
         HostTree hosts;
         ScriptedDialogsScope dialogs;
-        const auto original = TKF_Host_Wizzard_Connection::RunTest;
+        const auto original = HostConnectionPage::RunTest;
         QList<TKHostItem> tested;
-        TKF_Host_Wizzard_Connection::RunTest = [&](QWidget*, TKHostItem& host) {
+        HostConnectionPage::RunTest = [&](QWidget*, TKHostItem& host) {
             tested.append(host);
             return passes;
         };
-        std::unique_ptr<TKF_Host_Wizzard> wizard(
-            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
-        page<TKF_Host_Wizzard_Display>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
+        std::unique_ptr<HostWizard> wizard(NewForm<HostWizard>(nullptr, nullptr, kLinuxPath));
+        page<HostDisplayPage>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
         wizard->GoNext();
-        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        auto* connection = page<HostConnectionPage>(wizard.get());
         fillConnection(connection, "10.0.0.9", "9000", "root", "pw");
         connection->TestButton()->click();
         connection->TestButton()->click();
-        TKF_Host_Wizzard_Connection::RunTest = original;
+        HostConnectionPage::RunTest = original;
 
         QCOMPARE(tested.size(), passes ? 1 : 2);
         const TKHostItem& host = tested.first();
@@ -350,7 +358,7 @@ private slots:
         if (!passes)
             dialogs->Buttons = {QMessageBox::No};
         wizard->GoNext();
-        QCOMPARE(page<TKF_Host_Wizzard_Monitor>(wizard.get()) != nullptr, passes);
+        QCOMPARE(page<HostMonitoringPage>(wizard.get()) != nullptr, passes);
         QCOMPARE(dialogs->Asked.size(), passes ? 0 : 1);
         // Fields that differ from the working copy clear the mark when asked.
         QVERIFY(connection->IsModified());
@@ -363,32 +371,32 @@ private slots:
         HostTree hosts;
         ScriptedDialogsScope dialogs;
         dialogs->Buttons = {QMessageBox::Yes};
-        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
+        whenShown<HostWizard>([](HostWizard* wizard) {
             QCOMPARE(wizard->windowTitle(), QStringLiteral("Host Wizard"));
-            auto* display = page<TKF_Host_Wizzard_Display>(wizard);
+            auto* display = page<HostDisplayPage>(wizard);
             QVERIFY(display);
             QCOMPARE(wizard->Painter().Title(), QStringLiteral("Host Display"));
             QCOMPARE(wizard->Painter().Description(), QStringLiteral("Input host display"));
             display->NameEdit()->setText(QStringLiteral("db1"));
             display->DescriptionEdit()->setText(QStringLiteral("Database "));
             wizard->NextButton()->click();
-            auto* connection = page<TKF_Host_Wizzard_Connection>(wizard);
+            auto* connection = page<HostConnectionPage>(wizard);
             QVERIFY(connection);
             fillConnection(connection, "10.0.0.9", "9000", "root", "pw");
             QTest::keyClick(connection->HostEdit(), Qt::Key_Return);
-            auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard);
+            auto* monitor = page<HostMonitoringPage>(wizard);
             QVERIFY(monitor);
             for (int category = hcCpu; category <= hcSyslog; ++category)
                 QVERIFY(monitor->CategoryBox(category)->isChecked());
             monitor->CategoryBox(hcProcess)->setChecked(false);
             wizard->NextButton()->click();
-            auto* finish = page<TKF_Host_Wizzard_Finish>(wizard);
+            auto* finish = page<HostFinishPage>(wizard);
             QVERIFY(finish);
             QCOMPARE(finish->Heading()->text(), QStringLiteral("New host regist completed"));
             QCOMPARE(wizard->NextButton()->text(), QStringLiteral("&Finish"));
             wizard->NextButton()->click();
         });
-        TKHostItem* added = TKF_Host_Wizzard::NewHost(nullptr, kLinuxPath);
+        TKHostItem* added = HostWizard::NewHost(nullptr, kLinuxPath);
         QVERIFY(added);
         QCOMPARE(hosts.Linux->Hosts.Count(), 1);
         QCOMPARE(hosts.Linux->Hosts.Items(0), added);
@@ -403,11 +411,11 @@ private slots:
         QCOMPARE(dialogs->Asked.size(), 1);
 
         // Cancelled: nothing is added.
-        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
-            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("x"));
+        whenShown<HostWizard>([](HostWizard* wizard) {
+            page<HostDisplayPage>(wizard)->NameEdit()->setText(QStringLiteral("x"));
             QTest::keyClick(wizard, Qt::Key_Escape);
         });
-        QCOMPARE(TKF_Host_Wizzard::NewHost(nullptr, kLinuxPath), nullptr);
+        QCOMPARE(HostWizard::NewHost(nullptr, kLinuxPath), nullptr);
         QCOMPARE(hosts.Linux->Hosts.Count(), 1);
     }
 
@@ -430,22 +438,22 @@ private slots:
         QFETCH(bool, cancel);
         HostTree hosts;
         ScriptedDialogsScope dialogs;
-        whenShown<TKF_Host_Wizzard>([&](TKF_Host_Wizzard* wizard) {
-            auto* targetPage = page<TKF_Host_Wizzard_TargetFolder>(wizard);
+        whenShown<HostWizard>([&](HostWizard* wizard) {
+            auto* targetPage = page<HostGroupPage>(wizard);
             QVERIFY(targetPage);
             QCOMPARE(targetPage->Tree()->FocusedPath(), kHostsPath);
             QCOMPARE(wizard->Painter().Title(), QStringLiteral("Target Group"));
             if (!target.isEmpty())
                 QVERIFY(targetPage->Tree()->SelectPath(target));
             wizard->GoNext();
-            auto* display = page<TKF_Host_Wizzard_Display>(wizard);
+            auto* display = page<HostDisplayPage>(wizard);
             QVERIFY(display);
             QCOMPARE(display->NameEdit()->text(), QStringLiteral("web1"));
             if (!description.isEmpty())
                 display->DescriptionEdit()->setText(description);
             for (int i = 0; i < 3; ++i)
                 wizard->GoNext();
-            auto* finish = page<TKF_Host_Wizzard_Finish>(wizard);
+            auto* finish = page<HostFinishPage>(wizard);
             QVERIFY(finish);
             QCOMPARE(finish->Heading()->text(), QStringLiteral("Host edit completed"));
             if (cancel)
@@ -454,7 +462,7 @@ private slots:
                 wizard->NextButton()->click();
         });
         TKHostItem* web = hosts.Web;
-        QCOMPARE(TKF_Host_Wizzard::EditHost(nullptr, *web), !cancel);
+        QCOMPARE(HostWizard::EditHost(nullptr, *web), !cancel);
         QCOMPARE(dialogs->Asked, QStringList());
         QCOMPARE(hosts.Broadcasts, 0);
         const bool moved = !cancel && !target.isEmpty();
@@ -495,9 +503,9 @@ private slots:
         const QString pin = NormalizeFingerprint(QString(64, QLatin1Char('c')));
         SetHostUsesTls(*hosts.Web, tlsBefore);
         SetHostTlsFingerprint(*hosts.Web, pinBefore ? pin : QString());
-        whenShown<TKF_Host_Wizzard>([&](TKF_Host_Wizzard* wizard) {
-            QVERIFY(goTo(wizard, "TKF_Host_Wizzard_Connection"));
-            auto* connection = page<TKF_Host_Wizzard_Connection>(wizard);
+        whenShown<HostWizard>([&](HostWizard* wizard) {
+            QVERIFY(goTo(wizard, "HostConnectionPage"));
+            auto* connection = page<HostConnectionPage>(wizard);
             QCOMPARE(connection->TlsBox()->isChecked(), tlsBefore);
             QCOMPARE(connection->Fingerprint(), pinBefore ? pin : QString());
             QCOMPARE(connection->ForgetButton()->isEnabled(), pinBefore);
@@ -511,11 +519,11 @@ private slots:
             } else {
                 connection->TlsBox()->setChecked(action == u"check");
             }
-            while (!page<TKF_Host_Wizzard_Finish>(wizard))
+            while (!page<HostFinishPage>(wizard))
                 wizard->GoNext();
             (cancel ? wizard->CancelButton() : wizard->NextButton())->click();
         });
-        QCOMPARE(TKF_Host_Wizzard::EditHost(nullptr, *hosts.Web), !cancel);
+        QCOMPARE(HostWizard::EditHost(nullptr, *hosts.Web), !cancel);
         QCOMPARE(HostUsesTls(*hosts.Web), tlsAfter);
         QCOMPARE(HostTlsFingerprint(*hosts.Web), pinAfter ? pin : QString());
         QCOMPARE(dialogs->Asked, QStringList());
@@ -532,16 +540,15 @@ private slots:
         const QString fingerprint = agent.enableTls(true);
         QVERIFY(!fingerprint.isEmpty());
         QVERIFY2(agent.start(), qPrintable(agent.log()));
-        std::unique_ptr<TKF_Host_Wizzard> wizard(
-            NewForm<TKF_Host_Wizzard>(nullptr, nullptr, kLinuxPath));
-        page<TKF_Host_Wizzard_Display>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
+        std::unique_ptr<HostWizard> wizard(NewForm<HostWizard>(nullptr, nullptr, kLinuxPath));
+        page<HostDisplayPage>(wizard.get())->NameEdit()->setText(QStringLiteral("db1"));
         wizard->GoNext();
-        auto* connection = page<TKF_Host_Wizzard_Connection>(wizard.get());
+        auto* connection = page<HostConnectionPage>(wizard.get());
         fillConnection(connection, "127.0.0.1", QString::number(agent.port()),
                        QLatin1String(RealAgent::kUser), QLatin1String(RealAgent::kPassword));
         connection->TlsBox()->setChecked(true);
         QStringList lines;
-        whenShown<TKF_Host_TestConnect>([&](TKF_Host_TestConnect* dialog) {
+        whenShown<ConnectionTestDialog>([&](ConnectionTestDialog* dialog) {
             QTRY_VERIFY_WITH_TIMEOUT(dialog->Finished(), 10000);
             lines = dialog->Lines();
             dialog->OkButton()->click();
@@ -571,31 +578,31 @@ private slots:
         TKHostItem host = *hosts.Web;
         host.Reserved = 7;
         QString path = kHostsPath;
-        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
-            page<TKF_Host_Wizzard_TargetFolder>(wizard)->Tree()->SelectPath(kLinuxPath);
+        whenShown<HostWizard>([](HostWizard* wizard) {
+            page<HostGroupPage>(wizard)->Tree()->SelectPath(kLinuxPath);
             wizard->GoNext();
-            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("web2"));
+            page<HostDisplayPage>(wizard)->NameEdit()->setText(QStringLiteral("web2"));
             wizard->GoNext();
-            page<TKF_Host_Wizzard_Connection>(wizard)->PortEdit()->setText(QStringLiteral("81"));
+            page<HostConnectionPage>(wizard)->PortEdit()->setText(QStringLiteral("81"));
             wizard->GoNext();
-            auto* monitor = page<TKF_Host_Wizzard_Monitor>(wizard);
+            auto* monitor = page<HostMonitoringPage>(wizard);
             monitor->SelectAllButton()->click();
             wizard->GoNext();
             QVERIFY(wizard->Finish());
             wizard->accept();
         });
-        QVERIFY(TKF_Host_Wizzard::Run(nullptr, host, path));
+        QVERIFY(HostWizard::Run(nullptr, host, path));
         QCOMPARE(path, kLinuxPath);
         QCOMPARE(host.Name, QStringLiteral("web2"));
         QCOMPARE(host.Port, 81);
         QCOMPARE(host.Options.Categories, uint8_t(0x7F)); // bit 0 kept, the six ticked
         QCOMPARE(host.Reserved, 7);
 
-        whenShown<TKF_Host_Wizzard>([](TKF_Host_Wizzard* wizard) {
-            page<TKF_Host_Wizzard_TargetFolder>(wizard)->Tree()->SelectPath(kLabPath);
+        whenShown<HostWizard>([](HostWizard* wizard) {
+            page<HostGroupPage>(wizard)->Tree()->SelectPath(kLabPath);
             QTest::keyClick(wizard, Qt::Key_Escape);
         });
-        QVERIFY(!TKF_Host_Wizzard::Run(nullptr, host, path));
+        QVERIFY(!HostWizard::Run(nullptr, host, path));
         QCOMPARE(path, kLinuxPath);
     }
 
@@ -616,7 +623,7 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(int, blank);
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_QuickConnect> dialog(NewForm<TKF_Host_QuickConnect>());
+        std::unique_ptr<QuickConnectDialog> dialog(NewForm<QuickConnectDialog>());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Quick Connect"));
         QCOMPARE(dialog->PortEdit()->text(), QStringLiteral("8888"));
         dialog->show();
@@ -653,24 +660,24 @@ private slots:
         ScriptedDialogsScope dialogs;
         TKHostItem host;
         host.Name = QStringLiteral("kept");
-        whenShown<TKF_Host_QuickConnect>([](TKF_Host_QuickConnect* dialog) {
+        whenShown<QuickConnectDialog>([](QuickConnectDialog* dialog) {
             dialog->HostEdit()->setText(QStringLiteral("db"));
             dialog->UserEdit()->setText(QStringLiteral("admin"));
             dialog->PasswordEdit()->setText(QStringLiteral("s"));
             dialog->OkButton()->click();
         });
-        QVERIFY(TKF_Host_QuickConnect::Run(nullptr, host));
+        QVERIFY(QuickConnectDialog::Run(nullptr, host));
         QCOMPARE(host.Name, QStringLiteral("kept"));
         QCOMPARE(host.Address, QStringLiteral("db"));
         QCOMPARE(host.Port, 8888);
         QCOMPARE(host.Username, QStringLiteral("admin"));
         QCOMPARE(host.Password, QStringLiteral("s"));
 
-        whenShown<TKF_Host_QuickConnect>([](TKF_Host_QuickConnect* dialog) {
+        whenShown<QuickConnectDialog>([](QuickConnectDialog* dialog) {
             dialog->HostEdit()->setText(QStringLiteral("other"));
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        QVERIFY(!TKF_Host_QuickConnect::Run(nullptr, host));
+        QVERIFY(!QuickConnectDialog::Run(nullptr, host));
         QCOMPARE(host.Address, QStringLiteral("db"));
     }
 
@@ -687,13 +694,13 @@ private slots:
         std::unique_ptr<QWidget> owner;
         QLineEdit* port = nullptr;
         if (inWizard) {
-            auto* wizard = NewForm<TKF_Host_Wizzard>(nullptr, nullptr, QString());
+            auto* wizard = NewForm<HostWizard>(nullptr, nullptr, QString());
             owner.reset(wizard);
-            page<TKF_Host_Wizzard_Display>(wizard)->NameEdit()->setText(QStringLiteral("x"));
+            page<HostDisplayPage>(wizard)->NameEdit()->setText(QStringLiteral("x"));
             wizard->GoNext();
-            port = page<TKF_Host_Wizzard_Connection>(wizard)->PortEdit();
+            port = page<HostConnectionPage>(wizard)->PortEdit();
         } else {
-            auto* dialog = NewForm<TKF_Host_QuickConnect>();
+            auto* dialog = NewForm<QuickConnectDialog>();
             owner.reset(dialog);
             port = dialog->PortEdit();
         }
@@ -751,11 +758,11 @@ private slots:
         else
             fake.stall();
         fake.start();
-        TKF_Host_TestConnect::ConnectTimeout = 2000;
-        TKF_Host_TestConnect::ReplyTimeout = 300;
+        ConnectionTestDialog::ConnectTimeout = 2000;
+        ConnectionTestDialog::ReplyTimeout = 300;
         const TKHostItem host = agentHost(fake.port(), password);
 
-        whenShown<TKF_Host_TestConnect>([&](TKF_Host_TestConnect* dialog) {
+        whenShown<ConnectionTestDialog>([&](ConnectionTestDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Test Connect"));
             QVERIFY(!dialog->OkButton()->isEnabled() || dialog->Finished());
             QTRY_VERIFY_WITH_TIMEOUT(dialog->Finished(), 10000);
@@ -779,7 +786,7 @@ private slots:
             QCOMPARE(dialog->isVisible(), staysOpen);
         });
         TKHostItem tested = host;
-        QCOMPARE(TKF_Host_TestConnect::Run(nullptr, tested), passed);
+        QCOMPARE(ConnectionTestDialog::Run(nullptr, tested), passed);
         QTRY_VERIFY(fake.waitDone(10)); // the worker is gone and the connection with it
         QCOMPARE(fake.failures(), QStringList());
     }
@@ -799,10 +806,10 @@ private slots:
         FakeAgent fake;
         fake.stall();
         fake.start();
-        TKF_Host_TestConnect::ConnectTimeout = 600000;
-        TKF_Host_TestConnect::ReplyTimeout = 600000;
-        std::unique_ptr<TKF_Host_TestConnect> dialog(
-            NewForm<TKF_Host_TestConnect>(nullptr, agentHost(fake.port(), "secret")));
+        ConnectionTestDialog::ConnectTimeout = 600000;
+        ConnectionTestDialog::ReplyTimeout = 600000;
+        std::unique_ptr<ConnectionTestDialog> dialog(
+            NewForm<ConnectionTestDialog>(nullptr, agentHost(fake.port(), "secret")));
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         QTRY_VERIFY(fake.isStalled());
@@ -863,7 +870,7 @@ private slots:
         viewGroup->Groups.Add()->Name = QStringLiteral("Web");
         viewGroup->Views.Add()->Name = QStringLiteral("a view");
 
-        whenShown<TKF_BrowseGroup>([&](TKF_BrowseGroup* dialog) {
+        whenShown<GroupPickerDialog>([&](GroupPickerDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Browse Group"));
             // Groups only, with their subgroup counts.
             const QStringList groups = views ? QStringList{"Views (1)", "  Web"}
@@ -881,8 +888,8 @@ private slots:
                 dialog->OkButton()->click();
         });
         QString path = start;
-        QCOMPARE(views ? TKF_BrowseGroup::BrowseViewGroup(nullptr, path)
-                       : TKF_BrowseGroup::BrowseHostGroup(nullptr, path),
+        QCOMPARE(views ? GroupPickerDialog::BrowseViewGroup(nullptr, path)
+                       : GroupPickerDialog::BrowseHostGroup(nullptr, path),
                  accepted);
         QCOMPARE(path, result);
     }

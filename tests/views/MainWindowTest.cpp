@@ -6,9 +6,11 @@
 #include "config/utHostPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "sessions/dmSessions.h"
-#include "views/KHostsTree.h"
-#include "views/KMainWindow.h"
-#include "views/KMonitorWindow.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/hosts/HostsTree.h"
+#include "ui/mainwindow/AboutDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/monitor/MonitorWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -66,7 +68,7 @@ QStringList shape(QTreeWidgetItem* node, int depth = 0)
     return lines;
 }
 
-QStringList shape(const TKHostsViewerTree* tree)
+QStringList shape(const HostsTree* tree)
 {
     QStringList lines;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -82,7 +84,7 @@ QList<int> codes(const TKClientCommandItems& batch)
     return list;
 }
 
-QTreeWidgetItem* find(TKHostsViewerTree* tree, const QString& text)
+QTreeWidgetItem* find(HostsTree* tree, const QString& text)
 {
     const QList<QTreeWidgetItem*> found =
         tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -99,8 +101,8 @@ private slots:
     {
         TemporaryHome home;
         fillHosts();
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->Hosts();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        HostsTree* tree = window->Hosts();
         QCOMPARE(shape(tree), (QStringList{"Office (3)", "  Lab (1)", "    printer", "  web",
                                            "  db", "Home (1)", "  nas"}));
         QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
@@ -148,8 +150,8 @@ private slots:
         QFETCH(QStringList, enabled);
         TemporaryHome home;
         fillHosts();
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->Hosts();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        HostsTree* tree = window->Hosts();
         tree->setCurrentItem(focus.isEmpty() ? nullptr : find(tree, focus));
         window->UpdateActions();
         for (const char* name :
@@ -165,8 +167,8 @@ private slots:
     {
         TemporaryHome home;
         fillHosts();
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->Hosts();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        HostsTree* tree = window->Hosts();
         TKHostGroupItem* homeGroup = HostRoot()->Groups.Items(1);
         homeGroup->Hosts.Clear();
         tree->Rebuild();
@@ -174,7 +176,7 @@ private slots:
             tree->FocusNode(find(tree, QStringLiteral("Home")));
             QTreeWidgetItem* node = tree->NewGroup();
             tree->closePersistentEditor(node, 0);
-            return TKHostsViewerTree::GroupOf(node)->Name;
+            return HostsTree::GroupOf(node)->Name;
         };
         QCOMPARE(newGroupUnder(), QStringLiteral("New Group"));
         QCOMPARE(newGroupUnder(), QStringLiteral("New Group1"));
@@ -189,13 +191,13 @@ private slots:
         TemporaryHome home;
         fillHosts();
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         window->show();
-        TKHostsViewerTree* tree = window->Hosts();
+        HostsTree* tree = window->Hosts();
         QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
         tree->StartRename(web);
         web->setText(0, QString());
-        QCOMPARE(TKHostsViewerTree::HostOf(web)->Name, QStringLiteral("web"));
+        QCOMPARE(HostsTree::HostOf(web)->Name, QStringLiteral("web"));
         tree->StartRename(web);
         web->setText(0, QStringLiteral("www"));
         QCOMPARE(HostRoot()->Groups.Items(0)->Hosts.Items(0)->Name, QStringLiteral("www"));
@@ -218,8 +220,8 @@ private slots:
     {
         TemporaryHome home;
         fillHosts();
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->Hosts();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        HostsTree* tree = window->Hosts();
         QTreeWidgetItem* office = find(tree, QStringLiteral("Office"));
         QTreeWidgetItem* lab = find(tree, QStringLiteral("Lab"));
         QTreeWidgetItem* homeNode = find(tree, QStringLiteral("Home"));
@@ -231,7 +233,7 @@ private slots:
         QVERIFY(tree->MoveNode(find(tree, QStringLiteral("web")), HostRoot()->Groups.Items(1)));
         QCOMPARE(shape(tree), (QStringList{"Office (2)", "  Lab (1)", "    printer", "  db",
                                            "Home (2)", "  nas", "  web"}));
-        QCOMPARE(TKHostsViewerTree::HostOf(tree->currentItem())->Name, QStringLiteral("web"));
+        QCOMPARE(HostsTree::HostOf(tree->currentItem())->Name, QStringLiteral("web"));
     }
 
     // The tree's own edits reach every other view of the hosts, which then shows what the tree
@@ -241,10 +243,10 @@ private slots:
         TemporaryHome home;
         fillHosts();
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         window->show();
-        TKHostsViewerTree* tree = window->Hosts();
-        TKHostsViewerTree other;
+        HostsTree* tree = window->Hosts();
+        HostsTree other;
         other.Bind(HostRoot());
 
         QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
@@ -278,7 +280,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("hosts.hst"));
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         dialogs->Texts = {file, file};
         window->ExportHosts();
         HostRoot()->Groups.Clear();
@@ -298,10 +300,10 @@ private slots:
         HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
         TKHostItem host = *HostRoot()->Groups.Items(0)->Hosts.Items(0);
         TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(host);
-        std::unique_ptr<TKF_Monitor_Container> monitor(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> monitor(NewForm<MonitorWindow>());
         monitor->Bind(provider);
         monitor->showMinimized();
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         const int providers = int(Sessions().Factory().Providers().size());
         window->OpenHost(host);
         QCOMPARE(int(Sessions().Factory().Providers().size()), providers);
@@ -334,11 +336,11 @@ private slots:
         fillHosts();
         ScriptedDialogsScope dialogs;
         HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
-        TKHostsViewerTree* tree = window->Hosts();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        HostsTree* tree = window->Hosts();
         const TKHostItem copy = *HostRoot()->Groups.Items(0)->Hosts.Items(0); // web
         TKConnectionProviderItem* provider = Sessions().Factory().AddProvider(copy);
-        QPointer<TKF_Monitor_Container> monitor = NewForm<TKF_Monitor_Container>();
+        QPointer<MonitorWindow> monitor = NewForm<MonitorWindow>();
         monitor->Bind(provider);
         QTreeWidgetItem* web = find(tree, QStringLiteral("web"));
         if (change == u"deleted") {
@@ -384,7 +386,7 @@ private slots:
         tool->Program = QStringLiteral("/bin/sh");
         tool->Parameters = QStringLiteral("-c \"echo $HOST >> %1\"").arg(out);
         const int index = CommandToolList()->Add(tool);
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         QVERIFY(window->ToolsMenu()->actions().last()->text() == QStringLiteral("note"));
         window->Hosts()->FocusNode(find(window->Hosts(), QStringLiteral("Office")));
         const auto ran = [&] {
@@ -418,7 +420,7 @@ private slots:
     void closingHidesUntilExit()
     {
         TemporaryHome home;
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         window->show();
         QVERIFY(!window->close());
         // No tray in the tests: the window waits minimised.
@@ -430,7 +432,7 @@ private slots:
     void placementDefaults()
     {
         TemporaryHome home;
-        std::unique_ptr<TKF_Host_Container> window(NewForm<TKF_Host_Container>(false));
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
         const QRect work = QApplication::primaryScreen()->availableGeometry();
         QCOMPARE(window->Placement().Bounds,
                  QRect(work.width() - 345, work.height() - 520, 325, 500));
@@ -450,7 +452,7 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(QString, line);
-        QCOMPARE(TKF_About::VersionLine(version), line);
+        QCOMPARE(AboutDialog::VersionLine(version), line);
     }
 
     // A second console started while one runs asks the first to show itself and ends.

@@ -2,7 +2,13 @@
 #include "ViewsFixture.h"
 
 #include "platform/utFormats.h"
-#include "views/KMemoryViews.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/MemoryChart.h"
+#include "ui/monitor/memory/MemoryListModel.h"
+#include "ui/monitor/memory/MemoryPerformanceChartViewer.h"
+#include "ui/monitor/memory/MemoryStatsView.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -28,7 +34,7 @@ TKMemoryStat memory(int64_t total, int64_t free, int64_t swapTotal = 0, int64_t 
 
 struct MemoryForm {
     TestMonitorForm monitor;
-    TKF_Monitor_Memory* form = monitor.AddForm<TKF_Monitor_Memory>();
+    MemoryStatsView* form = monitor.AddForm<MemoryStatsView>();
     TKMemoryStatDataCenter center;
     MemoryForm()
     {
@@ -37,10 +43,10 @@ struct MemoryForm {
     }
 };
 
-QStringList slices(const TKChartBase* chart)
+QStringList slices(const ChartWidget* chart)
 {
     QStringList texts;
-    const TKChartSeries* s = chart->Series(0);
+    const ChartSeries* s = chart->Series(0);
     for (int i = 0; i < s->Count(); ++i)
         texts.append(QStringLiteral("%1=%2").arg(s->Label(i)).arg(s->Y(i)));
     return texts;
@@ -78,7 +84,7 @@ private slots:
         QCOMPARE(slices(f.form->PhysicalChart()), physical);
         // No swap: used 0 %, free 100 %, both 0.
         QCOMPARE(slices(f.form->SwapChart()), (QStringList{"Used 0%=0", "Free 100%=0"}));
-        const TKChartSeries* used = f.form->PhysicalChart()->Series(0);
+        const ChartSeries* used = f.form->PhysicalChart()->Series(0);
         const TChartOption option = CurrentChartOption(ckMemory);
         QCOMPARE(used->PointColor(0), ValueColor(option, 0));
         QCOMPARE(used->PointColor(1), ValueColor(option, 2));
@@ -86,8 +92,8 @@ private slots:
         QCOMPARE(f.form->HistoryChart()->FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0),
                  double(total - free));
 
-        TKChartMemory chart;
-        TKMemoryPerformanceViewerHistoryChart performance(&chart);
+        MemoryChart chart;
+        MemoryPerformanceChartViewer performance(&chart);
         TKMemoryStat m = memory(total, free, 400, 100);
         performance.SetData(&m);
         QCOMPARE(chart.FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0),
@@ -101,7 +107,7 @@ private slots:
         MemoryForm f;
         f.center.SetData(memory(16000000, 4000000, 2000000, 1500000));
         f.center.SetData(memory(16000000, 3000000, 2000000, 1500000));
-        const TKChartBase* chart = f.form->HistoryChart();
+        const ChartWidget* chart = f.form->HistoryChart();
         QVERIFY(chart->YAxis().Automatic);
         const auto [low, high] = chart->YRangeShown();
         QVERIFY(low <= 500000);
@@ -113,7 +119,7 @@ private slots:
     void table()
     {
         MemoryForm f;
-        TKMemoryListModel& model = f.form->ListViewer().Model();
+        MemoryListModel& model = f.form->ListViewer().Model();
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.center.SetData(memory(1000000, 250000, 500000, 400000));
@@ -151,7 +157,7 @@ private slots:
         const QDateTime then = QDateTime::currentDateTime().addSecs(-7200);
         TKPmd empty(TKPmdKind::pkMemory, then);
         f.form->SetSample(&empty);
-        const TKChartSeries* physical =
+        const ChartSeries* physical =
             f.form->HistoryChart()->FindSeries(QStringLiteral("HISTORY_PHYSICAL"));
         QCOMPARE(physical->Count(), 1); // a sample without a record adds nothing
 
@@ -164,7 +170,7 @@ private slots:
         QCOMPARE(physical->Y(1), 1500.0);
         QCOMPARE(physical->Label(1), FormatSampleTime(then));
         QCOMPARE(slices(f.form->PhysicalChart()).first(), QStringLiteral("Used 75%=1500"));
-        TKMemoryListModel& model = f.form->ListViewer().Model();
+        MemoryListModel& model = f.form->ListViewer().Model();
         QCOMPARE(model.CellText(model.RowOfKey(QStringLiteral("Mem")), 1), QStringLiteral("2000"));
     }
 };

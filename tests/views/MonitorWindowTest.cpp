@@ -3,17 +3,26 @@
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
+#include "ui/charts/CpuChart.h"
+#include "ui/monitor/PerformancePanel.h"
+#include "ui/monitor/cpu/CpuPanel.h"
 
 #include "config/utHostPolicy.h"
 #include "platform/utFormats.h"
 #include "sessions/dmSessions.h"
-#include "views/KCpuViews.h"
-#include "views/KHostConnecting.h"
-#include "views/KMonitorWindow.h"
-#include "views/KProcessViews.h"
-#include "views/KSysLogViews.h"
-#include "views/KSystemViews.h"
-#include "views/utViewerForms.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/ViewerPlacement.h"
+#include "ui/hosts/ConnectingDialog.h"
+#include "ui/monitor/CategoryPanel.h"
+#include "ui/monitor/MonitorWindow.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/processes/ProcessListView.h"
+#include "ui/monitor/syslog/SysLogListDialog.h"
+#include "ui/monitor/syslog/SysLogView.h"
+#include "ui/monitor/system/DevicesView.h"
+#include "ui/monitor/system/SystemView.h"
+#include "ui/widgets/CollapsibleBar.h"
 
 #include <QAction>
 #include <QImage>
@@ -47,7 +56,7 @@ TKHostItem agentHost(quint16 port, uint8_t categories = TKHostOption::kAllCatego
     return host;
 }
 
-QStringList captions(const TKCollapsibleBar* bar)
+QStringList captions(const CollapsibleBar* bar)
 {
     QStringList texts;
     for (int i = 0; i < bar->Count(); ++i)
@@ -133,19 +142,19 @@ private slots:
         TemporaryHome home;
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = factory.AddProvider(agentHost(1, uint8_t(categories)));
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         QCOMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
 
-        TKF_Monitor_Category* category = window->Categories();
-        QCOMPARE(captions(category->BarWidget(TKF_Monitor_Category::bMonitor)), monitor);
-        QVERIFY(category->BarWidget(TKF_Monitor_Category::bAlerts)->isHidden());
-        QVERIFY(category->BarWidget(TKF_Monitor_Category::bReports)->isHidden());
+        CategoryPanel* category = window->Categories();
+        QCOMPARE(captions(category->BarWidget(CategoryPanel::bMonitor)), monitor);
+        QVERIFY(category->BarWidget(CategoryPanel::bAlerts)->isHidden());
+        QVERIFY(category->BarWidget(CategoryPanel::bReports)->isHidden());
         const bool logs = categories & (1 << hcSyslog);
-        QCOMPARE(category->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden(), !logs);
+        QCOMPARE(category->BarWidget(CategoryPanel::bSysLog)->isHidden(), !logs);
         // Every monitor view exists from the start; "System" ends in front.
         QCOMPARE(window->ViewerArea()->count(), monitor.size() + (logs ? 1 : 0));
-        QVERIFY(qobject_cast<TKF_Monitor_System*>(window->ViewerArea()->currentWidget()));
+        QVERIFY(qobject_cast<SystemView*>(window->ViewerArea()->currentWidget()));
         QCOMPARE(window->ViewerTitle(), QStringLiteral("System"));
         QCOMPARE(window->InformationTitle(), QStringLiteral("System Information"));
 
@@ -160,7 +169,7 @@ private slots:
 
         // A click on a bar item brings its view forward with its texts.
         if (monitor.contains(QStringLiteral("Memory"))) {
-            TKCollapsibleBar* bar = category->BarWidget(TKF_Monitor_Category::bMonitor);
+            CollapsibleBar* bar = category->BarWidget(CategoryPanel::bMonitor);
             bar->Item(int(monitor.indexOf(QStringLiteral("Memory"))))->click();
             QCOMPARE(window->ViewerTitle(), QStringLiteral("Memory Stats"));
             QCOMPARE(window->InformationTitle(), QStringLiteral("Memory Stats"));
@@ -182,7 +191,7 @@ private slots:
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
-        QPointer<TKF_Monitor_Container> window = NewForm<TKF_Monitor_Container>();
+        QPointer<MonitorWindow> window = NewForm<MonitorWindow>();
         window->Bind(provider);
         window->Poll();
         QVERIFY(!window->Monitor().PollTimerActive());
@@ -192,12 +201,12 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive()); // state 7 starts the next wait
         QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("00:00:00 up 0 day"));
 
-        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        auto* cpu = qobject_cast<CpuStatsView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>()));
         QVERIFY(cpu);
         QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         QCOMPARE(cpu->Panels().size(), 1);
-        TKF_Monitor_SysLog* log = window->LogView(QStringLiteral("/var/log/messages"));
+        SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
         QCOMPARE(log->ResumeText(), line);
         QCOMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(line));
@@ -223,7 +232,7 @@ private slots:
         TKConnectionProviderItem* provider =
             loggedIn(factory, agentHost(agent.port(), uint8_t(1 << hcProcess)));
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         window->Poll();
         QTRY_VERIFY(window->Monitor().PollTimerActive());
@@ -283,7 +292,7 @@ private slots:
         provider->Client()->SetTimeouts(2000, 300);
         // The poll after a lost connection finds it gone.
         HostMonitor::DefaultTimings.PollMs = 100;
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         window->Poll();
         QTRY_COMPARE_WITH_TIMEOUT(window->StatusPanel(1)->text(), status, 10000);
@@ -323,10 +332,10 @@ private slots:
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
-        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
-            ShowViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        auto* cpu = qobject_cast<CpuStatsView*>(
+            ShowViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>()));
         QVERIFY(cpu);
         window->Poll();
         QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
@@ -377,7 +386,7 @@ private slots:
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port(), 0));
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         window->Poll();
         QTRY_VERIFY(agent.isStalled());
@@ -394,9 +403,9 @@ private slots:
         ScriptedDialogsScope dialogs;
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = factory.AddProvider(agentHost(1));
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
-        TKCollapsibleBar* bar = window->Categories()->BarWidget(TKF_Monitor_Category::bSysLog);
+        CollapsibleBar* bar = window->Categories()->BarWidget(CategoryPanel::bSysLog);
         QCOMPARE(captions(bar), QStringList{"/var/log/messages"});
 
         dialogs->Texts = {QStringLiteral("  /var/log/syslog "), QStringLiteral("/var/log/syslog"),
@@ -409,7 +418,7 @@ private slots:
         GetSysLogFiles(window->Host(), paths);
         QCOMPARE(paths, (QStringList{"/var/log/messages", "/var/log/syslog"}));
         QCOMPARE(captions(bar), (QStringList{"/var/log/messages", "/var/log/syslog"}));
-        TKF_Monitor_SysLog* added = window->LogView(QStringLiteral("/var/log/syslog"));
+        SysLogView* added = window->LogView(QStringLiteral("/var/log/syslog"));
         QVERIFY(added);
         QCOMPARE(window->ViewerArea()->currentWidget(), added);
         QCOMPARE(window->PollBatch().last().Params.first(), QStringLiteral("/var/log/syslog"));
@@ -417,7 +426,7 @@ private slots:
         // "Delete SysLog": the main log stays; another one goes with its view.
         auto choose = [](const QString& path) {
             QTimer::singleShot(0, [path] {
-                auto* list = qobject_cast<TKF_SysLog_List*>(QApplication::activeModalWidget());
+                auto* list = qobject_cast<SysLogListDialog*>(QApplication::activeModalWidget());
                 QVERIFY(list);
                 list->List()->setCurrentItem(list->List()->findItems(path, Qt::MatchExactly)[0]);
                 list->OkButton()->click();
@@ -442,12 +451,12 @@ private slots:
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = factory.AddProvider(
             agentHost(1, uint8_t(TKHostOption::kAllCategories & ~(1 << hcSyslog))));
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         dialogs->Texts = {QStringLiteral("/var/log/auth.log")};
         window->Action(QStringLiteral("actHost_CreateLog"))->trigger();
         QVERIFY(window->LogView(QStringLiteral("/var/log/auth.log")));
-        QVERIFY(window->Categories()->BarWidget(TKF_Monitor_Category::bSysLog)->isHidden());
+        QVERIFY(window->Categories()->BarWidget(CategoryPanel::bSysLog)->isHidden());
         QVERIFY(!codes(window->PollBatch()).contains(int(TKClientCommand::SysLog)));
     }
 
@@ -455,7 +464,7 @@ private slots:
     {
         TemporaryHome home;
         ScriptedDialogsScope dialogs;
-        QPointer<TKF_Monitor_Container> window = NewForm<TKF_Monitor_Container>();
+        QPointer<MonitorWindow> window = NewForm<MonitorWindow>();
         window->show();
         dialogs->Buttons = {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes};
         QVERIFY(!window->close());
@@ -473,7 +482,7 @@ private slots:
         TemporaryHome home;
         ScriptedDialogsScope dialogs;
         QTemporaryDir dir;
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->show();
         const QString bmp = dir.filePath(QStringLiteral("monitor.bmp"));
         dialogs->Texts = {bmp, QString(), dir.filePath(QStringLiteral("missing/monitor.jpeg"))};
@@ -494,7 +503,7 @@ private slots:
     void performancePanelScrolls()
     {
         TemporaryHome home;
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->resize(800, 600);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -514,9 +523,9 @@ private slots:
         TKConnectionFactory factory;
         const TKHostItem host = agentHost(1);
         TKConnectionProviderItem* provider = factory.AddProvider(host);
-        std::unique_ptr<TKF_Monitor_Container> unbound(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> unbound(NewForm<MonitorWindow>());
         QVERIFY(!FindMonitorWindow(host));
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         QCOMPARE(FindMonitorWindow(host), window.get());
         TKHostItem other = host;
@@ -558,12 +567,12 @@ private slots:
             }
         }
         agent.start();
-        TKF_Host_Connecting::Install();
+        ConnectingDialog::Install();
         const TKHostItem host = agentHost(agent.port());
         Sessions().OpenConnection(host, false, true);
-        QPointer<TKF_Host_Connecting> connecting;
+        QPointer<ConnectingDialog> connecting;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* c = qobject_cast<TKF_Host_Connecting*>(w))
+            if (auto* c = qobject_cast<ConnectingDialog*>(w))
                 connecting = c;
         QVERIFY(connecting);
         QCOMPARE(connecting->HostText(), QStringLiteral("127.0.0.1"));
@@ -573,11 +582,11 @@ private slots:
             connecting->CancelButton()->click();
         }
         QTRY_VERIFY(connecting.isNull());
-        TKF_Monitor_Container* window = FindMonitorWindow(host);
+        MonitorWindow* window = FindMonitorWindow(host);
         if (outcome == u"connected") {
             QVERIFY(window);
-            auto* devices = qobject_cast<TKF_Monitor_DevicesInfo*>(
-                FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_DevicesInfo>()));
+            auto* devices = qobject_cast<DevicesView*>(
+                FindViewerForm(window->GetViewerHost(), FormClassOf<DevicesView>()));
             QVERIFY(devices);
             devices->ShowPage(4);
             QCOMPARE(devices->Lines().value(2), QStringLiteral("Bus 0, devices 31, function 3:"));
@@ -611,26 +620,26 @@ private slots:
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
         provider->ExecuteMask(2016);
         QTRY_COMPARE(provider->State(), TKClientState::Idle);
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
-        auto* cpu = qobject_cast<TKF_Monitor_Cpus_Stat*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Cpus_Stat>()));
+        auto* cpu = qobject_cast<CpuStatsView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>()));
         QVERIFY(cpu);
         // Several polls: the history grows.
         QTRY_VERIFY_WITH_TIMEOUT(!cpu->Panels().isEmpty() &&
                                      cpu->Panels()[0]->HistoryChart()->Series(0)->Count() >= 3,
                                  15000);
         QVERIFY(cpu->ListViewer().Model().rowCount() >= 2);
-        auto* processes = qobject_cast<TKF_Monitor_Process_List*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_Process_List>()));
+        auto* processes = qobject_cast<ProcessListView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
         QVERIFY(processes);
         QVERIFY(processes->windowTitle() == QStringLiteral("Process List"));
         // The agent serves no /var/log/messages: the refused log is reported, and the uptime
         // and alerts still follow the data that arrived before it.
         QTRY_VERIFY(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")));
         QVERIFY(!window->StatusPanel(6)->text().isEmpty());
-        auto* system = qobject_cast<TKF_Monitor_System*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<TKF_Monitor_System>()));
+        auto* system = qobject_cast<SystemView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<SystemView>()));
         QVERIFY(system->SystemMemo()->toPlainText().contains(QStringLiteral("Running agent - ")));
         QVERIFY(!window->LockPanel()->isVisibleTo(window.get()));
     }
@@ -673,12 +682,12 @@ private slots:
         TKHostItem* stored = group->Hosts.Add();
         *stored = host;
 
-        TKF_Host_Connecting::Install();
+        ConnectingDialog::Install();
         Sessions().OpenConnection(host, false, true);
         QTRY_VERIFY_WITH_TIMEOUT(
             Sessions().Factory().Providers().isEmpty() || FindMonitorWindow(host), 10000);
         const QStringList asked = dialogs->Asked;
-        std::unique_ptr<TKF_Monitor_Container> window(FindMonitorWindow(host));
+        std::unique_ptr<MonitorWindow> window(FindMonitorWindow(host));
         QCOMPARE(bool(window), opens);
         const qsizetype questions = std::count_if(asked.begin(), asked.end(), [](const QString& a) {
             return a.startsWith(u"question: ");

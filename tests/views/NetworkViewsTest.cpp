@@ -3,8 +3,17 @@
 
 #include "platform/utFormats.h"
 #include "sessions/KDataCenters.h"
-#include "views/KNetworkViews.h"
-#include "views/KPanelBox.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/NetworkChart.h"
+#include "ui/monitor/network/InterfacePanel.h"
+#include "ui/monitor/network/NetworkHistoryChartViewer.h"
+#include "ui/monitor/network/NetworkInterfacesView.h"
+#include "ui/monitor/network/NetworkListViewer.h"
+#include "ui/monitor/network/NetworkPerformanceChartViewer.h"
+#include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
+#include "ui/widgets/PanelBox.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
@@ -38,16 +47,16 @@ QString bytes(const char* name, qint64 received, qint64 sent)
         .arg(sent);
 }
 
-QList<double> values(const TKChartBase& chart, const QString& series)
+QList<double> values(const ChartWidget& chart, const QString& series)
 {
     QList<double> ys;
-    const TKChartSeries* s = chart.FindSeries(series);
+    const ChartSeries* s = chart.FindSeries(series);
     for (int i = 0; s && i < s->Count(); ++i)
         ys.append(s->Y(i));
     return ys;
 }
 
-QStringList keys(const TKListModelBase& model)
+QStringList keys(const ListModelBase& model)
 {
     QStringList k;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -55,17 +64,17 @@ QStringList keys(const TKListModelBase& model)
     return k;
 }
 
-QStringList panelNames(const TKF_Monitor_Network_Info& form)
+QStringList panelNames(const NetworkInterfacesView& form)
 {
     QStringList names;
-    for (const TKF_Monitor_Network_Stat* panel : form.Panels())
+    for (const InterfacePanel* panel : form.Panels())
         names.append(QString::fromStdString(panel->InterfaceName()));
     return names;
 }
 
-TKF_Monitor_Network_Stat* panelOf(const TKF_Monitor_Network_Info& form, const char* name)
+InterfacePanel* panelOf(const NetworkInterfacesView& form, const char* name)
 {
-    for (TKF_Monitor_Network_Stat* panel : form.Panels())
+    for (InterfacePanel* panel : form.Panels())
         if (panel->InterfaceName() == name)
             return panel;
     return nullptr;
@@ -75,7 +84,7 @@ TKF_Monitor_Network_Stat* panelOf(const TKF_Monitor_Network_Info& form, const ch
 struct LiveForm {
     LiveForm()
     {
-        form = monitor.AddForm<TKF_Monitor_Network_Info>();
+        form = monitor.AddForm<NetworkInterfacesView>();
         form->Notifier().SetDataCenter(&center);
         tester = std::make_unique<QAbstractItemModelTester>(
             &form->ListViewer().Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -85,12 +94,12 @@ struct LiveForm {
         received.LoadFromReply(reply(records));
         center.SetData(received);
     }
-    const TKListModelBase& list() const { return form->ListViewer().Model(); }
+    const ListModelBase& list() const { return form->ListViewer().Model(); }
 
     TestMonitorForm monitor;
     TKNetDevStatDataCenter center;
     TKNetDeviceStatItems received;
-    TKF_Monitor_Network_Info* form = nullptr;
+    NetworkInterfacesView* form = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
@@ -141,7 +150,7 @@ private slots:
             const int row = live.list().RowOfKey("eth0");
             QCOMPARE(row < 0 ? QString() : live.list().CellText(row, 1), listed[i]);
         }
-        const TKF_Monitor_Network_Stat* panel = panelOf(*live.form, "eth0");
+        const InterfacePanel* panel = panelOf(*live.form, "eth0");
         QVERIFY(panel);
         QCOMPARE(values(*panel->HistoryChart(), kReceive), received);
         QCOMPARE(values(*panel->HistoryChart(), kSend), sent);
@@ -150,15 +159,15 @@ private slots:
 
     void everyCounterHasItsColumn()
     {
-        TKNetDevStatViewerList viewer;
-        TKListView view;
+        NetworkListViewer viewer;
+        ListView view;
         viewer.Bind(&view);
         TKNetDeviceStatItems records;
         records.LoadFromReply(reply({"eth0|1|2|3|4|5|6|7|8|9|10"}));
         records.LoadFromReply(reply({"eth0|11|22|33|44|55|66|77|88|99|110"}));
         viewer.SetData(&records);
 
-        const TKColumns& columns = viewer.Model().Columns();
+        const ListColumns& columns = viewer.Model().Columns();
         const QStringList titles = {"Iface",  "Rbytes",   "Rpackets", "Rerrs", "Rdrop", "Rfifo",
                                     "Sbytes", "Spackets", "Serrs",    "Sdrop", "Sfifo"};
         QCOMPARE(columns.size(), titles.size());
@@ -196,8 +205,8 @@ private slots:
         QFETCH(Qt::SortOrder, order);
         QFETCH(QStringList, expected);
 
-        TKNetDevStatViewerList viewer;
-        TKListView view;
+        NetworkListViewer viewer;
+        ListView view;
         viewer.Bind(&view);
         QAbstractItemModelTester tester(&viewer.Model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -218,8 +227,8 @@ private slots:
     // The performance panel shows all interfaces together.
     void performanceChartSumsInterfaces()
     {
-        TKChartNetDevStat chart;
-        TKNetDevStatPerformanceViewerHistoryChart viewer(&chart);
+        NetworkChart chart;
+        NetworkPerformanceChartViewer viewer(&chart);
         TKNetDeviceStatItems records;
         for (const QStringList& r :
              QList<QStringList>{{bytes("eth0", 1000, 100), bytes("eth1", 50, 5)},
@@ -239,8 +248,8 @@ private slots:
 
     void historyChartFollowsItsInterface()
     {
-        TKChartNetDevStat chart;
-        TKNetDevStatViewerHistoryChart viewer(&chart);
+        NetworkChart chart;
+        NetworkHistoryChartViewer viewer(&chart);
         viewer.SetInterface("eth0");
         QCOMPARE(chart.Title(), QStringLiteral("iface :eth0 , unit: byte"));
         QCOMPARE(chart.SeriesCount(), 2);
@@ -298,7 +307,7 @@ private slots:
             live.send(r);
         QCOMPARE(keys(live.list()), rows);
         QCOMPARE(panelNames(*live.form), panels);
-        for (const TKF_Monitor_Network_Stat* panel : live.form->Panels())
+        for (const InterfacePanel* panel : live.form->Panels())
             QCOMPARE(values(*panel->HistoryChart(), kReceive).size(), replies.size());
     }
 
@@ -328,11 +337,11 @@ private slots:
         live.send(records);
         QCoreApplication::sendPostedEvents();
 
-        const TKPanelBox* box = live.form->Box();
+        const PanelBox* box = live.form->Box();
         auto check = [&] {
             const int h = box->viewport()->height() / share;
             QVERIFY(h > 0);
-            const QList<TKF_Monitor_Network_Stat*> panels = live.form->Panels();
+            const QList<InterfacePanel*> panels = live.form->Panels();
             QCOMPARE(panels.size(), interfaces);
             for (int i = 0; i < panels.size(); ++i)
                 QCOMPARE(panels[i]->geometry(), QRect(0, i * h, box->viewport()->width(), h));
@@ -349,7 +358,7 @@ private slots:
     void replayShowsTheSample()
     {
         TestMonitorForm monitor;
-        auto* form = monitor.AddForm<TKF_Monitor_Network_Info>();
+        auto* form = monitor.AddForm<NetworkInterfacesView>();
         form->BindConnection();
         QVERIFY(!form->Notifier().IsAttached());
 
@@ -362,11 +371,11 @@ private slots:
         form->SetSample(&sample);
 
         QCOMPARE(panelNames(*form), (QStringList{"eth0", "eth1"}));
-        const TKChartBase& chart = *panelOf(*form, "eth0")->HistoryChart();
+        const ChartWidget& chart = *panelOf(*form, "eth0")->HistoryChart();
         QCOMPARE(values(chart, kReceive), QList<double>{2000});
         QCOMPARE(values(chart, kSend), QList<double>{40});
         QCOMPARE(chart.FindSeries(kReceive)->Label(0), FormatSampleTime(at));
-        const TKListModelBase& list = form->ListViewer().Model();
+        const ListModelBase& list = form->ListViewer().Model();
         QCOMPARE(list.CellText(list.RowOfKey("eth0"), 1), QStringLiteral("2000"));
     }
 
@@ -379,7 +388,7 @@ private slots:
 
         QCOMPARE(live.list().rowCount(), 0);
         QCOMPARE(live.form->Panels().size(), 2);
-        for (const TKF_Monitor_Network_Stat* panel : live.form->Panels()) {
+        for (const InterfacePanel* panel : live.form->Panels()) {
             QCOMPARE(values(*panel->HistoryChart(), kSend), QList<double>{});
             QCOMPARE(values(*panel->HistoryChart(), kReceive), QList<double>{});
         }
@@ -387,7 +396,7 @@ private slots:
         live.send({bytes("eth0", 5500, 20), bytes("eth1", 3, 3)});
         QCOMPARE(keys(live.list()), (QStringList{"eth0", "eth1"}));
         QVERIFY(panelOf(*live.form, "eth0"));
-        const TKChartBase& chart = *panelOf(*live.form, "eth0")->HistoryChart();
+        const ChartWidget& chart = *panelOf(*live.form, "eth0")->HistoryChart();
         QCOMPARE(values(chart, kReceive), QList<double>{500});
     }
 };

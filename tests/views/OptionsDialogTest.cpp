@@ -1,11 +1,22 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "ui/monitor/PerformancePanel.h"
 
 #include "config/utOptionPolicy.h"
 #include "shell/utGlobals.h"
-#include "views/KChart.h"
-#include "views/KMonitorWindow.h"
-#include "views/KOptionsDialog.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/framework/Form.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/FormRegistry.h"
+#include "ui/framework/SettingsPage.h"
+#include "ui/monitor/MonitorWindow.h"
+#include "ui/options/ChartOptionsPage.h"
+#include "ui/options/DisplayOptionsPage.h"
+#include "ui/options/GeneralOptionsPage.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/widgets/ColorComboBox.h"
+#include "ui/widgets/ColorListBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,17 +36,17 @@ using namespace korva::test;
 namespace {
 
 // A form that counts how often it was told to re-read the options.
-class CountingForm : public TKFormBase {
+class CountingForm : public Form {
 public:
     int Applied = 0;
     void ApplyOptions() override { ++Applied; }
 };
 
 // A page whose answers the test sets.
-class FakePage : public TKConfigFormBase {
+class FakePage : public SettingsPage {
     Q_OBJECT
 public:
-    explicit FakePage(QWidget* parent = nullptr) : TKConfigFormBase(parent) { ++Made; }
+    explicit FakePage(QWidget* parent = nullptr) : SettingsPage(parent) { ++Made; }
     bool IsModified() override { return Modified; }
     bool ValidateSettings() override { return Valid; }
     void LoadSettings() override {}
@@ -81,7 +92,7 @@ struct OptionsSnapshot {
 };
 
 // The user picks color in the colour dialog from box's custom entry.
-void pickCustom(ScriptedDialogs& dialogs, TKColorBox* box, const QColor& color)
+void pickCustom(ScriptedDialogs& dialogs, ColorComboBox* box, const QColor& color)
 {
     dialogs.Colors.push_back(color);
     box->setCurrentIndex(0);
@@ -89,20 +100,20 @@ void pickCustom(ScriptedDialogs& dialogs, TKColorBox* box, const QColor& color)
 }
 
 // One user edit on a page of the dialog.
-void changePage(ScriptedDialogs& dialogs, TKF_Options& dialog, const QString& page)
+void changePage(ScriptedDialogs& dialogs, OptionsDialog& dialog, const QString& page)
 {
     QVERIFY(dialog.SelectPage(page));
     if (page == QLatin1String("General")) {
-        auto* general = qobject_cast<TKF_Option_General*>(dialog.CurrentPage());
+        auto* general = qobject_cast<GeneralOptionsPage*>(dialog.CurrentPage());
         QVERIFY(general);
-        general->CheckBox(TKF_Option_General::kCloseReportDialog)->click();
+        general->CheckBox(GeneralOptionsPage::kCloseReportDialog)->click();
     } else if (page == QLatin1String("Display.Chart")) {
-        auto* chart = qobject_cast<TKF_Option_Chart*>(dialog.CurrentPage());
+        auto* chart = qobject_cast<ChartOptionsPage*>(dialog.CurrentPage());
         QVERIFY(chart);
         chart->ColorList()->setCurrentRow(5);
         pickCustom(dialogs, chart->ColorBox(), QColor(1, 2, 3));
     } else {
-        auto* display = qobject_cast<TKF_Option_Display*>(dialog.CurrentPage());
+        auto* display = qobject_cast<DisplayOptionsPage*>(dialog.CurrentPage());
         QVERIFY(display);
         display->StateList()->setCurrentRow(3);
         pickCustom(dialogs, display->StateBox(), QColor(4, 5, 6));
@@ -172,7 +183,7 @@ private slots:
     {
         QFETCH(QStringList, captions);
         QFETCH(QString, tree);
-        TKRegistryItemsBase registry;
+        FormRegistry registry;
         for (const QString& caption : captions)
             registry.RegisterForm(FormClassOf<FakePage>(), caption);
         QTreeWidget widget;
@@ -229,7 +240,7 @@ private slots:
         ScriptedDialogsScope dialogs;
         std::unique_ptr<CountingForm> form(NewForm<CountingForm>());
         form->Applied = 0;
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>());
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         if (!page.isEmpty())
@@ -261,10 +272,10 @@ private slots:
     void applyThenCancelKeepsWhatWasApplied()
     {
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>());
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>());
         changePage(*dialogs, *dialog, QStringLiteral("General"));
-        auto* general = qobject_cast<TKF_Option_General*>(dialog->CurrentPage());
-        general->CheckBox(TKF_Option_General::kAutoRun)->click();
+        auto* general = qobject_cast<GeneralOptionsPage*>(dialog->CurrentPage());
+        general->CheckBox(GeneralOptionsPage::kAutoRun)->click();
         dialog->ApplyButton()->click();
         QVERIFY(!GeneralOptions()->AutoRunAtLogon);
         QVERIFY(!QFile::exists(RunAtLogonFileName()));
@@ -284,12 +295,12 @@ private slots:
     // Pages come into being when first selected and stay; only those take part in applying.
     void onlyCreatedPagesApply()
     {
-        TKRegistryItemsBase registry;
+        FormRegistry registry;
         for (const char* caption : {"A", "B.C", "B"})
             registry.RegisterForm(FormClassOf<FakePage>(), QString::fromLatin1(caption));
         FakePage::Made = 0;
         std::unique_ptr<CountingForm> form(NewForm<CountingForm>());
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>(nullptr, &registry));
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>(nullptr, &registry));
         QCOMPARE(FakePage::Made, 1);
         auto* a = qobject_cast<FakePage*>(dialog->Page(0));
         QVERIFY(a);
@@ -306,7 +317,7 @@ private slots:
         // A page left behind is saved too.
         QVERIFY(dialog->SelectPage(QStringLiteral("A")));
         form->Applied = 0;
-        QCOMPARE(dialog->ApplySettings(), TKF_Options::arApplied);
+        QCOMPARE(dialog->ApplySettings(), OptionsDialog::arApplied);
         QCOMPARE(a->Saves, 1);
         QCOMPARE(c->Saves, 1);
         QCOMPARE(form->Applied, 1);
@@ -314,21 +325,21 @@ private slots:
 
         // Only what is modified saves.
         c->Modified = true;
-        QCOMPARE(dialog->ApplySettings(), TKF_Options::arApplied);
+        QCOMPARE(dialog->ApplySettings(), OptionsDialog::arApplied);
         QCOMPARE(a->Saves, 1);
         QCOMPARE(c->Saves, 2);
-        QCOMPARE(dialog->ApplySettings(), TKF_Options::arNothing);
+        QCOMPARE(dialog->ApplySettings(), OptionsDialog::arNothing);
         QCOMPARE(form->Applied, 2);
     }
 
     void invalidPageKeepsTheDialogOpen()
     {
-        TKRegistryItemsBase registry;
+        FormRegistry registry;
         for (const char* caption : {"A", "B.C"})
             registry.RegisterForm(FormClassOf<FakePage>(), QString::fromLatin1(caption));
         std::unique_ptr<CountingForm> form(NewForm<CountingForm>());
         form->Applied = 0;
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>(nullptr, &registry));
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>(nullptr, &registry));
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QVERIFY(dialog->SelectPage(QStringLiteral("B.C")));
@@ -359,11 +370,11 @@ private slots:
     // Enter and Escape in an open list choose or close the list, not the dialog.
     void keysInAnOpenList()
     {
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>());
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QVERIFY(dialog->SelectPage(QStringLiteral("Display.Chart")));
-        auto* chart = qobject_cast<TKF_Option_Chart*>(dialog->CurrentPage());
+        auto* chart = qobject_cast<ChartOptionsPage*>(dialog->CurrentPage());
         QComboBox* kind = chart->KindBox();
         kind->setFocus();
         kind->showPopup();
@@ -385,7 +396,7 @@ private slots:
     void aloneApplyCloses()
     {
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Options> dialog(NewForm<TKF_Options>());
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>());
         dialog->SetAlone(true);
         dialog->show();
         changePage(*dialogs, *dialog, QStringLiteral("General"));
@@ -400,19 +411,19 @@ private slots:
     void reachesTheMonitorWindow()
     {
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Monitor_Container> window(NewForm<TKF_Monitor_Container>());
-        TKChartBase* cpu = window->Performance()->Chart(0);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        ChartWidget* cpu = window->Performance()->Chart(0);
         QCOMPARE(cpu->Look().ChartColor, ChartOptions()->Charts[ckCpu].BackgroundColor);
 
         QAction* action = window->Action(QStringLiteral("actView_Options"));
         QVERIFY(action && action->isEnabled());
-        QPointer<TKF_Options> opened;
+        QPointer<OptionsDialog> opened;
         QTimer::singleShot(0, this, [&] {
-            opened = qobject_cast<TKF_Options*>(QApplication::activeModalWidget());
+            opened = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
             if (!opened)
                 return;
             opened->SelectPage(QStringLiteral("Display.Chart"));
-            auto* chart = qobject_cast<TKF_Option_Chart*>(opened->CurrentPage());
+            auto* chart = qobject_cast<ChartOptionsPage*>(opened->CurrentPage());
             chart->KindBox()->setCurrentIndex(ckCpu);
             emit chart->KindBox()->activated(ckCpu);
             chart->ColorList()->setCurrentRow(0); // "Background color"
@@ -429,11 +440,11 @@ private slots:
     void generalPage_data()
     {
         QTest::addColumn<int>("check");
-        QTest::newRow("auto run") << int(TKF_Option_General::kAutoRun);
-        QTest::newRow("open main window") << int(TKF_Option_General::kOpenMainWindow);
-        QTest::newRow("close report dialog") << int(TKF_Option_General::kCloseReportDialog);
-        QTest::newRow("recursive tool") << int(TKF_Option_General::kRecursiveTool);
-        QTest::newRow("do not ask") << int(TKF_Option_General::kDoNotAsk);
+        QTest::newRow("auto run") << int(GeneralOptionsPage::kAutoRun);
+        QTest::newRow("open main window") << int(GeneralOptionsPage::kOpenMainWindow);
+        QTest::newRow("close report dialog") << int(GeneralOptionsPage::kCloseReportDialog);
+        QTest::newRow("recursive tool") << int(GeneralOptionsPage::kRecursiveTool);
+        QTest::newRow("do not ask") << int(GeneralOptionsPage::kDoNotAsk);
     }
     void generalPage()
     {
@@ -444,20 +455,20 @@ private slots:
             &TKOptionGeneral::RecursiveToolForGroup, &TKOptionGeneral::DoNotAskRecursiveTool};
         TKOptionGeneral* options = GeneralOptions();
         // Each box shows its own option: only that one differs from the others' values.
-        for (int i = 0; i < TKF_Option_General::kChecks; ++i)
+        for (int i = 0; i < GeneralOptionsPage::kChecks; ++i)
             options->*fields[i] = i == check;
-        std::unique_ptr<TKF_Option_General> page(NewForm<TKF_Option_General>());
-        for (int i = 0; i < TKF_Option_General::kChecks; ++i)
+        std::unique_ptr<GeneralOptionsPage> page(NewForm<GeneralOptionsPage>());
+        for (int i = 0; i < GeneralOptionsPage::kChecks; ++i)
             QCOMPARE(page->CheckBox(i)->isChecked(), i == check);
         QVERIFY(!page->IsModified());
         // Shown only, the second box needs the first to be enabled.
-        page->CheckBox(TKF_Option_General::kOpenMainWindow)->setEnabled(true);
+        page->CheckBox(GeneralOptionsPage::kOpenMainWindow)->setEnabled(true);
         page->CheckBox(check)->click();
         QVERIFY(page->IsModified());
         QCOMPARE(options->*fields[check], true); // nothing written before saving
         page->SaveSettings();
         QVERIFY(!page->IsModified());
-        for (int i = 0; i < TKF_Option_General::kChecks; ++i)
+        for (int i = 0; i < GeneralOptionsPage::kChecks; ++i)
             QCOMPARE(options->*fields[i], false);
         QVERIFY(options->ReservedFlag);
     }
@@ -465,9 +476,9 @@ private slots:
     void mainWindowBoxFollowsAutoRun()
     {
         GeneralOptions()->AutoRunAtLogon = false;
-        std::unique_ptr<TKF_Option_General> page(NewForm<TKF_Option_General>());
-        QCheckBox* autoRun = page->CheckBox(TKF_Option_General::kAutoRun);
-        QCheckBox* mainWindow = page->CheckBox(TKF_Option_General::kOpenMainWindow);
+        std::unique_ptr<GeneralOptionsPage> page(NewForm<GeneralOptionsPage>());
+        QCheckBox* autoRun = page->CheckBox(GeneralOptionsPage::kAutoRun);
+        QCheckBox* mainWindow = page->CheckBox(GeneralOptionsPage::kOpenMainWindow);
         QVERIFY(!mainWindow->isEnabled());
         autoRun->click();
         QVERIFY(mainWindow->isEnabled());
@@ -497,7 +508,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, name);
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Option_Chart> page(NewForm<TKF_Option_Chart>());
+        std::unique_ptr<ChartOptionsPage> page(NewForm<ChartOptionsPage>());
         page->KindBox()->setCurrentIndex(ckMemory);
         emit page->KindBox()->activated(ckMemory);
         QVERIFY(!page->IsModified());
@@ -531,7 +542,7 @@ private slots:
     void chartKindsKeepTheirEdits()
     {
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Option_Chart> page(NewForm<TKF_Option_Chart>());
+        std::unique_ptr<ChartOptionsPage> page(NewForm<ChartOptionsPage>());
         QCOMPARE(page->KindBox()->currentText(), QStringLiteral("System load chart"));
         QCOMPARE(page->ColorList()->count(), 7 + 3);
         QCOMPARE(page->ColorList()->item(7)->text(), QStringLiteral("1Min load color"));
@@ -544,7 +555,7 @@ private slots:
         page->ColorList()->setCurrentRow(8); // "Nice color"
         QCOMPARE(page->ColorBox()->Color(), ChartOptions()->Charts[ckCpu].ValueColors.Get(1));
         pickCustom(*dialogs, page->ColorBox(), QColor(9, 8, 7));
-        QCheckBox* shadow = page->CheckBox(TKF_Option_Chart::kShadow);
+        QCheckBox* shadow = page->CheckBox(ChartOptionsPage::kShadow);
         QVERIFY(shadow->isChecked());
         shadow->click();
 
@@ -565,7 +576,7 @@ private slots:
     void chartEntryWithFewerValueColors()
     {
         ChartOptions()->Charts[ckCpu].ValueColors = TKColorList{0x111111};
-        std::unique_ptr<TKF_Option_Chart> page(NewForm<TKF_Option_Chart>());
+        std::unique_ptr<ChartOptionsPage> page(NewForm<ChartOptionsPage>());
         page->KindBox()->setCurrentIndex(ckCpu);
         emit page->KindBox()->activated(ckCpu);
         QCOMPARE(page->ColorList()->count(), 8);
@@ -576,9 +587,9 @@ private slots:
     void displayPage()
     {
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Option_Display> page(NewForm<TKF_Option_Display>());
-        TKColorListBox* states = page->StateList();
-        TKColorListBox* levels = page->LevelList();
+        std::unique_ptr<DisplayOptionsPage> page(NewForm<DisplayOptionsPage>());
+        ColorListBox* states = page->StateList();
+        ColorListBox* levels = page->LevelList();
         QCOMPARE(states->count(), 7);
         QCOMPARE(states->item(1)->text(), QStringLiteral("Waiting uninterruptible disk sleep"));
         QCOMPARE(states->item(6)->text(), QStringLiteral("Dead"));
@@ -610,7 +621,7 @@ private slots:
 
     void colorListBox()
     {
-        TKColorListBox list;
+        ColorListBox list;
         list.AddColor(QStringLiteral("Red"), 0xFF0000FF); // the top byte is not a colour
         list.AddColor(QStringLiteral("Green"), 0x00FF00);
         QCOMPARE(list.Color(0), 0x0000FFu);
@@ -639,9 +650,9 @@ private slots:
     void colorBox()
     {
         ScriptedDialogsScope dialogs;
-        TKColorBox box;
+        ColorComboBox box;
         QList<uint32_t> told;
-        connect(&box, &TKColorBox::ColorChanged, this, [&](uint32_t c) { told.append(c); });
+        connect(&box, &ColorComboBox::ColorChanged, this, [&](uint32_t c) { told.append(c); });
 
         box.SetColor(0x0000FF);
         QCOMPARE(box.currentText(), QStringLiteral("Red"));

@@ -2,8 +2,16 @@
 #include "ViewsFixture.h"
 
 #include "config/utOptionPolicy.h"
-#include "views/KChart.h"
-#include "views/KProcessViews.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/framework/ViewerForm.h"
+#include "ui/monitor/processes/ProcessColumns.h"
+#include "ui/monitor/processes/ProcessListView.h"
+#include "ui/monitor/processes/ProcessStatisticsModel.h"
+#include "ui/monitor/processes/ProcessStatisticsView.h"
+#include "ui/monitor/processes/ProcessTreeModel.h"
+#include "ui/monitor/processes/ProcessTreeView.h"
+#include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -39,9 +47,9 @@ TKProcessStatItems procs(std::initializer_list<TKProcessStatItem> list)
     return records;
 }
 
-template <typename Form> struct ProcessForm {
+template <typename FormType> struct ProcessForm {
     TestMonitorForm monitor;
-    Form* form = monitor.AddForm<Form>();
+    FormType* form = monitor.AddForm<FormType>();
     TKProcessStatDataCenter center;
     ProcessForm()
     {
@@ -73,7 +81,7 @@ QString dump(const QAbstractItemModel& m, const std::function<QString(const QMod
     return rows.join(QLatin1Char(','));
 }
 
-QString treeDump(const TKProcessTreeModel& m)
+QString treeDump(const ProcessTreeModel& m)
 {
     return dump(m, [&](const QModelIndex& i) {
         const QString pid = i.siblingAtColumn(pcPid).data().toString();
@@ -82,7 +90,7 @@ QString treeDump(const TKProcessTreeModel& m)
 }
 
 // Groups as "name state count", process rows by number.
-QString statisticsDump(const TKProcessStatisticsModel& m)
+QString statisticsDump(const ProcessStatisticsModel& m)
 {
     return dump(m, [&](const QModelIndex& i) {
         if (const TKProcessStatItem* r = m.ProcessOf(i))
@@ -92,7 +100,7 @@ QString statisticsDump(const TKProcessStatisticsModel& m)
     });
 }
 
-QStringList listColumn(TKListModelBase& model, int column)
+QStringList listColumn(ListModelBase& model, int column)
 {
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -169,7 +177,7 @@ private slots:
     {
         QFETCH(TKProcessStatItems, records);
         QFETCH(QString, tree);
-        ProcessForm<TKF_Monitor_Process_Tree> f;
+        ProcessForm<ProcessTreeView> f;
         auto check = tester(&f.model());
         f.feed(records);
         QCOMPARE(treeDump(f.model()), tree);
@@ -181,7 +189,7 @@ private slots:
 
     void statistics()
     {
-        ProcessForm<TKF_Monitor_Process> f;
+        ProcessForm<ProcessStatisticsView> f;
         auto check = tester(&f.model());
         f.feed(procs({proc(1, 0, "www", 'S', 1), proc(2, 0, "sshd", 'S', 0.5f),
                       proc(3, 0, "www", 'S', 2), proc(4, 0, "www", 'R', 3.5f)}));
@@ -226,7 +234,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(bool, ascending);
         QFETCH(QStringList, pids);
-        ProcessForm<TKF_Monitor_Process_List> f;
+        ProcessForm<ProcessListView> f;
         auto check = tester(&f.model());
         f.feed(records);
         f.model().sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -256,22 +264,22 @@ private slots:
         const TKProcessStatItems records =
             procs({proc(1, 0, "init"), proc(2, 1, "bash", 'S', 1), proc(3, 1, "zsh", 'S', 2)});
         TestMonitorForm monitor;
-        TKViewerFormBase* form = nullptr;
+        ViewerForm* form = nullptr;
         QAbstractItemModel* model = nullptr;
         QModelIndex parent;
         if (viewer == QLatin1String("list")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            auto* f = monitor.AddForm<ProcessListView>();
             f->ListViewer().SetData(&records);
             form = f;
             model = &f->ListViewer().Model();
         } else if (viewer == QLatin1String("tree")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            auto* f = monitor.AddForm<ProcessTreeView>();
             f->ListViewer().SetData(&records);
             form = f;
             model = &f->ListViewer().Model();
             parent = model->index(0, 0);
         } else {
-            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            auto* f = monitor.AddForm<ProcessStatisticsView>();
             const TKProcessStatItems groups =
                 procs({proc(2, 1, "bash", 'S', 1), proc(3, 1, "zsh", 'S', 2)});
             f->ListViewer().SetData(&groups);
@@ -279,11 +287,11 @@ private slots:
             model = &f->ListViewer().Model();
         }
         auto check = tester(model);
-        TKListView* list = form->findChild<TKListView*>();
+        ListView* list = form->findChild<ListView*>();
         for (int i = 0; i < clicks; ++i)
             emit list->header()->sectionClicked(0);
         QCOMPARE(model->index(0, 0, parent).data().toString(), first);
-        const auto* listModel = static_cast<TKListModelBase*>(model);
+        const auto* listModel = static_cast<ListModelBase*>(model);
         QCOMPARE(list->header()->sortIndicatorSection(), listModel->SortColumn());
         QCOMPARE(list->header()->sortIndicatorOrder(), listModel->SortOrder());
     }
@@ -304,11 +312,11 @@ private slots:
         QFETCH(char, state);
         QFETCH(int, color);
         const TKProcessStatItems records = procs({proc(1, 0, "init"), proc(7, 1, "a", state)});
-        ProcessForm<TKF_Monitor_Process_List> list;
+        ProcessForm<ProcessListView> list;
         list.feed(records);
-        ProcessForm<TKF_Monitor_Process_Tree> tree;
+        ProcessForm<ProcessTreeView> tree;
         tree.feed(records);
-        ProcessForm<TKF_Monitor_Process> statistics;
+        ProcessForm<ProcessStatisticsView> statistics;
         statistics.feed(records);
         const QModelIndex rows[] = {
             list.model().index(list.model().RowOfKey(QStringLiteral("7")), pcTime),
@@ -330,9 +338,9 @@ private slots:
     {
         const TKProcessStatItems records =
             procs({proc(1, 0), proc(2, 0), proc(10, 1, "www"), proc(11, 1, "www"), proc(20, 10)});
-        ProcessForm<TKF_Monitor_Process_List> list;
-        ProcessForm<TKF_Monitor_Process_Tree> tree;
-        ProcessForm<TKF_Monitor_Process> statistics;
+        ProcessForm<ProcessListView> list;
+        ProcessForm<ProcessTreeView> tree;
+        ProcessForm<ProcessStatisticsView> statistics;
         auto checks = {tester(&list.model()), tester(&tree.model()), tester(&statistics.model())};
         list.feed(records);
         tree.feed(records);
@@ -347,7 +355,7 @@ private slots:
         QCOMPARE(tree.model().NodeCount(), 4);
 
         // A tree that never had records shows its one top-level row.
-        ProcessForm<TKF_Monitor_Process_Tree> fresh;
+        ProcessForm<ProcessTreeView> fresh;
         fresh.feed({});
         QCOMPARE(treeDump(fresh.model()), QStringLiteral("init"));
     }
@@ -400,26 +408,26 @@ private slots:
                    proc(20, 10, "www", 'R', 9), proc(21, 12, "www", 'S', 1)});
 
         TestMonitorForm monitor;
-        TKListView* list = nullptr;
+        ListView* list = nullptr;
         std::function<void(const TKProcessStatItems&)> feed;
         std::function<QModelIndex(const QString&)> find;
         std::function<QString(const QModelIndex&)> key;
         if (viewer == QLatin1String("list")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            auto* f = monitor.AddForm<ProcessListView>();
             auto& m = f->ListViewer().Model();
             list = f->List();
             feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
             find = [&m](const QString& k) { return m.index(m.RowOfKey(k), 0); };
             key = [&m](const QModelIndex& i) { return m.RowKey(i.row()); };
         } else if (viewer == QLatin1String("tree")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            auto* f = monitor.AddForm<ProcessTreeView>();
             auto& m = f->ListViewer().Model();
             list = f->List();
             feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
             find = [&m](const QString& k) { return m.IndexOfKey(k); };
             key = [&m](const QModelIndex& i) { return m.KeyOf(i); };
         } else {
-            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            auto* f = monitor.AddForm<ProcessStatisticsView>();
             auto& m = f->ListViewer().Model();
             list = f->List();
             feed = [f](const TKProcessStatItems& r) { f->ListViewer().SetData(&r); };
@@ -449,7 +457,7 @@ private slots:
 
     void collapsedRowsStayCollapsed()
     {
-        ProcessForm<TKF_Monitor_Process_Tree> f;
+        ProcessForm<ProcessTreeView> f;
         f.feed(procs({proc(1, 0), proc(10, 1), proc(20, 10), proc(12, 1)}));
         f.form->List()->collapse(f.model().IndexOfPid(10));
         f.feed(procs({proc(1, 0), proc(10, 1), proc(20, 10), proc(12, 1), proc(30, 12)}));
@@ -460,12 +468,12 @@ private slots:
 
     void topRowStaysAtTheTop()
     {
-        ProcessForm<TKF_Monitor_Process_Tree> f;
+        ProcessForm<ProcessTreeView> f;
         TKProcessStatItems records = procs({proc(1, 0, "init")});
         for (int pid = 100; pid < 300; ++pid)
             records.Append(proc(pid, 1, "sh", 'S', float(pid) / 100));
         f.feed(records);
-        TKListView* list = f.form->List();
+        ListView* list = f.form->List();
         list->scrollTo(f.model().IndexOfPid(150), QAbstractItemView::PositionAtTop);
         QApplication::processEvents();
         QVERIFY(list->verticalScrollBar()->value() > 0);
@@ -482,8 +490,8 @@ private slots:
     // from the last reply alone show, and stay well-formed models throughout.
     void refreshesMatchAFreshBuild()
     {
-        ProcessForm<TKF_Monitor_Process_Tree> tree;
-        ProcessForm<TKF_Monitor_Process> statistics;
+        ProcessForm<ProcessTreeView> tree;
+        ProcessForm<ProcessStatisticsView> statistics;
         auto checks = {tester(&tree.model()), tester(&statistics.model())};
         ChangingHost host;
         for (int refresh = 0; refresh < 20; ++refresh) {
@@ -492,11 +500,11 @@ private slots:
             statistics.feed(records);
             if (refresh % 4 == 1) // a user's sort between refreshes
                 tree.model().HeaderClicked(refresh % 12);
-            TKProcessTreeModel freshTree;
+            ProcessTreeModel freshTree;
             freshTree.sort(tree.model().SortColumn(), tree.model().SortOrder());
             freshTree.SetRecords(records);
             QCOMPARE(treeDump(tree.model()), treeDump(freshTree));
-            TKProcessStatisticsModel freshStatistics;
+            ProcessStatisticsModel freshStatistics;
             freshStatistics.SetRecords(records);
             QCOMPARE(statisticsDump(statistics.model()), statisticsDump(freshStatistics));
             QApplication::processEvents();
@@ -524,18 +532,18 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, description);
         TestMonitorForm monitor;
-        TKViewerFormBase* form = nullptr;
+        ViewerForm* form = nullptr;
         TKProcessStatDataNotifier* notifier = nullptr;
         if (viewer == QLatin1String("statistics")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process>();
+            auto* f = monitor.AddForm<ProcessStatisticsView>();
             form = f;
             notifier = &f->Notifier();
         } else if (viewer == QLatin1String("list")) {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_List>();
+            auto* f = monitor.AddForm<ProcessListView>();
             form = f;
             notifier = &f->Notifier();
         } else {
-            auto* f = monitor.AddForm<TKF_Monitor_Process_Tree>();
+            auto* f = monitor.AddForm<ProcessTreeView>();
             form = f;
             notifier = &f->Notifier();
         }
@@ -545,7 +553,7 @@ private slots:
         notifier->SetDataCenter(&center);
         QCOMPARE(form->windowTitle(), title);
         center.SetData(procs({proc(1, 0, "init"), proc(2, 1, "sshd")}));
-        TKListView* list = form->findChild<TKListView*>();
+        ListView* list = form->findChild<ListView*>();
         QVERIFY(list->model()->rowCount() > 0);
         form->ClearView();
         QVERIFY(list->model()->rowCount() > 0);

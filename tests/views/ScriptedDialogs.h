@@ -3,7 +3,7 @@
 // The dialogs of the tests: every question is recorded, and answered from what the test queued.
 // A question nobody queued an answer for fails the test and is answered "cancel".
 
-#include "views/KDialogs.h"
+#include "ui/framework/DialogService.h"
 
 #include <QStringList>
 #include <QTest>
@@ -12,7 +12,7 @@
 
 namespace korva::test {
 
-class ScriptedDialogs : public TKDialogs {
+class ScriptedDialogs : public DialogService {
 public:
     // "information: TEXT", "error: TEXT", "question: TEXT", "input: TITLE | PROMPT",
     // "save: TITLE | FILTER", "open: TITLE | FILTER", "color", "printer setup".
@@ -119,7 +119,7 @@ public:
 
 private:
     ScriptedDialogs* m_dialogs;
-    std::unique_ptr<TKDialogs> m_previous;
+    std::unique_ptr<DialogService> m_previous;
 };
 
 } // namespace korva::test

@@ -2,7 +2,14 @@
 #include "TestMain.h"
 #include "ViewsFixture.h"
 
-#include "views/KSysLogViews.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/monitor/syslog/SysLogFilterDialog.h"
+#include "ui/monitor/syslog/SysLogListDialog.h"
+#include "ui/monitor/syslog/SysLogListModel.h"
+#include "ui/monitor/syslog/SysLogPageViewer.h"
+#include "ui/monitor/syslog/SysLogView.h"
+#include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -67,7 +74,7 @@ QList<QByteArray> rawLines(const TKSysLogMessageItems& items)
     return result;
 }
 
-QStringList column(const TKListModelBase& model, int c)
+QStringList column(const ListModelBase& model, int c)
 {
     QStringList texts;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -78,7 +85,7 @@ QStringList column(const TKListModelBase& model, int c)
 // A filter dialog answered without a person: message mode takes the keyword and options.
 auto keywordAnswer(const QString& keyword, bool caseSensitive = false, bool wholeWord = false)
 {
-    return [=](TKF_Monitor_SysLogFilterForm& d) {
+    return [=](SysLogFilterDialog& d) {
         d.KeywordEdit()->setText(keyword);
         d.CaseSensitiveBox()->setChecked(caseSensitive);
         d.WholeWordBox()->setChecked(wholeWord);
@@ -90,7 +97,7 @@ auto keywordAnswer(const QString& keyword, bool caseSensitive = false, bool whol
 // One followed file; the host's one system log center feeds it.
 struct SysLogForm {
     TestMonitorForm monitor;
-    TKF_Monitor_SysLog* form = monitor.AddForm<TKF_Monitor_SysLog>();
+    SysLogView* form = monitor.AddForm<SysLogView>();
     TKSysLogMessageDataCenter center;
     explicit SysLogForm(const QString& path = kMainLog)
     {
@@ -157,7 +164,7 @@ private slots:
         f.feed(messages(raw));
         QCOMPARE(f.form->KnownProcesses(), (QStringList{"cron", "anacron"}));
 
-        f.form->RunFilterDialog = [](TKF_Monitor_SysLogFilterForm& d) {
+        f.form->RunFilterDialog = [](SysLogFilterDialog& d) {
             if (d.Mode() != scProcess || d.ProcessList()->count() != 2 ||
                 d.FilterListBox()->count() != 0)
                 return false;
@@ -168,7 +175,7 @@ private slots:
         };
         f.form->ProcessFilterAction()->trigger();
         QCOMPARE(f.form->PageCount(), 2);
-        TKSysLogViewerList* page = f.form->Page(1);
+        SysLogPageViewer* page = f.form->Page(1);
         QCOMPARE(rawLines(page->Data()), cron);
         QCOMPARE(f.form->PageItem(1)->text(), QStringLiteral("cron"));
         QCOMPARE(page->FilterColumn(), int(scProcess));
@@ -178,7 +185,7 @@ private slots:
         QCOMPARE(f.form->ChosenProcesses(), QStringList{"cron"});
 
         // The chosen list comes back; a name that differs only in case gets no second page.
-        f.form->RunFilterDialog = [](TKF_Monitor_SysLogFilterForm& d) {
+        f.form->RunFilterDialog = [](SysLogFilterDialog& d) {
             if (d.FilterList() != QStringList{"cron"})
                 return false;
             d.InputEdit()->setText(QStringLiteral("CRON"));
@@ -252,7 +259,7 @@ private slots:
         QFETCH(QString, keyword);
         QFETCH(QByteArray, raw);
         QFETCH(bool, passes);
-        TKSysLogViewerList page(detailed, keyword, column, flags);
+        SysLogPageViewer page(detailed, keyword, column, flags);
         const TKSysLogMessageItems items = messages({raw});
         page.SetData(&items);
         QCOMPARE(page.Data().Count(), passes ? 1 : 0);
@@ -272,7 +279,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, detailed);
         TestMonitorForm monitor;
-        auto* form = monitor.AddForm<TKF_Monitor_SysLog>();
+        auto* form = monitor.AddForm<SysLogView>();
         QCOMPARE(form->windowTitle(), QStringLiteral("System Log Messages"));
         QCOMPARE(form->ResumeText(), QByteArray());
         form->SetupLog(path);
@@ -285,13 +292,13 @@ private slots:
         QCOMPARE(form->Page(0)->Detailed(), detailed);
         QCOMPARE(form->ProcessFilterAction()->isVisible(), detailed);
         QVERIFY(form->MsgFilterAction()->isVisible());
-        TKListView* list = form->Page(0)->List();
+        ListView* list = form->Page(0)->List();
         QCOMPARE(list->isHeaderHidden(), !detailed);
         QVERIFY(list->isVisible());
 
         const QList<QByteArray> raw{line(2), line(0), line(1)};
         center.SetData(messages(raw, path));
-        const TKListModelBase& model = form->Page(0)->Model();
+        const ListModelBase& model = form->Page(0)->Model();
         if (detailed) {
             QCOMPARE(model.columnCount(), 4);
             QCOMPARE(column(model, 0),
@@ -308,7 +315,7 @@ private slots:
 
     void detailedColumnsAndSort()
     {
-        TKSysLogViewerList page(true, {}, scProcess, 0);
+        SysLogPageViewer page(true, {}, scProcess, 0);
         const TKSysLogMessageItems items = messages({
             "Jan  5 10:13:00 web1 sshd[88]: closed",
             "Jan  5 10:15:02 web1 sshd[1234]: Accepted password",
@@ -318,7 +325,7 @@ private slots:
             "Jan  5 10:12:00 web1 sshd[x]: odd",
         });
         page.SetData(&items);
-        TKSysLogListModel& model = page.Model();
+        SysLogListModel& model = page.Model();
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.SortColumn(), 0);
@@ -331,10 +338,10 @@ private slots:
                  (QStringList{"sshd", "sshd[88]", "sshd", "sshd[1234]", "cron[9]", "kernel"}));
         QCOMPARE(model.CellText(3, 3), QStringLiteral(" Accepted password"));
         // The process number is drawn apart from the name.
-        QCOMPARE(model.index(3, 2).data(TKSysLogListModel::PidTextRole).toString(),
+        QCOMPARE(model.index(3, 2).data(SysLogListModel::PidTextRole).toString(),
                  QStringLiteral("[1234]"));
-        QCOMPARE(model.index(5, 2).data(TKSysLogListModel::PidTextRole).toString(), QString());
-        QCOMPARE(model.index(3, 3).data(TKSysLogListModel::PidTextRole).toString(), QString());
+        QCOMPARE(model.index(5, 2).data(SysLogListModel::PidTextRole).toString(), QString());
+        QCOMPARE(model.index(3, 3).data(SysLogListModel::PidTextRole).toString(), QString());
 
         // The sort column reverses; another column keeps the direction.
         model.HeaderClicked(0);
@@ -399,7 +406,7 @@ private slots:
         f.form->RunFilterDialog = keywordAnswer(QStringLiteral("Error"), true, true);
         f.form->MsgFilterAction()->trigger();
         QCOMPARE(f.form->PageCount(), 2);
-        TKSysLogViewerList* page = f.form->Page(1);
+        SysLogPageViewer* page = f.form->Page(1);
         QCOMPARE(f.form->PageItem(1)->text(), QStringLiteral("Error"));
         QCOMPARE(page->FilterColumn(), int(scMessage));
         QCOMPARE(page->FilterFlags(), sfWholeWord | sfCaseSensitive);
@@ -408,7 +415,7 @@ private slots:
         // The same keyword in another case, or a cancelled dialog, adds nothing.
         f.form->RunFilterDialog = keywordAnswer(QStringLiteral("ERROR"));
         f.form->MsgFilterAction()->trigger();
-        f.form->RunFilterDialog = [](TKF_Monitor_SysLogFilterForm& d) {
+        f.form->RunFilterDialog = [](SysLogFilterDialog& d) {
             d.KeywordEdit()->setText(QStringLiteral("x"));
             d.CancelButton()->click();
             return d.result() == QDialog::Accepted;
@@ -438,7 +445,7 @@ private slots:
     void noticesForOtherFilesAreIgnored()
     {
         SysLogForm f;
-        auto* secure = f.monitor.AddForm<TKF_Monitor_SysLog>();
+        auto* secure = f.monitor.AddForm<SysLogView>();
         secure->SetupLog(QStringLiteral("/var/log/secure"));
         secure->Notifier().SetDataCenter(&f.center);
 
@@ -459,7 +466,7 @@ private slots:
         const QString secure = QStringLiteral("/var/log/secure");
         SysLogForm f(secure);
         f.feed(messages(lines(0, 100), secure));
-        TKListView* list = f.form->Page(0)->List();
+        ListView* list = f.form->Page(0)->List();
         QApplication::processEvents();
         QCOMPARE(list->verticalScrollBar()->value(), 0);
         QCOMPARE(list->Model()->CellText(0, 0), QString::fromUtf8(line(99)));
@@ -487,7 +494,7 @@ private slots:
         // The detailed list shows the newest at the bottom; there it keeps following them.
         SysLogForm g;
         g.feed(messages(lines(0, 90)));
-        TKListView* detailed = g.form->Page(0)->List();
+        ListView* detailed = g.form->Page(0)->List();
         QApplication::processEvents();
         detailed->scrollToBottom();
         QApplication::processEvents();
@@ -504,8 +511,8 @@ private slots:
     void filterDialogProcessMode()
     {
         ScriptedDialogsScope dialogs;
-        auto* dialog = NewForm<TKF_Monitor_SysLogFilterForm>(nullptr, int(scProcess));
-        std::unique_ptr<TKF_Monitor_SysLogFilterForm> owner(dialog);
+        auto* dialog = NewForm<SysLogFilterDialog>(nullptr, int(scProcess));
+        std::unique_ptr<SysLogFilterDialog> owner(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Filtering Setting"));
         QVERIFY(dialog->Tabs()->isTabVisible(0));
         QVERIFY(!dialog->Tabs()->isTabVisible(1));
@@ -547,8 +554,8 @@ private slots:
     void filterDialogMessageMode()
     {
         ScriptedDialogsScope dialogs;
-        auto* dialog = NewForm<TKF_Monitor_SysLogFilterForm>(nullptr, int(scMessage));
-        std::unique_ptr<TKF_Monitor_SysLogFilterForm> owner(dialog);
+        auto* dialog = NewForm<SysLogFilterDialog>(nullptr, int(scMessage));
+        std::unique_ptr<SysLogFilterDialog> owner(dialog);
         QVERIFY(!dialog->Tabs()->isTabVisible(0));
         QVERIFY(dialog->Tabs()->isTabVisible(1));
         dialog->setResult(-1);
@@ -586,8 +593,8 @@ private slots:
         ScriptedDialogsScope dialogs;
         const QStringList paths{kMainLog, "/var/log/secure"};
         {
-            auto* dialog = NewForm<TKF_SysLog_List>(nullptr, paths);
-            std::unique_ptr<TKF_SysLog_List> owner(dialog);
+            auto* dialog = NewForm<SysLogListDialog>(nullptr, paths);
+            std::unique_ptr<SysLogListDialog> owner(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("System Log List"));
             QCOMPARE(dialog->List()->selectedItems().size(), 1);
             QCOMPARE(dialog->List()->selectedItems().first()->text(), kMainLog);
@@ -596,8 +603,8 @@ private slots:
             QCOMPARE(dialog->SelectedPath(), QStringLiteral("/var/log/secure"));
         }
         {
-            auto* dialog = NewForm<TKF_SysLog_List>(nullptr, paths);
-            std::unique_ptr<TKF_SysLog_List> owner(dialog);
+            auto* dialog = NewForm<SysLogListDialog>(nullptr, paths);
+            std::unique_ptr<SysLogListDialog> owner(dialog);
             dialog->List()->clearSelection();
             dialog->setResult(-1);
             dialog->OkButton()->click();
@@ -612,10 +619,10 @@ private slots:
     void captionsAreAccessibleNames()
     {
         SysLogForm f;
-        auto* filter = NewForm<TKF_Monitor_SysLogFilterForm>(nullptr, int(scProcess));
-        std::unique_ptr<TKF_Monitor_SysLogFilterForm> owner1(filter);
-        auto* list = NewForm<TKF_SysLog_List>(nullptr, QStringList{kMainLog});
-        std::unique_ptr<TKF_SysLog_List> owner2(list);
+        auto* filter = NewForm<SysLogFilterDialog>(nullptr, int(scProcess));
+        std::unique_ptr<SysLogFilterDialog> owner1(filter);
+        auto* list = NewForm<SysLogListDialog>(nullptr, QStringList{kMainLog});
+        std::unique_ptr<SysLogListDialog> owner2(list);
         int checked = 0;
         for (QWidget* top : {static_cast<QWidget*>(f.form), static_cast<QWidget*>(filter),
                              static_cast<QWidget*>(list)}) {

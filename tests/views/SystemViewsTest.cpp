@@ -1,8 +1,17 @@
 #include "TestMain.h"
 #include "ViewsFixture.h"
+#include "ui/widgets/ListView.h"
 
 #include "platform/utFormats.h"
-#include "views/KSystemViews.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/LoadChart.h"
+#include "ui/framework/RecordViewer.h"
+#include "ui/monitor/system/DevicesView.h"
+#include "ui/monitor/system/ModuleListModel.h"
+#include "ui/monitor/system/SystemLoadView.h"
+#include "ui/monitor/system/SystemView.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -20,15 +29,15 @@ private slots:
     void loadHistory()
     {
         TestMonitorForm monitor;
-        auto* form = monitor.AddForm<TKF_Monitor_SystemLoad>();
+        auto* form = monitor.AddForm<SystemLoadView>();
         QCOMPARE(form->windowTitle(), QStringLiteral("System Load"));
         TKResourceDataCenter data;
         form->BindData(&data);
         data.LoadAvg.SetData({0.2, 0.5, 0.9});
         data.LoadAvg.SetData({1.5, 0.75, 0.25});
-        const TKChartBase* chart = form->Chart();
-        const TKChartSeries* one = chart->FindSeries(QStringLiteral("LOADAVG_HISTORY_1MIN"));
-        const TKChartSeries* fifteen = chart->FindSeries(QStringLiteral("LOADAVG_HISTORY_15MIN"));
+        const ChartWidget* chart = form->Chart();
+        const ChartSeries* one = chart->FindSeries(QStringLiteral("LOADAVG_HISTORY_1MIN"));
+        const ChartSeries* fifteen = chart->FindSeries(QStringLiteral("LOADAVG_HISTORY_15MIN"));
         QCOMPARE(one->Count(), 2);
         QCOMPARE(one->Y(0), 0.2);
         QCOMPARE(fifteen->Y(0), 0.9);
@@ -64,10 +73,10 @@ private slots:
     void modules()
     {
         TestMonitorForm monitor;
-        auto* form = monitor.AddForm<TKF_Monitor_System>();
+        auto* form = monitor.AddForm<SystemView>();
         monitor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&monitor));
-        TKModuleListModel& model = form->ModuleViewer().Model();
+        ModuleListModel& model = form->ModuleViewer().Model();
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         TKModuleItems none;
@@ -102,8 +111,8 @@ private slots:
     void unboundFormsStayEmpty()
     {
         TestMonitorForm monitor;
-        auto* system = monitor.AddForm<TKF_Monitor_System>();
-        auto* devices = monitor.AddForm<TKF_Monitor_DevicesInfo>();
+        auto* system = monitor.AddForm<SystemView>();
+        auto* devices = monitor.AddForm<DevicesView>();
         monitor.ConnectionChanged();
         QVERIFY(system->SystemMemo()->toPlainText().isEmpty());
         QCOMPARE(devices->Tree()->topLevelItemCount(), 0);
@@ -140,7 +149,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QStringList, lines);
         TestMonitorForm monitor;
-        auto* form = monitor.AddForm<TKF_Monitor_DevicesInfo>();
+        auto* form = monitor.AddForm<DevicesView>();
         TKDeviceInfoDataCenter devices;
         TKInputDeviceInfoItems input;
         TKInputDeviceInfoItem& keyboard = input.Add();

@@ -3,7 +3,9 @@
 #include "TestMain.h"
 
 #include "config/utCmdToolPolicy.h"
-#include "views/KToolDialogs.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/tools/ToolPropertiesDialog.h"
+#include "ui/tools/ToolsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,10 +49,10 @@ QStringList lines(const QListWidget* list)
 }
 
 // Answers the next tool editor that opens: fill, then "Ok" (or "Cancel").
-void answerEditor(std::function<void(TKF_Host_Tools_Property*)> fill, bool ok = true)
+void answerEditor(std::function<void(ToolPropertiesDialog*)> fill, bool ok = true)
 {
     QTimer::singleShot(0, qApp, [fill, ok] {
-        auto* editor = qobject_cast<TKF_Host_Tools_Property*>(QApplication::activeModalWidget());
+        auto* editor = qobject_cast<ToolPropertiesDialog*>(QApplication::activeModalWidget());
         if (!editor) {
             QTest::qFail("no tool editor open", __FILE__, __LINE__);
             return;
@@ -126,7 +128,7 @@ private slots:
         QFETCH(QString, close);
         QFETCH(QStringList, result);
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>());
+        std::unique_ptr<ToolsDialog> dialog(NewForm<ToolsDialog>());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         QListWidget* list = dialog->ToolList();
@@ -145,7 +147,7 @@ private slots:
             } else {
                 const bool add = step.contains(QLatin1String("add"));
                 answerEditor(
-                    [arg, add](TKF_Host_Tools_Property* editor) {
+                    [arg, add](ToolPropertiesDialog* editor) {
                         editor->TitleEdit()->setText(arg);
                         if (add) { // the fields an existing tool has
                             editor->ProgramEdit()->setText(QStringLiteral("/bin/ssh"));
@@ -186,9 +188,9 @@ private slots:
 
     void addSelectsTheNewLine()
     {
-        std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>());
+        std::unique_ptr<ToolsDialog> dialog(NewForm<ToolsDialog>());
         dialog->ToolList()->setCurrentRow(0);
-        answerEditor([](TKF_Host_Tools_Property* editor) {
+        answerEditor([](ToolPropertiesDialog* editor) {
             editor->TitleEdit()->setText(QStringLiteral("top"));
             editor->ProgramEdit()->setText(QStringLiteral("/usr/bin/top"));
             editor->WorkingDirEdit()->setText(QStringLiteral("/tmp"));
@@ -205,10 +207,10 @@ private slots:
 
     void editLeavesTheToolOnCancel()
     {
-        std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>());
+        std::unique_ptr<ToolsDialog> dialog(NewForm<ToolsDialog>());
         dialog->ToolList()->setCurrentRow(1);
         answerEditor(
-            [](TKF_Host_Tools_Property* editor) {
+            [](ToolPropertiesDialog* editor) {
                 QCOMPARE(editor->TitleEdit()->text(), QStringLiteral("B"));
                 QCOMPARE(editor->ParametersEdit()->text(), QStringLiteral("$HOST"));
                 editor->TitleEdit()->setText(QStringLiteral("X"));
@@ -238,7 +240,7 @@ private slots:
         QFETCH(QString, enabled);
         while (CommandToolList()->Count() > count)
             CommandToolList()->Delete(CommandToolList()->Count() - 1);
-        std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>());
+        std::unique_ptr<ToolsDialog> dialog(NewForm<ToolsDialog>());
         dialog->ToolList()->setCurrentRow(row);
         QString shown;
         const char* const names[] = {"actTools_Edit", "actTools_Delete", "actTools_Up",
@@ -254,7 +256,7 @@ private slots:
     void deletingOneOfTwoSameTitles()
     {
         CommandToolList()->Add(newTool(QStringLiteral("B"), QStringLiteral("/bin/second")));
-        std::unique_ptr<TKF_Host_Tools> dialog(NewForm<TKF_Host_Tools>());
+        std::unique_ptr<ToolsDialog> dialog(NewForm<ToolsDialog>());
         dialog->ToolList()->setCurrentRow(3);
         dialog->DeleteTool();
         dialog->Button(QStringLiteral("actTools_Close"))->click();
@@ -265,14 +267,14 @@ private slots:
     void runEntryPoint()
     {
         QTimer::singleShot(0, qApp, [] {
-            auto* dialog = qobject_cast<TKF_Host_Tools*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ToolsDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Tool Options"));
             dialog->ToolList()->setCurrentRow(0);
             dialog->Button(QStringLiteral("actTools_Down"))->click();
             dialog->Button(QStringLiteral("actTools_Close"))->click();
         });
-        QVERIFY(TKF_Host_Tools::Run());
+        QVERIFY(ToolsDialog::Run());
         QCOMPARE(titles(*CommandToolList()), QStringList({"B", "A", "C"}));
     }
 
@@ -300,7 +302,7 @@ private slots:
         QFETCH(bool, prompt);
         QFETCH(int, blank);
         ScriptedDialogsScope dialogs;
-        std::unique_ptr<TKF_Host_Tools_Property> editor(NewForm<TKF_Host_Tools_Property>());
+        std::unique_ptr<ToolPropertiesDialog> editor(NewForm<ToolPropertiesDialog>());
         editor->show();
         QVERIFY(QTest::qWaitForWindowActive(editor.get()));
         QLineEdit* edits[] = {editor->TitleEdit(), editor->ProgramEdit(), editor->WorkingDirEdit(),
@@ -347,7 +349,7 @@ private slots:
         QFETCH(int, caret);
         QFETCH(int, macro);
         QFETCH(QString, expected);
-        std::unique_ptr<TKF_Host_Tools_Property> editor(NewForm<TKF_Host_Tools_Property>());
+        std::unique_ptr<ToolPropertiesDialog> editor(NewForm<ToolPropertiesDialog>());
         QLineEdit* parameters = editor->ParametersEdit();
         editor->PromptCheck()->setChecked(true);
         QVERIFY(!parameters->isEnabled());
@@ -362,7 +364,7 @@ private slots:
 
     void macroLines()
     {
-        std::unique_ptr<TKF_Host_Tools_Property> editor(NewForm<TKF_Host_Tools_Property>());
+        std::unique_ptr<ToolPropertiesDialog> editor(NewForm<ToolPropertiesDialog>());
         QCOMPARE(lines(editor->MacroList()),
                  QStringList({"$HOST      Host Address", "$PORT      Host Port",
                               "$USER      Host Username", "$PASS      Host Password"}));
@@ -395,7 +397,7 @@ private slots:
         QFETCH(QString, startsAt);
         ScriptedDialogsScope dialogs;
         dialogs->Texts.push_back(chosen);
-        std::unique_ptr<TKF_Host_Tools_Property> editor(NewForm<TKF_Host_Tools_Property>());
+        std::unique_ptr<ToolPropertiesDialog> editor(NewForm<ToolPropertiesDialog>());
         editor->ProgramEdit()->setText(program);
         editor->WorkingDirEdit()->setText(folder);
         editor->BrowseProgram();

@@ -4,7 +4,8 @@
 // from reply lines as the agent sends them.
 
 #include "protocol/KFields.h"
-#include "views/KFormBase.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/ViewerWindow.h"
 
 #include <QVBoxLayout>
 
@@ -12,7 +13,7 @@ namespace korva::test {
 
 // A monitor window as the viewer forms see it: a host for them and, when a test gives one, a
 // connection.
-class TestMonitorForm : public TKMonitorFormBase {
+class TestMonitorForm : public ViewerWindow {
     Q_OBJECT
 public:
     TestMonitorForm() : m_host(new QWidget)
@@ -27,9 +28,9 @@ public:
     TKConnectionNotifier* Connection = nullptr;
 
     // A viewer form filling the host, as the monitor window places it.
-    template <typename Form> Form* AddForm()
+    template <typename FormType> FormType* AddForm()
     {
-        Form* form = NewForm<Form>(m_host);
+        FormType* form = NewForm<FormType>(m_host);
         m_host->layout()->addWidget(form);
         return form;
     }

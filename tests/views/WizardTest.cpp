@@ -1,7 +1,12 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 
-#include "views/KWizard.h"
+#include "ui/framework/DialogService.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/WizardBase.h"
+#include "ui/framework/WizardDialog.h"
+#include "ui/framework/WizardPage.h"
+#include "ui/framework/WizardPageClass.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +21,7 @@ using namespace korva::test;
 namespace {
 
 // A wizard over three texts, one page each; every page operation is logged.
-class ProbeWizard : public TKWizzardDialogBase {
+class ProbeWizard : public WizardDialog {
     Q_OBJECT
 public:
     QStringList Copy{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
@@ -25,11 +30,11 @@ public:
     void InitializeForm() override;
 };
 
-class ProbePage : public TKWizzardPageFormBase {
+class ProbePage : public WizardPage {
     Q_OBJECT
 public:
-    ProbePage(TKWizzardFormBase* wizard, QWidget* parent, int index)
-        : TKWizzardPageFormBase(wizard, parent), Index(index), Edit(new QLineEdit)
+    ProbePage(WizardBase* wizard, QWidget* parent, int index)
+        : WizardPage(wizard, parent), Index(index), Edit(new QLineEdit)
     {
         (new QVBoxLayout(this))->addWidget(Edit);
     }
@@ -70,28 +75,28 @@ public:
 class LastPage : public ProbePage {
     Q_OBJECT
 public:
-    LastPage(TKWizzardFormBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 2) {}
-    const TKWizzardPageClass* NextPage() override { return nullptr; }
+    LastPage(WizardBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 2) {}
+    const WizardPageClass* NextPage() override { return nullptr; }
 };
 
 class MiddlePage : public ProbePage {
     Q_OBJECT
 public:
-    MiddlePage(TKWizzardFormBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 1) {}
-    const TKWizzardPageClass* NextPage() override { return WizzardPageClass<LastPage>(); }
+    MiddlePage(WizardBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 1) {}
+    const WizardPageClass* NextPage() override { return WizardPageClassOf<LastPage>(); }
 };
 
 class FirstPage : public ProbePage {
     Q_OBJECT
 public:
-    FirstPage(TKWizzardFormBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 0) {}
-    const TKWizzardPageClass* NextPage() override { return WizzardPageClass<MiddlePage>(); }
+    FirstPage(WizardBase* wizard, QWidget* parent) : ProbePage(wizard, parent, 0) {}
+    const WizardPageClass* NextPage() override { return WizardPageClassOf<MiddlePage>(); }
 };
 
 void ProbeWizard::InitializeForm()
 {
-    TKWizzardDialogBase::InitializeForm();
-    ShowPage(WizzardPageClass<FirstPage>());
+    WizardDialog::InitializeForm();
+    ShowPage(WizardPageClassOf<FirstPage>());
 }
 
 ProbePage* current(const ProbeWizard& wizard)
@@ -136,7 +141,7 @@ private slots:
         ProbePage* middle = current(*wizard);
         QCOMPARE(middle->Index, 1);
         QVERIFY(!first->isVisible());
-        QCOMPARE(wizard->PageStack(), QList<TKWizzardPageFormBase*>{first});
+        QCOMPARE(wizard->PageStack(), QList<WizardPage*>{first});
         QVERIFY(wizard->PreviousButton()->isEnabled());
         // The new page takes the keyboard.
         QCOMPARE(wizard->focusWidget(), middle->Edit);

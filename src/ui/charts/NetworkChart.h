@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/charts/ChartWidget.h"
+
+namespace korva {
+
+class NetworkChart : public ChartWidget {
+    Q_OBJECT
+public:
+    using ChartWidget::ChartWidget;
+};
+
+} // namespace korva

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/hosts/HostWizardPage.h"
+
+#include <QString>
+#include <QStringLiteral>
+
+class QWidget;
+
+namespace korva {
+
+class WizardBase;
+struct WizardPageClass;
+
+class HostFinishPage : public HostWizardPage {
+    Q_OBJECT
+public:
+    HostFinishPage(WizardBase* wizard, QWidget* parent);
+    QString GetPageTitle() override { return QStringLiteral("Finish"); }
+    QString GetPageDescription() override { return QStringLiteral("New host completed"); }
+    const WizardPageClass* NextPage() override { return nullptr; }
+    bool IsModified() override { return false; }
+    bool ValidateSettings() override { return true; }
+    void LoadSettings() override;
+    void SaveSettings() override {}
+};
+
+} // namespace korva

@@ -1,0 +1,138 @@
+#include "ui/hosts/HostMonitoringPage.h"
+
+#include "config/utHostPolicy.h"
+#include "config/utMultiViewPolicy.h"
+#include "config/utSerializer.h"
+#include "platform/TcpSocket.h"
+#include "protocol/KClientThread.h"
+#include "shell/utParameters.h"
+#include "ui/framework/DialogService.h"
+#include "ui/framework/WizardBase.h"
+#include "ui/framework/WizardPageClass.h"
+#include "ui/hosts/HostFinishPage.h"
+#include "ui/hosts/HostWizardPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <utility>
+
+namespace korva {
+
+namespace {
+
+QString accessibleText(const QString& caption)
+{
+    QString text = QString(caption).remove(u'&').trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QPushButton* button(const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setAccessibleName(accessibleText(caption));
+    return b;
+}
+
+void refuse(QWidget* parent, const QString& message, QWidget* focus)
+{
+    Dialogs().Information(parent, message);
+    if (focus)
+        focus->setFocus();
+}
+
+} // namespace
+
+HostMonitoringPage::HostMonitoringPage(WizardBase* wizard, QWidget* parent)
+    : HostWizardPage(wizard, parent, QStringLiteral("Host Monitor"),
+                     QStringLiteral("Select Host Monitoring Data")),
+      m_selectAll(button(QStringLiteral("Select &All")))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addSpacing(12);
+    auto* group = new QGroupBox(QStringLiteral(" &Monitor Data "));
+    group->setAccessibleName(accessibleText(group->title()));
+    auto* grid = new QGridLayout(group);
+    const QStringList texts = {QStringLiteral("CPU"),     QStringLiteral("Memory"),
+                               QStringLiteral("Disk"),    QStringLiteral("Network"),
+                               QStringLiteral("Process"), QStringLiteral("System Log")};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto* box = new QCheckBox(texts.at(i));
+        box->setAccessibleName(texts.at(i));
+        m_boxes.append(box);
+        grid->addWidget(box, int(i % 3), int(i / 3));
+    }
+    m_selectAll->setAutoDefault(false);
+    grid->addWidget(m_selectAll, 3, 0, Qt::AlignLeft);
+    layout->addWidget(group);
+    layout->addStretch(1);
+    connect(m_selectAll, &QPushButton::clicked, this, [this] {
+        for (QCheckBox* box : std::as_const(m_boxes))
+            box->setChecked(true);
+    });
+}
+
+const WizardPageClass* HostMonitoringPage::NextPage()
+{
+    return WizardPageClassOf<HostFinishPage>();
+}
+
+uint8_t HostMonitoringPage::boxBits() const
+{
+    uint8_t bits = 0;
+    for (qsizetype i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes.at(i)->isChecked())
+            bits |= uint8_t(1u << (i + 1));
+    return bits;
+}
+
+bool HostMonitoringPage::IsModified()
+{
+    return boxBits() != (WorkingCopy().Options.Categories & 0x7E);
+}
+
+bool HostMonitoringPage::ValidateSettings()
+{
+    if (boxBits() != 0)
+        return true;
+    refuse(this, QStringLiteral("Empty selection"), m_boxes.first());
+    return false;
+}
+
+void HostMonitoringPage::LoadSettings()
+{
+    for (qsizetype i = 0; i < m_boxes.size(); ++i)
+        m_boxes.at(i)->setChecked(WorkingCopy().Options.Categories & (1u << (i + 1)));
+}
+
+void HostMonitoringPage::SaveSettings()
+{
+    uint8_t& categories = WorkingCopy().Options.Categories;
+    categories = uint8_t((categories & 1u) | boxBits());
+}
+
+} // namespace korva

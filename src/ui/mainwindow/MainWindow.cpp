@@ -1,0 +1,687 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include "config/KCommandTools.h"
+#include "config/KHosts.h"
+#include "config/KOptions.h"
+#include "config/KSettings.h"
+#include "config/StoreNotifier.h"
+#include "config/utCmdToolPolicy.h"
+#include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/utLog.h"
+#include "platform/utOSVersion.h"
+#include "protocol/KFields.h"
+#include "sessions/dmSessions.h"
+#include "shell/utFormPlacements.h"
+#include "shell/utGlobals.h"
+#include "ui/framework/DialogService.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/Icons.h"
+#include "ui/framework/MultiInstanceWindow.h"
+#include "ui/framework/OpenWindowList.h"
+#include "ui/framework/ViewerWindow.h"
+#include "ui/hosts/GroupPickerDialog.h"
+#include "ui/hosts/HostWizard.h"
+#include "ui/hosts/HostsTree.h"
+#include "ui/hosts/QuickConnectDialog.h"
+#include "ui/mainwindow/AboutDialog.h"
+#include "ui/monitor/MonitorWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFile>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHostInfo>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+#include <QStatusBar>
+#include <QString>
+#include <QStringLiteral>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <sys/sysinfo.h>
+
+namespace korva {
+
+namespace {
+
+int openMonitorCount()
+{
+    int count = 0;
+    OpenWindowList& forms = OpenWindowList::Instance();
+    for (int i = 0; i < forms.Count(); ++i)
+        if (qobject_cast<ViewerWindow*>(forms.Items(i)))
+            ++count;
+    return count;
+}
+
+void openAddress(QWidget* parent, const char* key)
+{
+    const QString address = ReadSetting(QString::fromLatin1(key), QString());
+    if (address.isEmpty()) {
+        Dialogs().Information(parent, QStringLiteral("No address is set: add %1= to %2.")
+                                          .arg(QString::fromLatin1(key), SettingsFileName()));
+        return;
+    }
+    OpenDocument(address);
+}
+
+} // namespace
+
+MainWindow::MainWindow(bool withTray)
+    : m_hosts(new HostsTree), m_tabs(new QTabWidget), m_updateLine(new QLabel),
+      m_statusImage(new QLabel), m_statusText(new QLabel)
+{
+    setWindowTitle(QStringLiteral("KORVA Beta"));
+    setObjectName(QStringLiteral("MainWindow"));
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_updateLine->setVisible(false);
+    m_updateLine->setWordWrap(true);
+    m_updateLine->setMargin(4);
+    layout->addWidget(m_updateLine);
+    m_tabs->setTabPosition(QTabWidget::West);
+    m_tabs->addTab(m_hosts, ThemedIcon("network-server", QStyle::SP_DriveNetIcon),
+                   QStringLiteral("Hosts"));
+    layout->addWidget(m_tabs, 1);
+    setCentralWidget(central);
+    m_statusImage->setFixedWidth(20);
+    statusBar()->addWidget(m_statusImage);
+    statusBar()->addWidget(m_statusText, 1);
+
+    buildActions();
+    buildMenus();
+    buildTray(withTray);
+
+    connect(m_hosts, &QTreeWidget::currentItemChanged, this, [this] {
+        UpdateActions();
+        updateStatus();
+    });
+    connect(m_hosts, &HostsTree::OpenHost, this, [this](TKHostItem* host) { OpenHost(*host); });
+    m_hosts->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_hosts, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* node = m_hosts->itemAt(at);
+        if (node)
+            m_hosts->FocusNode(node);
+        QMenu menu;
+        const bool host = node && HostsTree::KindOf(node) == HostsTree::nkHost;
+        auto add = [&](const char* name) { menu.addAction(Action(QString::fromLatin1(name))); };
+        if (host) {
+            add("actHosts_Connect");
+            menu.addSeparator();
+            add("actHosts_Delete");
+            add("actHosts_Rename");
+        } else {
+            add("actHosts_NewGroup");
+            add("actHosts_NewHost");
+            menu.addSeparator();
+            add("actHosts_Delete");
+            add("actHosts_Rename");
+        }
+        menu.addSeparator();
+        add("actHosts_MoveToGroup");
+        menu.addMenu(m_toolsMenu);
+        if (host) {
+            menu.addSeparator();
+            add("actHosts_Properties");
+        }
+        UpdateActions();
+        menu.exec(m_hosts->viewport()->mapToGlobal(at));
+    });
+    connect(&OpenWindowList::Instance(), &OpenWindowList::listChanged, this,
+            &MainWindow::UpdateActions);
+    connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, this,
+            &MainWindow::rebuildToolsMenu);
+
+    QRect work(0, 0, 1024, 768);
+    if (QScreen* screen = QApplication::primaryScreen())
+        work = screen->availableGeometry();
+    m_placement = std::make_unique<TFormPlacement>(work.size());
+    m_placement->SetPath(QString());
+    resize(m_placement->Bounds.size());
+    move(m_placement->Bounds.topLeft());
+    if (m_placement->WindowState == TKWindowState::Maximized)
+        setWindowState(Qt::WindowMaximized);
+}
+
+MainWindow::~MainWindow()
+{
+    const TKWindowState state = isMinimized()   ? TKWindowState::Minimized
+                                : isMaximized() ? TKWindowState::Maximized
+                                                : TKWindowState::Normal;
+    m_placement->Capture(isVisible(), state, geometry());
+    m_placement->Save();
+}
+
+void MainWindow::InitializeForm()
+{
+    FormInterface::InitializeForm();
+    m_hosts->Bind(HostRoot());
+    rebuildToolsMenu();
+    UpdateActions();
+    updateStatus();
+}
+
+void MainWindow::ApplyOptions()
+{
+    if (const TKOptionGeneral* general = GeneralOptions())
+        SetRunAtLogon(QApplication::applicationFilePath(), general->AutoRunAtLogon);
+}
+
+void MainWindow::buildActions()
+{
+    struct Def {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        QKeySequence key;
+        QIcon icon;
+        std::function<void()> run;
+    };
+    const Def defs[] = {
+        {"actFile_QuickConnect",
+         "Quick Connect",
+         "Quick Connect",
+         {},
+         ThemedIcon("network-connect", QStyle::SP_DriveNetIcon),
+         [this] { quickConnect(); }},
+        {"actFile_CloseAll",
+         "Close All",
+         "Close All Windows",
+         {},
+         {},
+         [] { OpenWindowList::Instance().CloseAll(); }},
+        {"actFile_ExportHosts", "Export Hosts", "Export Hosts", {}, {}, [this] { ExportHosts(); }},
+        {"actFile_ImportHosts", "Import Hosts", "Import Hosts", {}, {}, [this] { ImportHosts(); }},
+        {"actFile_Close", "Close", "Close Korva and go to tray", {}, {}, [this] { close(); }},
+        {"actHosts_Connect",
+         "Connect",
+         "Connect selected host",
+         {},
+         ThemedIcon("network-connect", QStyle::SP_MediaPlay),
+         [this] {
+             if (TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem()))
+                 OpenHost(*host);
+         }},
+        {"actHosts_NewGroup", "Create New Group", "Create New Group", QKeySequence(Qt::Key_Insert),
+         ThemedIcon("folder-new", QStyle::SP_FileDialogNewFolder), [this] { m_hosts->NewGroup(); }},
+        {"actHosts_NewHost",
+         "Create New Host",
+         "Create New Host",
+         {},
+         ThemedIcon("list-add", QStyle::SP_ComputerIcon),
+         [this] { newHost(); }},
+        {"actHosts_Rename",
+         "Rename",
+         "Rename selected group or host",
+         QKeySequence(Qt::Key_F2),
+         {},
+         [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
+        {"actHosts_Delete", "Delete", "Delete selected group or host", QKeySequence(Qt::Key_Delete),
+         ThemedIcon("edit-delete", QStyle::SP_TrashIcon), [this] { m_hosts->DeleteFocused(); }},
+        {"actHosts_MoveToGroup",
+         "Move To Group",
+         "Move a selected group or host to group",
+         {},
+         {},
+         [this] { moveToGroup(); }},
+        {"actHosts_Properties", "Properties", "Show Properties",
+         QKeySequence(Qt::ALT | Qt::Key_Return),
+         ThemedIcon("document-properties", QStyle::SP_FileDialogInfoView),
+         [this] { properties(); }},
+        {"actView_Options",
+         "Options",
+         "Show Options",
+         {},
+         ThemedIcon("preferences-system", QStyle::SP_FileDialogContentsView),
+         [] {}},
+        {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
+        {"actWindow_MinimizeAll",
+         "Minimize All",
+         "Minimize all windows",
+         {},
+         {},
+         [] { OpenWindowList::Instance().MinimizeAll(); }},
+        {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
+         ThemedIcon("help-contents", QStyle::SP_DialogHelpButton),
+         [this] { openAddress(this, "help_url"); }},
+        {"actHelp_Homepage",
+         "Korva Homepage",
+         "Korva Homepage",
+         {},
+         {},
+         [this] { openAddress(this, "homepage_url"); }},
+        {"actHelp_CheckUpdate",
+         "Check New Update",
+         "Check new update exists",
+         {},
+         {},
+         [this] {
+             const QString updater = ProgramDir() + QStringLiteral("update");
+             if (QFile::exists(updater))
+                 OpenDocument(updater);
+             else
+                 Dialogs().Information(this, QStringLiteral("Updater does not exists!"));
+         }},
+        {"actHelp_AboutKorva",
+         "About Korva",
+         "About Korva",
+         {},
+         {},
+         [this] {
+             AboutDialog* about = NewForm<AboutDialog>(this);
+             about->exec();
+             delete about;
+         }},
+        {"actShowThemeMenus",
+         "Themes",
+         "Themes",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+         {},
+         [this] { showThemeMenu(); }},
+        {"actTray_Exit", "Exit", "Shutdown Korva", {}, {}, [this] { Shutdown(); }},
+        {"actTray_Open", "Open Korva", "Open Korva", {}, {}, [this] { ShowFromTray(); }},
+    };
+    for (const Def& d : defs) {
+        auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setToolTip(QString::fromLatin1(d.hint));
+        a->setStatusTip(QString::fromLatin1(d.hint));
+        if (!d.key.isEmpty()) {
+            a->setShortcut(d.key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, d.run);
+        addAction(a);
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    auto a = [this](const char* name) { return Action(QString::fromLatin1(name)); };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(a("actFile_QuickConnect"));
+    file->addAction(a("actFile_CloseAll"));
+    file->addSeparator();
+    file->addAction(a("actFile_ExportHosts"));
+    file->addAction(a("actFile_ImportHosts"));
+    file->addSeparator();
+    file->addAction(a("actFile_Close"));
+    QMenu* hosts = menuBar()->addMenu(QStringLiteral("&Hosts"));
+    hosts->addAction(a("actHosts_Connect"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_NewGroup"));
+    hosts->addAction(a("actHosts_NewHost"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_Rename"));
+    hosts->addAction(a("actHosts_Delete"));
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_MoveToGroup"));
+    m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
+    hosts->addMenu(m_toolsMenu);
+    hosts->addSeparator();
+    hosts->addAction(a("actHosts_Properties"));
+
+    auto* tools = new QToolBar(QStringLiteral("Toolbar"), this);
+    tools->setObjectName(QStringLiteral("bxtToolbar"));
+    tools->setIconSize(QSize(16, 16));
+    for (const char* name : {"actFile_QuickConnect", "actHosts_NewGroup", "actHosts_NewHost",
+                             "actHosts_Delete", "actHosts_Properties", "actView_Options"})
+        tools->addAction(a(name));
+    addToolBar(tools);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* toolbarToggle = tools->toggleViewAction();
+    toolbarToggle->setText(QStringLiteral("Toolbar"));
+    view->addAction(toolbarToggle);
+    auto* statusToggle = new QAction(QStringLiteral("Status Bar"), this);
+    statusToggle->setCheckable(true);
+    statusToggle->setChecked(true);
+    connect(statusToggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    view->addAction(statusToggle);
+    auto* tabToggle = new QAction(QStringLiteral("Tab"), this);
+    tabToggle->setCheckable(true);
+    tabToggle->setChecked(true);
+    connect(tabToggle, &QAction::toggled, m_tabs->tabBar(), &QWidget::setVisible);
+    view->addAction(tabToggle);
+    view->addSeparator();
+    view->addAction(a("actView_Options"));
+
+    menuBar()->addMenu(m_toolsMenu);
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->addAction(a("actWindow_MinimizeAll"));
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this,
+            [this] { rebuildWindowMenu(m_windowMenu, 2); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(a("actHelp_Help"));
+    help->addSeparator();
+    help->addAction(a("actHelp_Homepage"));
+    help->addAction(a("actHelp_CheckUpdate"));
+    help->addSeparator();
+    help->addAction(a("actHelp_AboutKorva"));
+}
+
+void MainWindow::buildTray(bool withTray)
+{
+    m_trayRight = new QMenu(this);
+    m_trayRight->addAction(Action(QStringLiteral("actHelp_Homepage")));
+    m_trayRight->addAction(Action(QStringLiteral("actView_Options")));
+    m_trayRight->addAction(Action(QStringLiteral("actTray_Open")));
+    m_trayRight->setDefaultAction(Action(QStringLiteral("actTray_Open")));
+    m_trayRight->addSeparator();
+    m_trayRight->addAction(Action(QStringLiteral("actTray_Exit")));
+    m_trayLeft = new QMenu(this);
+    if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray =
+        new QSystemTrayIcon(QApplication::windowIcon().isNull()
+                                ? ThemedIcon("utilities-system-monitor", QStyle::SP_ComputerIcon)
+                                : QApplication::windowIcon(),
+                            this);
+    m_tray->setToolTip(QStringLiteral("Korva"));
+    m_tray->setContextMenu(m_trayRight);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick) {
+                    if (isMinimized())
+                        showNormal();
+                    ShowFromTray();
+                } else if (reason == QSystemTrayIcon::Trigger) {
+                    TrayLeftMenu()->popup(QCursor::pos());
+                }
+            });
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, &MainWindow::ShowFromTray);
+    m_tray->show();
+}
+
+QMenu* MainWindow::TrayLeftMenu()
+{
+    m_trayLeft->clear();
+    const int count = openMonitorCount();
+    auto* label = new QAction(count == 0 ? QStringLiteral("No Connections")
+                                         : QStringLiteral("%1 Connections").arg(count),
+                              m_trayLeft);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setEnabled(false);
+    m_trayLeft->addAction(label);
+    m_trayLeft->addAction(Action(QStringLiteral("actTray_Open")));
+    m_trayLeft->setDefaultAction(Action(QStringLiteral("actTray_Open")));
+    m_trayLeft->addAction(Action(QStringLiteral("actWindow_MinimizeAll")));
+    rebuildWindowMenu(m_trayLeft, 3);
+    return m_trayLeft;
+}
+
+void MainWindow::rebuildWindowMenu(QMenu* menu, int fixedEntries)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (int i = fixedEntries; i < actions.size(); ++i)
+        if (actions[i]->parent() == menu)
+            delete actions[i];
+    OpenWindowList& forms = OpenWindowList::Instance();
+    if (forms.Count() > 0 && menu->actions().size() == fixedEntries)
+        menu->addSeparator();
+    for (int i = 0; i < forms.Count(); ++i) {
+        MultiInstanceWindow* form = forms.Items(i);
+        auto* entry = new QAction(form->windowTitle(), menu);
+        entry->setCheckable(true);
+        entry->setChecked(form == forms.ActiveForm());
+        connect(entry, &QAction::triggered, form,
+                [form] { OpenWindowList::Instance().Activate(form); });
+        menu->addAction(entry);
+    }
+}
+
+void MainWindow::rebuildToolsMenu()
+{
+    m_toolsMenu->clear();
+    m_toolsMenu->addAction(Action(QStringLiteral("actTool_Organize")));
+    const TKCommandToolList* tools = CommandToolList();
+    if (!tools || tools->Count() == 0)
+        return;
+    m_toolsMenu->addSeparator();
+    for (int i = 0; i < tools->Count(); ++i) {
+        const auto* tool = static_cast<const TKCommandTool*>(tools->Items(i));
+        QAction* entry = m_toolsMenu->addAction(tool->Title);
+        connect(entry, &QAction::triggered, this, [this, i] { RunToolOnFocused(i); });
+    }
+}
+
+QAction* MainWindow::Action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void MainWindow::UpdateActions()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    const bool host = node && HostsTree::KindOf(node) == HostsTree::nkHost;
+    const bool group = node && HostsTree::KindOf(node) == HostsTree::nkGroup;
+    const bool windows = openMonitorCount() > 0;
+    auto set = [this](const char* name, bool on) {
+        Action(QString::fromLatin1(name))->setEnabled(on);
+    };
+    set("actFile_CloseAll", windows);
+    set("actWindow_MinimizeAll", windows);
+    set("actHosts_Connect", host);
+    set("actHosts_NewGroup", !node || group);
+    set("actHosts_NewHost", group);
+    set("actHosts_Rename", node != nullptr);
+    set("actHosts_Delete", node && !m_hosts->IsEditing() && node != m_hosts->topLevelItem(0));
+    set("actHosts_MoveToGroup", node && node->parent() != nullptr);
+    set("actHosts_Properties", host);
+    m_toolsMenu->setEnabled(true);
+}
+
+void MainWindow::updateStatus()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (TKHostGroupItem* group = HostsTree::GroupOf(node)) {
+        m_statusImage->setPixmap(ThemedIcon("folder", QStyle::SP_DirIcon).pixmap(16, 16));
+        m_statusText->setText(group->Name);
+    } else if (TKHostItem* host = HostsTree::HostOf(node)) {
+        m_statusImage->setPixmap(ThemedIcon("computer", QStyle::SP_ComputerIcon).pixmap(16, 16));
+        m_statusText->setText(host->Description);
+    } else {
+        m_statusImage->clear();
+        m_statusText->clear();
+    }
+}
+
+QString MainWindow::StatusText() const
+{
+    return m_statusText->text();
+}
+
+void MainWindow::OpenHost(const TKHostItem& host)
+{
+    if (MonitorWindow* window = FindMonitorWindow(host)) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    Sessions().OpenConnection(host, false, true);
+}
+
+void MainWindow::ShowFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::Shutdown()
+{
+    m_shutdown = true;
+    close();
+    QApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_shutdown) {
+        event->accept();
+        return;
+    }
+    // The console lives on in the tray; without a tray it waits minimised.
+    event->ignore();
+    if (m_tray)
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray)
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void MainWindow::ExportHosts()
+{
+    const QString name =
+        Dialogs().SaveFileName(this, QStringLiteral("Save Korva Hosts"),
+                               QStringLiteral("Korva Hosts File (*.hst)"), QStringLiteral("hst"));
+    if (name.isEmpty())
+        return;
+    try {
+        korva::ExportHosts(name);
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("fmHostContainer: ExportHostsExecute: Fail to save host list"), e);
+        Dialogs().Error(this, e.message());
+    }
+}
+
+void MainWindow::ImportHosts()
+{
+    const QString name = Dialogs().OpenFileName(this, QStringLiteral("Open Korva Hosts"),
+                                                QStringLiteral("Korva Hosts File (*.hst)"));
+    if (name.isEmpty() || !QFile::exists(name))
+        return;
+    try {
+        korva::ImportHosts(name);
+    } catch (const Error& e) {
+        WriteLog(QStringLiteral("fmHostContainer: ImportHostsExecute: Fail to load host list"), e);
+        Dialogs().Error(this, e.message());
+    }
+    m_hosts->Rebuild();
+}
+
+void MainWindow::RunToolOnFocused(int toolIndex)
+{
+    const TKCommandToolList* tools = CommandToolList();
+    if (!tools || toolIndex < 0 || toolIndex >= tools->Count())
+        return;
+    const auto* tool = static_cast<const TKCommandTool*>(tools->Items(toolIndex));
+    const TKHostNode node = m_hosts->NodeOf(m_hosts->currentItem());
+    if (!node.IsValid())
+        return;
+    TKOptionGeneral* general = GeneralOptions();
+    bool recursive = general && general->RecursiveToolForGroup;
+    // Only a group has anything below it to ask about.
+    if (!node.Host && general && !general->DoNotAskRecursiveTool) {
+        bool doNotAsk = false;
+        const QMessageBox::StandardButton answer =
+            Dialogs().QuestionWithCheck(this, QStringLiteral("Execute command recursively?"),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                        QStringLiteral("Do not ask agin"), doNotAsk);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        general->DoNotAskRecursiveTool = doNotAsk;
+        recursive = answer == QMessageBox::Yes;
+    }
+    for (TKHostItem* host : ToolTargets(node, recursive))
+        RunTool(*tool, host);
+}
+
+void MainWindow::showThemeMenu()
+{
+    QMenu menu;
+    for (const QString& name : QStyleFactory::keys())
+        menu.addAction(name, [name] { QApplication::setStyle(name); });
+    menu.exec(m_hosts->mapToGlobal(QPoint(0, 0)));
+}
+
+void MainWindow::newHost()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (!HostsTree::GroupOf(node))
+        return;
+    TKHostItem* host = HostWizard::NewHost(this, m_hosts->GroupPathOf(node));
+    if (!host)
+        return;
+    m_hosts->Rebuild();
+    m_hosts->FocusNode(m_hosts->NodeFor(host));
+}
+
+void MainWindow::moveToGroup()
+{
+    QTreeWidgetItem* node = m_hosts->currentItem();
+    if (!node || !node->parent())
+        return;
+    QString path = m_hosts->GroupPathOf(node->parent());
+    if (!GroupPickerDialog::BrowseHostGroup(this, path))
+        return;
+    const TKHostNode target = ResolveGroupPath(path, HostRoot());
+    if (target.Group)
+        m_hosts->MoveNode(node, target.Group);
+}
+
+void MainWindow::properties()
+{
+    TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem());
+    if (!host || !HostWizard::EditHost(this, *host))
+        return;
+    m_hosts->Rebuild();
+    m_hosts->FocusNode(m_hosts->NodeFor(host));
+}
+
+void MainWindow::quickConnect()
+{
+    // A host used once: never stored.
+    TKHostItem host;
+    if (QuickConnectDialog::Run(this, host))
+        Sessions().OpenConnection(host, false, true);
+}
+
+} // namespace korva

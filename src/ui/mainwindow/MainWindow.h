@@ -1,0 +1,93 @@
+#pragma once
+
+#include "config/KHosts.h"
+#include "config/utHostPolicy.h"
+#include "shell/utFormPlacements.h"
+#include "ui/framework/FormInterface.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QCloseEvent;
+class QEvent;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTabWidget;
+class QWidget;
+
+namespace korva {
+
+class HostsTree;
+
+class MainWindow : public QMainWindow, public FormInterface {
+    Q_OBJECT
+public:
+    // withTray: show the tray icon when the desktop has a tray (tests go without).
+    explicit MainWindow(bool withTray = true);
+    ~MainWindow() override;
+    QWidget* FormWidget() override { return this; }
+    void InitializeForm() override;
+    // Start at logon follows the option; every open window restyles.
+    void ApplyOptions() override;
+
+    HostsTree* Hosts() const { return m_hosts; }
+    QAction* Action(const QString& name) const;
+    // Re-evaluates every action's enabling rule (also done on every focus change).
+    void UpdateActions();
+    QString StatusText() const;
+    QMenu* ToolsMenu() const { return m_toolsMenu; }
+    QMenu* WindowMenu() const { return m_windowMenu; }
+    // The left-click tray menu, as it would show now.
+    QMenu* TrayLeftMenu();
+    QMenu* TrayRightMenu() const { return m_trayRight; }
+    // What placement.ini gives before the window is shown.
+    const TFormPlacement& Placement() const { return *m_placement; }
+
+    // Opens a host: its monitor window to the front, or a new connection.
+    void OpenHost(const TKHostItem& host);
+    // "Exit": the window closes for good and the application ends.
+    void Shutdown();
+    bool ShutdownRequested() const { return m_shutdown; }
+    // Shows the window out of the tray and brings it to the front.
+    void ShowFromTray();
+
+    void ExportHosts();
+    void ImportHosts();
+    void RunToolOnFocused(int toolIndex);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildTray(bool withTray);
+    void rebuildToolsMenu();
+    void rebuildWindowMenu(QMenu* menu, int fixedEntries);
+    void newHost();
+    void moveToGroup();
+    void properties();
+    void quickConnect();
+    void showThemeMenu();
+    void updateStatus();
+
+    HostsTree* m_hosts;
+    QTabWidget* m_tabs;
+    QLabel* m_updateLine;
+    QLabel* m_statusImage;
+    QLabel* m_statusText;
+    QMenu* m_toolsMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_trayLeft = nullptr;
+    QMenu* m_trayRight = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<TFormPlacement> m_placement;
+    bool m_shutdown = false;
+};
+
+} // namespace korva

@@ -1,0 +1,80 @@
+#include "ui/monitor/cpu/CpuHistoryChartViewer.h"
+
+#include "platform/utFormats.h"
+#include "protocol/KClientThread.h"
+#include "protocol/KTypes.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/monitor/cpu/CpuChartViewer.h"
+
+#include <QHBoxLayout>
+#include <QString>
+#include <QStringLiteral>
+
+#include <cmath>
+
+namespace korva {
+
+namespace {
+
+const QString kUser = QStringLiteral("STAT_HISTORY_USER");
+
+const QString kNice = QStringLiteral("STAT_HISTORY_NICE");
+
+const QString kSys = QStringLiteral("STAT_HISTORY_SYS");
+
+const QString kIdle = QStringLiteral("STAT_HISTORY_IDLE");
+
+const QString kLines[] = {kUser, kNice, kSys, kIdle};
+
+double valueOf(const TKCpuStatPItem& r, int i)
+{
+    switch (i) {
+    case 0:
+        return r.User;
+    case 1:
+        return r.Nice;
+    case 2:
+        return r.System;
+    default:
+        return r.Idle;
+    }
+}
+
+} // namespace
+
+CpuHistoryChartViewer::CpuHistoryChartViewer(ChartWidget* chart, int processor)
+    : CpuChartViewer(chart, processor)
+{
+    AddLines();
+    SetupAxes();
+    SetSeriesTitles(true);
+}
+
+void CpuHistoryChartViewer::SetupAxes()
+{
+    ApplyChartOptions();
+    m_chart->SetXLabelsAngle(90);
+    m_chart->SetYRange(-5, 105);
+    m_chart->SetYIncrement(1);
+}
+
+void CpuHistoryChartViewer::ApplyChartOptions()
+{
+    CpuChartViewer::ApplyChartOptions();
+    m_chart->SetTitle(QStringLiteral("CPU History: #%1, unit: %").arg(m_processor));
+    for (int i = 0; i < 4; ++i)
+        m_chart->SetSeriesColor(kLines[i], ValueColor(m_option, i));
+}
+
+void CpuHistoryChartViewer::Refresh()
+{
+    const QString label = FormatSampleTime(TakeSample());
+    const TKCpuStatPItem values = Values();
+    for (int i = 0; i < 4; ++i)
+        m_chart->AddLabeledPoint(kLines[i], label, ValueColor(m_option, i), valueOf(values, i));
+    if (m_option.AutoScroll)
+        m_chart->AutoScroll();
+}
+
+} // namespace korva

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "protocol/KFields.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/monitor/disk/DiskChartViewer.h"
+
+#include <QString>
+
+namespace korva {
+
+class ChartWidget;
+
+class DiskUsePieViewer : public DiskChartViewer {
+public:
+    DiskUsePieViewer(ChartWidget* chart, const TKText& mount, const QString& title);
+    void ApplyChartOptions() override;
+    void Refresh() override;
+
+    QString Mount() const { return QString::fromStdString(m_mount); }
+
+private:
+    TKText m_mount;
+    QString m_title;
+};
+
+} // namespace korva

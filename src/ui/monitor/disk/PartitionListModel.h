@@ -1,0 +1,27 @@
+#pragma once
+
+#include "protocol/KTypes.h"
+#include "ui/widgets/ListModel.h"
+
+#include <QString>
+
+namespace korva {
+
+// A list row: the record, and the sizes and use percent as shown, worked out once.
+struct PartitionRow {
+    explicit PartitionRow(const TKDiskPartitionItem& record);
+    TKDiskPartitionItem Record;
+    QString SizeText, UsedText, AvailText, UseText;
+};
+
+class PartitionListModel : public ListModel<PartitionRow> {
+public:
+    PartitionListModel();
+
+protected:
+    QString Key(const PartitionRow& row) const override;
+    QString Text(int stored, int column) const override;
+    int Compare(int a, int b, int column) const override;
+};
+
+} // namespace korva

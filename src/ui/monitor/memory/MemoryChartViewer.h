@@ -1,0 +1,17 @@
+#pragma once
+
+#include "config/KOptions.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/framework/MemoryViewer.h"
+
+namespace korva {
+
+class ChartWidget;
+
+// A chart viewer styled by the "Memory chart" options.
+class MemoryChartViewer : public ChartViewer<MemoryViewer, ckMemory> {
+public:
+    explicit MemoryChartViewer(ChartWidget* chart);
+};
+
+} // namespace korva

@@ -1,0 +1,78 @@
+#include "ui/monitor/memory/MemoryPerformanceChartViewer.h"
+
+#include "platform/utFormats.h"
+#include "protocol/KTypes.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/monitor/memory/MemoryChartViewer.h"
+
+#include <QHBoxLayout>
+#include <QString>
+#include <QStringLiteral>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korva {
+
+namespace {
+
+const QString kHistoryPhysical = QStringLiteral("HISTORY_PHYSICAL");
+
+const QString kHistorySwap = QStringLiteral("HISTORY_SWAP");
+
+int64_t physicalUsed(const TKMemoryStat& m)
+{
+    return m.MemTotal() - m.MemFree();
+}
+
+int64_t swapUsed(const TKMemoryStat& m)
+{
+    return m.SwapTotal() - m.SwapFree();
+}
+
+void addHistoryLines(ChartWidget& chart)
+{
+    chart.AddSeries(kHistoryPhysical, skLine);
+    chart.AddSeries(kHistorySwap, skLine);
+    chart.SetSeriesTitle(kHistoryPhysical, QStringLiteral("Physical"));
+    chart.SetSeriesTitle(kHistorySwap, QStringLiteral("Swap"));
+}
+
+} // namespace
+
+MemoryPerformanceChartViewer::MemoryPerformanceChartViewer(ChartWidget* chart)
+    : MemoryChartViewer(chart)
+{
+    addHistoryLines(*m_chart);
+    ApplyChartOptions();
+    m_chart->SetYIncrement(1);
+    m_chart->SetYRange(-5, 105);
+}
+
+void MemoryPerformanceChartViewer::ApplyChartOptions()
+{
+    MemoryChartViewer::ApplyChartOptions();
+    m_chart->SetLegendVisible(false);
+    m_chart->SetXAxisVisible(false);
+    m_chart->SetSeriesColor(kHistoryPhysical, ValueColor(m_option, 0));
+    m_chart->SetSeriesColor(kHistorySwap, ValueColor(m_option, 1));
+}
+
+void MemoryPerformanceChartViewer::Refresh()
+{
+    const int64_t total = m_data.MemTotal();
+    const int64_t swapTotal = m_data.SwapTotal();
+    const double physical =
+        total != 0 ? std::nearbyint(double(physicalUsed(m_data)) / total * 100) : 0;
+    const double swap =
+        swapTotal > 0 ? std::nearbyint(double(swapUsed(m_data)) / swapTotal * 100) : 0;
+    m_chart->AddPoint(kHistoryPhysical, ValueColor(m_option, 0), physical);
+    m_chart->AddPoint(kHistorySwap, ValueColor(m_option, 1), swap);
+    if (m_option.AutoScroll)
+        m_chart->AutoScroll();
+}
+
+} // namespace korva

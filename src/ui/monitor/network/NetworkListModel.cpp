@@ -1,0 +1,79 @@
+#include "ui/monitor/network/NetworkListModel.h"
+
+#include "platform/utFormats.h"
+#include "protocol/KRecordFields.h"
+#include "protocol/KTypes.h"
+#include "ui/widgets/ListModel.h"
+#include "ui/widgets/ListModelBase.h"
+
+#include <QString>
+#include <QStringLiteral>
+#include <QVBoxLayout>
+
+namespace korva {
+
+int64_t NetDevDelta(const TKNetDeviceStatItem& r, int i)
+{
+    switch (i) {
+    case 0:
+        return r.RBytes - r.PrevRBytes;
+    case 1:
+        return r.RPackets - r.PrevRPackets;
+    case 2:
+        return r.RErrs - r.PrevRErrs;
+    case 3:
+        return r.RDrop - r.PrevRDrop;
+    case 4:
+        return r.RFifo - r.PrevRFifo;
+    case 5:
+        return r.SBytes - r.PrevSBytes;
+    case 6:
+        return r.SPackets - r.PrevSPackets;
+    case 7:
+        return r.SErrs - r.PrevSErrs;
+    case 8:
+        return r.SDrop - r.PrevSDrop;
+    default:
+        return r.SFifo - r.PrevSFifo;
+    }
+}
+
+NetworkListModel::NetworkListModel()
+    : ListModel({{QStringLiteral("Iface"), 120, true, false},
+                 {QStringLiteral("Rbytes"), 70, true, true},
+                 {QStringLiteral("Rpackets"), 70, true, true},
+                 {QStringLiteral("Rerrs"), 70, true, true},
+                 {QStringLiteral("Rdrop"), 70, true, true},
+                 {QStringLiteral("Rfifo"), 70, false, true},
+                 {QStringLiteral("Sbytes"), 70, true, true},
+                 {QStringLiteral("Spackets"), 70, true, true},
+                 {QStringLiteral("Serrs"), 70, true, true},
+                 {QStringLiteral("Sdrop"), 70, true, true},
+                 {QStringLiteral("Sfifo"), 70, false, true}})
+{
+}
+
+QString NetworkListModel::Key(const TKNetDeviceStatItem& row) const
+{
+    return RecordText(row.Name);
+}
+
+QString NetworkListModel::Text(int stored, int column) const
+{
+    const TKNetDeviceStatItem& r = m_rows[stored];
+    if (column == 0)
+        return RecordText(r.Name);
+    return QString::number(NetDevDelta(r, column - 1));
+}
+
+int NetworkListModel::Compare(int a, int b, int column) const
+{
+    const TKNetDeviceStatItem& x = m_rows[a];
+    const TKNetDeviceStatItem& y = m_rows[b];
+    if (column == 0)
+        return QString::localeAwareCompare(RecordText(x.Name), RecordText(y.Name));
+    // The deltas as 32-bit numbers, compared without overflowing their difference.
+    return CompareValues(int32_t(NetDevDelta(x, column - 1)), int32_t(NetDevDelta(y, column - 1)));
+}
+
+} // namespace korva

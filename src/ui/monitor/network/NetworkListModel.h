@@ -1,0 +1,26 @@
+#pragma once
+
+#include "protocol/KTypes.h"
+#include "ui/widgets/ListModel.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace korva {
+
+// Counter i (0..9, in reply order: received bytes, packets, errors, drops, FIFO errors, then
+// the same five sent) minus its value in the previous reply; 0 on an interface's first reply.
+int64_t NetDevDelta(const TKNetDeviceStatItem& record, int i);
+
+class NetworkListModel : public ListModel<TKNetDeviceStatItem> {
+public:
+    NetworkListModel();
+
+protected:
+    QString Key(const TKNetDeviceStatItem& row) const override;
+    QString Text(int stored, int column) const override;
+    int Compare(int a, int b, int column) const override;
+};
+
+} // namespace korva

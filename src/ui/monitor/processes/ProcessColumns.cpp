@@ -1,0 +1,192 @@
+#include "ui/monitor/processes/ProcessColumns.h"
+
+#include "config/KOptions.h"
+#include "config/utOptionPolicy.h"
+#include "protocol/KFields.h"
+#include "protocol/KTypes.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/widgets/ListModelBase.h"
+
+#include <QChar>
+#include <QColor>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QRectF>
+#include <QScrollBar>
+#include <QString>
+#include <QStringLiteral>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace korva {
+
+namespace {
+
+// "%.2f" of a value, as the cells show it.
+struct TFixed2 {
+    explicit TFixed2(double value)
+    {
+        const auto result =
+            std::to_chars(m_text, m_text + sizeof m_text, value, std::chars_format::fixed, 2);
+        m_size = result.ec == std::errc() ? int(result.ptr - m_text) : 0;
+    }
+    QString Text() const { return QString::fromLatin1(m_text, m_size); }
+    // The value the text reads as.
+    double Value() const
+    {
+        double value = 0;
+        std::from_chars(m_text, m_text + m_size, value);
+        return value;
+    }
+
+private:
+    char m_text[64];
+    int m_size;
+};
+
+QString stateText(char state)
+{
+    return state ? QString(QChar::fromLatin1(state)) : QString();
+}
+
+int textSign(const TKText& a, const TKText& b)
+{
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int sign(double d)
+{
+    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
+} // namespace
+
+ListColumns ProcessColumns()
+{
+    return {{QStringLiteral("CMD"), 120, true, false}, {QStringLiteral("User"), 70, true, false},
+            {QStringLiteral("PID"), 70, true, true},   {QStringLiteral("PRIORITY"), 70, true, true},
+            {QStringLiteral("NICE"), 70, true, true},  {QStringLiteral("VIRT"), 70, true, true},
+            {QStringLiteral("RES"), 70, true, true},   {QStringLiteral("SHR"), 70, true, true},
+            {QStringLiteral("S"), 70, true, false},    {QStringLiteral("%CPU"), 70, true, true},
+            {QStringLiteral("%MEM"), 70, true, true},  {QStringLiteral("TIME+"), 70, true, true}};
+}
+
+QString ProcessCellText(const TKProcessStatItem& r, int column)
+{
+    switch (column) {
+    case pcCommand:
+        return QString::fromStdString(r.Command);
+    case pcUser:
+        return QString::fromStdString(r.UserName);
+    case pcPid:
+        return QString::number(r.Pid);
+    case pcPriority:
+        return QString::number(r.Priority);
+    case pcNice:
+        return QString::number(r.NiceLevel);
+    case pcVirt:
+        return QString::number(r.Virt);
+    case pcRes:
+        return QString::number(r.Res);
+    case pcShr:
+        return QString::number(r.Shr);
+    case pcState:
+        return stateText(r.State);
+    case pcCpu:
+        return TFixed2(r.CpuPercent).Text();
+    case pcMem:
+        return TFixed2(r.MemPercent).Text();
+    case pcTime:
+        return QString::fromStdString(r.Time);
+    default:
+        return {};
+    }
+}
+
+double ProcessCellNumber(const TKProcessStatItem& r, int column)
+{
+    // A decimal integer's text reads back as the integer's nearest double.
+    switch (column) {
+    case pcPid:
+        return r.Pid;
+    case pcPriority:
+        return r.Priority;
+    case pcNice:
+        return r.NiceLevel;
+    case pcVirt:
+        return double(r.Virt);
+    case pcRes:
+        return double(r.Res);
+    case pcShr:
+        return double(r.Shr);
+    case pcCpu:
+        return TFixed2(r.CpuPercent).Value();
+    case pcMem:
+        return TFixed2(r.MemPercent).Value();
+    default:
+        return 0;
+    }
+}
+
+int CompareProcesses(const TKProcessStatItem& x, double a, const TKProcessStatItem& y, double b,
+                     int column)
+{
+    switch (column) {
+    case pcCommand:
+        return -textSign(x.Command, y.Command);
+    case pcUser:
+        return -textSign(x.UserName, y.UserName);
+    case pcState:
+        return -sign(double(uint8_t(x.State)) - double(uint8_t(y.State)));
+    case pcTime:
+        return -textSign(x.Time, y.Time);
+    default:
+        if (a > b)
+            return 1;
+        return a != b ? -1 : 0;
+    }
+}
+
+std::optional<QColor> ProcessStateColor(char state)
+{
+    static const char kStates[] = "RDTZSWX";
+    if (!state)
+        return std::nullopt;
+    const char* at = std::strchr(kStates, std::toupper(uint8_t(state)));
+    if (!at)
+        return std::nullopt;
+    const TKColorList& colors = DisplayOptions()->Process.StateColors;
+    const int i = int(at - kStates);
+    if (i >= colors.Count())
+        return std::nullopt;
+    return ColorFromRGB(colors.Get(i));
+}
+
+QIcon ProcessIcon()
+{
+    static const QIcon icon = [] {
+        // A small program window, for desktops whose icon theme has no executable icon.
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(0x40, 0x50, 0x60));
+        p.setBrush(QColor(0xF4, 0xF6, 0xF8));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+        p.fillRect(QRectF(2, 3, 12, 3), QColor(0x3A, 0x6E, 0xA5));
+        p.end();
+        return QIcon::fromTheme(QStringLiteral("application-x-executable"), QIcon(picture));
+    }();
+    return icon;
+}
+
+} // namespace korva

@@ -1,0 +1,109 @@
+#include "ui/monitor/syslog/SysLogListDialog.h"
+
+#include "protocol/KFields.h"
+#include "ui/framework/DialogService.h"
+#include "ui/framework/FormDialog.h"
+#include "ui/framework/FormInterface.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace korva {
+
+namespace {
+
+void nameControl(QWidget* control, const QString& caption)
+{
+    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
+}
+
+QPushButton* newButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    nameControl(button, caption);
+    // Enter belongs to the dialog's own rule, never to a default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+SysLogListDialog::SysLogListDialog(QWidget* parent, const QStringList& paths)
+    : FormDialog(parent), m_list(new QListWidget(this))
+{
+    setWindowTitle(QStringLiteral("System Log List"));
+    m_list->setAccessibleName(QStringLiteral("System Log List"));
+    m_list->addItems(paths);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+
+    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
+    nameControl(m_ok, m_ok->text());
+    m_ok->setDefault(true);
+    m_cancel = newButton(QStringLiteral("&Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(360, 260);
+
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (CanAccept())
+            accept();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool SysLogListDialog::CanAccept()
+{
+    if (!m_list->selectedItems().isEmpty())
+        return true;
+    Dialogs().Information(this, QStringLiteral("Select once"));
+    return false;
+}
+
+QString SysLogListDialog::SelectedPath() const
+{
+    if (result() != QDialog::Accepted)
+        return {};
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+QString SysLogListDialog::Choose(QWidget* parent, const QStringList& paths)
+{
+    auto* dialog = NewForm<SysLogListDialog>(parent, paths);
+    std::unique_ptr<SysLogListDialog> owner(dialog);
+    return dialog->exec() == QDialog::Accepted ? dialog->SelectedPath() : QString();
+}
+
+} // namespace korva

@@ -1,0 +1,66 @@
+#include "ui/monitor/system/LoadHistoryChartViewer.h"
+
+#include "platform/utFormats.h"
+#include "protocol/KTypes.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/ChartViewer.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/monitor/system/LoadChartViewer.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QString>
+#include <QStringLiteral>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace korva {
+
+namespace {
+
+const QString kLoadNames[] = {QStringLiteral("LOADAVG_HISTORY_1MIN"),
+                              QStringLiteral("LOADAVG_HISTORY_5MIN"),
+                              QStringLiteral("LOADAVG_HISTORY_15MIN")};
+
+} // namespace
+
+LoadHistoryChartViewer::LoadHistoryChartViewer(ChartWidget* chart) : LoadChartViewer(chart)
+{
+    static const char* const titles[] = {"1min", "5min", "15min"};
+    for (int i = 0; i < 3; ++i) {
+        m_chart->AddSeries(kLoadNames[i], skLine);
+        m_chart->SetSeriesTitle(kLoadNames[i], QString::fromLatin1(titles[i]));
+    }
+    ApplyChartOptions();
+    m_chart->SetXLabelsAngle(90);
+    m_chart->SetYIncrement(1);
+}
+
+void LoadHistoryChartViewer::ApplyChartOptions()
+{
+    LoadChartViewer::ApplyChartOptions();
+    m_chart->SetTitle(QStringLiteral("System Load%: 1min, 5min, 15min"));
+    for (int i = 0; i < 3; ++i)
+        m_chart->SetSeriesColor(kLoadNames[i], ValueColor(m_option, i));
+}
+
+void LoadHistoryChartViewer::Refresh()
+{
+    const QString label = FormatSampleTime(TakeSample());
+    for (const TKLoadAvg& r : m_data) {
+        const double values[] = {r.Load1, r.Load5, r.Load15};
+        for (int i = 0; i < 3; ++i)
+            m_chart->AddLabeledPoint(kLoadNames[i], label, ValueColor(m_option, i), values[i]);
+    }
+    if (m_option.AutoScroll)
+        m_chart->AutoScroll();
+}
+
+} // namespace korva

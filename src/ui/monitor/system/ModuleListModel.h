@@ -1,0 +1,20 @@
+#pragma once
+
+#include "protocol/KTypes.h"
+#include "ui/widgets/ListModel.h"
+
+#include <QString>
+
+namespace korva {
+
+class ModuleListModel : public ListModel<TKModuleItem> {
+public:
+    ModuleListModel();
+
+protected:
+    QString Key(const TKModuleItem& row) const override;
+    QString Text(int stored, int column) const override;
+    int Compare(int a, int b, int column) const override;
+};
+
+} // namespace korva

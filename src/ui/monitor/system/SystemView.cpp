@@ -1,0 +1,123 @@
+#include "ui/monitor/system/SystemView.h"
+
+#include "platform/utFormats.h"
+#include "protocol/KClient.h"
+#include "protocol/KClientCommands.h"
+#include "protocol/KFields.h"
+#include "protocol/KTypes.h"
+#include "sessions/KConnections.h"
+#include "ui/framework/FormInterface.h"
+#include "ui/framework/ViewerForm.h"
+#include "ui/monitor/system/SystemLoadView.h"
+#include "ui/widgets/ListView.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QString>
+#include <QStringLiteral>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace korva {
+
+SystemView::SystemView(QWidget* parent)
+    : ViewerForm(parent), m_system(new QPlainTextEdit), m_moduleList(new ListView),
+      m_loadPanel(new QWidget)
+{
+    setWindowTitle(QStringLiteral("System"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* logo = new QLabel;
+    logo->setPixmap(
+        QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon))
+            .pixmap(48, 48));
+    logo->setAlignment(Qt::AlignTop);
+    top->addWidget(logo);
+    auto* label = new QLabel(QStringLiteral("System:"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setAlignment(Qt::AlignTop);
+    top->addWidget(label);
+    m_system->setReadOnly(true);
+    m_system->setFrameShape(QFrame::NoFrame);
+    m_system->setAccessibleName(QStringLiteral("System"));
+    m_system->setFixedHeight(m_system->fontMetrics().lineSpacing() * 4 + 8);
+    top->addWidget(m_system, 1);
+    layout->addLayout(top);
+
+    auto* modules = new QGroupBox(QStringLiteral(" Modules "));
+    auto* modulesLayout = new QVBoxLayout(modules);
+    modulesLayout->addWidget(m_moduleList);
+    auto* loads = new QGroupBox(QStringLiteral(" System Loads "));
+    auto* loadsLayout = new QVBoxLayout(loads);
+    loadsLayout->addWidget(m_loadPanel);
+    auto* panelLayout = new QVBoxLayout(m_loadPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(modules, 1);
+    layout->addWidget(loads, 2);
+}
+
+void SystemView::InitializeForm()
+{
+    ViewerForm::InitializeForm();
+    m_modules.Bind(m_moduleList);
+    m_load = NewForm<SystemLoadView>(m_loadPanel);
+    m_loadPanel->layout()->addWidget(m_load);
+}
+
+void SystemView::BindConnection()
+{
+    ViewerForm::BindConnection();
+    TKConnectionProviderItem* session = GetSession();
+    if (!session)
+        return;
+    if (const TKClient* client = session->Client())
+        ShowSystem(client->SystemText(), client->Greeting(), client->Modules());
+    m_load->BindConnection();
+}
+
+void SystemView::ShowSystem(const QByteArray& systemText, const QByteArray& greeting,
+                            const TKModuleItems& modules)
+{
+    m_system->clear();
+    m_system->setPlainText(QString::fromUtf8(systemText) + QStringLiteral("\n\nRunning agent - ") +
+                           QString::fromUtf8(greeting));
+    m_modules.SetData(&modules);
+}
+
+void SystemView::ClearView()
+{
+    m_system->clear();
+    m_modules.Model().ClearRows();
+}
+
+QString SystemView::GetDescription()
+{
+    return QStringLiteral("You can find cpu information and system loads.");
+}
+
+QString SystemView::GetTitle()
+{
+    return QStringLiteral("System Information");
+}
+
+} // namespace korva

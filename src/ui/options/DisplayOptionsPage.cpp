@@ -1,0 +1,150 @@
+#include "ui/options/DisplayOptionsPage.h"
+
+#include "alerts/KAlerts.h"
+#include "config/utOptionPolicy.h"
+#include "shell/utGlobals.h"
+#include "ui/framework/SettingsPage.h"
+#include "ui/options/OptionPageBand.h"
+#include "ui/widgets/ColorComboBox.h"
+#include "ui/widgets/ColorListBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringLiteral>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace korva {
+
+namespace {
+
+void nameControl(QWidget* control, const QString& caption)
+{
+    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
+}
+
+QGroupBox* newGroup(const QString& caption)
+{
+    auto* group = new QGroupBox(caption.trimmed());
+    nameControl(group, caption);
+    return group;
+}
+
+// A page: its title band on top, then its controls with the usual margins.
+QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& description)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new OptionPageBand(title, description));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 10, 10, 0);
+    outer->addLayout(body, 1);
+    return body;
+}
+
+const char* const kStateNames[] = {
+    "Running", "Waiting uninterruptible disk sleep", "Traced or stopped",
+    "Zombie",  "Sleeping interruptible wait",        "Paging",
+    "Dead"};
+
+// A list just tall enough for its rows.
+void fitToRows(QListWidget* list)
+{
+    if (list->count() > 0)
+        list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
+}
+
+} // namespace
+
+DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
+    : SettingsPage(parent), m_states(new ColorListBox), m_stateBox(new ColorComboBox),
+      m_levels(new ColorListBox), m_levelBox(new ColorComboBox)
+{
+    QVBoxLayout* body =
+        pageLayout(this, QStringLiteral("Display Options"),
+                   QStringLiteral("The colours of process states and of alert levels."));
+    auto addGroup = [body](const QString& caption, ColorListBox* list, ColorComboBox* chooser,
+                           const QString& chooserName) {
+        QGroupBox* group = newGroup(caption);
+        auto* layout = new QVBoxLayout(group);
+        nameControl(list, caption);
+        nameControl(chooser, chooserName);
+        layout->addWidget(list);
+        layout->addWidget(chooser);
+        body->addWidget(group);
+    };
+    addGroup(QStringLiteral(" Process State Colors "), m_states, m_stateBox,
+             QStringLiteral("Process state color"));
+    body->addSpacing(6);
+    addGroup(QStringLiteral(" Alert Level Colors "), m_levels, m_levelBox,
+             QStringLiteral("Alert level color"));
+    body->addStretch(1);
+
+    for (auto [list, chooser] :
+         {std::pair{m_states, m_stateBox}, std::pair{m_levels, m_levelBox}}) {
+        connect(list, &QListWidget::currentRowChanged, chooser, [list, chooser](int row) {
+            if (row >= 0)
+                chooser->SetColor(list->Color(row));
+        });
+        connect(chooser, &ColorComboBox::ColorChanged, list, [list](uint32_t color) {
+            if (list->currentRow() >= 0)
+                list->SetColor(list->currentRow(), color);
+        });
+    }
+}
+
+void DisplayOptionsPage::LoadSettings()
+{
+    m_options.Assign(DisplayOptions());
+    // The lists are made once, from the copy as the page is created.
+    m_states->clear();
+    for (int i = 0; i < m_options.Process.StateColors.Count() && i < int(std::size(kStateNames));
+         ++i)
+        m_states->AddColor(QString::fromLatin1(kStateNames[i]),
+                           m_options.Process.StateColors.Get(i));
+    m_levels->clear();
+    for (int i = 0; i < m_options.Alerts.LevelColors.Count(); ++i)
+        m_levels->AddColor(AlertLevelLongText(i), m_options.Alerts.LevelColors.Get(i));
+    fitToRows(m_states);
+    fitToRows(m_levels);
+    m_states->setCurrentRow(0);
+    m_levels->setCurrentRow(0);
+}
+
+bool DisplayOptionsPage::IsModified()
+{
+    for (int i = 0; i < m_states->count(); ++i)
+        if (m_states->Color(i) != m_options.Process.StateColors.Get(i))
+            return true;
+    for (int i = 0; i < m_levels->count(); ++i)
+        if (m_levels->Color(i) != m_options.Alerts.LevelColors.Get(i))
+            return true;
+    return false;
+}
+
+void DisplayOptionsPage::SaveSettings()
+{
+    for (int i = 0; i < m_states->count(); ++i)
+        m_options.Process.StateColors.Set(i, m_states->Color(i));
+    for (int i = 0; i < m_levels->count(); ++i)
+        m_options.Alerts.LevelColors.Set(i, m_levels->Color(i));
+    DisplayOptions()->Assign(&m_options);
+}
+
+} // namespace korva
