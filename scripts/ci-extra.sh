@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 # The areas that run quickly under the sanitizers (with their runs in other time zones); the
 # agent's tests and the benchmarks are left to ./test.
-areas=(protocol config sessions alerts reports update shell)
+areas=(protocol config sessions alerts reports update shell ui)
 
 if [ ! -f build-asan/CMakeCache.txt ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON \

@@ -3,6 +3,7 @@
 #include "platform/StoreFile.h"
 #include "shell/KApplicationCore.h"
 #include "shell/utGlobals.h"
+#include "ui/framework/Application.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/ConnectingDialog.h"
 #include "ui/mainwindow/AboutDialog.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
         }
         QApplication app(argc, argv);
         QApplication::setApplicationDisplayName(QStringLiteral("Korva"));
+        PrepareApplication(app);
         const int code = runWindows(app, mode);
         reportUnreadableStores(true);
         return code;

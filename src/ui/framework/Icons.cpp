@@ -1,28 +1,52 @@
 #include "ui/framework/Icons.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QEvent>
+#include <QFile>
 #include <QHash>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPrinter>
-#include <QShortcut>
 #include <QString>
-#include <QStyle>
+
+// The resources live in a static library: nothing would pull them in by itself.
+static void initResources()
+{
+    Q_INIT_RESOURCE(korva);
+}
 
 namespace korva {
 
-QIcon ThemedIcon(const char* name, QStyle::StandardPixmap fallback)
+namespace {
+
+void loadResources()
+{
+    static const bool loaded = [] {
+        initResources();
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+} // namespace
+
+QIcon ThemedIcon(const char* name)
 {
     static QHash<QByteArray, QIcon> icons;
-    const QByteArray key = QByteArray(name) + '/' + QByteArray::number(int(fallback));
-    auto found = icons.constFind(key);
-    if (found == icons.constEnd())
-        found = icons.insert(key, QIcon::fromTheme(QString::fromLatin1(name),
-                                                   QApplication::style()->standardIcon(fallback)));
+    auto found = icons.constFind(name);
+    if (found == icons.constEnd()) {
+        loadResources();
+        const QString themed = QString::fromLatin1(name);
+        const QString own = QStringLiteral(":/icons/%1.svg").arg(themed);
+        QIcon icon = QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QIcon();
+        if (icon.isNull() && QFile::exists(own))
+            icon = QIcon(own);
+        found = icons.insert(name, icon);
+    }
     return *found;
+}
+
+QIcon ProgramIcon()
+{
+    loadResources();
+    static const QIcon icon(QStringLiteral(":/korva.svg"));
+    return icon;
 }
 
 } // namespace korva

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QIcon>
-#include <QStyle>
 
 namespace korva {
 
-// The desktop theme's icon of that name, or Qt's own fallback. Made once per name: a theme icon
-// is looked up on disk each time one is made.
-QIcon ThemedIcon(const char* name, QStyle::StandardPixmap fallback);
+// The icon of a freedesktop name: the desktop theme's when it has one, else our own drawing from
+// the program's resources, so a desktop without an icon theme still shows a processor for CPU and
+// not a stand-in. One place decides; each name is looked up once.
+QIcon ThemedIcon(const char* name);
+
+// Korva's own icon: task bars, the tray and the About box show it.
+QIcon ProgramIcon();
 
 } // namespace korva

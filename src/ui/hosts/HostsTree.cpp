@@ -85,12 +85,12 @@ public:
 
 QIcon groupIcon()
 {
-    return ThemedIcon("folder", QStyle::SP_DirIcon);
+    return ThemedIcon("folder");
 }
 
 QIcon hostIcon()
 {
-    return ThemedIcon("computer", QStyle::SP_ComputerIcon);
+    return ThemedIcon("computer");
 }
 
 } // namespace

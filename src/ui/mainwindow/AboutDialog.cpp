@@ -54,7 +54,7 @@ AboutDialog::AboutDialog(QWidget* parent) : FormDialog(parent), m_text(new QLabe
     outer->setContentsMargins(18, 18, 18, 12);
     outer->setSpacing(18);
     auto* logo = new QLabel;
-    logo->setPixmap(ThemedIcon("utilities-system-monitor", QStyle::SP_ComputerIcon).pixmap(64, 64));
+    logo->setPixmap(ProgramIcon().pixmap(64, 64));
     logo->setAlignment(Qt::AlignTop);
     outer->addWidget(logo);
     auto* layout = new QVBoxLayout;

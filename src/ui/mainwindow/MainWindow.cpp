@@ -112,7 +112,7 @@ MainWindow::MainWindow(bool withTray)
     m_updateLine->setMargin(4);
     layout->addWidget(m_updateLine);
     m_tabs->setTabPosition(QTabWidget::West);
-    m_tabs->addTab(m_hosts, ThemedIcon("network-server", QStyle::SP_DriveNetIcon),
+    m_tabs->addTab(m_hosts, ThemedIcon("network-server"),
                    QStringLiteral("Hosts"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
@@ -214,7 +214,7 @@ void MainWindow::buildActions()
          "Quick Connect",
          "Quick Connect",
          {},
-         ThemedIcon("network-connect", QStyle::SP_DriveNetIcon),
+         ThemedIcon("network-connect"),
          [this] { quickConnect(); }},
         {"actFile_CloseAll",
          "Close All",
@@ -229,18 +229,18 @@ void MainWindow::buildActions()
          "Connect",
          "Connect selected host",
          {},
-         ThemedIcon("network-connect", QStyle::SP_MediaPlay),
+         ThemedIcon("network-connect"),
          [this] {
              if (TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem()))
                  OpenHost(*host);
          }},
         {"actHosts_NewGroup", "Create New Group", "Create New Group", QKeySequence(Qt::Key_Insert),
-         ThemedIcon("folder-new", QStyle::SP_FileDialogNewFolder), [this] { m_hosts->NewGroup(); }},
+         ThemedIcon("folder-new"), [this] { m_hosts->NewGroup(); }},
         {"actHosts_NewHost",
          "Create New Host",
          "Create New Host",
          {},
-         ThemedIcon("list-add", QStyle::SP_ComputerIcon),
+         ThemedIcon("list-add"),
          [this] { newHost(); }},
         {"actHosts_Rename",
          "Rename",
@@ -249,7 +249,7 @@ void MainWindow::buildActions()
          {},
          [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
         {"actHosts_Delete", "Delete", "Delete selected group or host", QKeySequence(Qt::Key_Delete),
-         ThemedIcon("edit-delete", QStyle::SP_TrashIcon), [this] { m_hosts->DeleteFocused(); }},
+         ThemedIcon("edit-delete"), [this] { m_hosts->DeleteFocused(); }},
         {"actHosts_MoveToGroup",
          "Move To Group",
          "Move a selected group or host to group",
@@ -258,13 +258,13 @@ void MainWindow::buildActions()
          [this] { moveToGroup(); }},
         {"actHosts_Properties", "Properties", "Show Properties",
          QKeySequence(Qt::ALT | Qt::Key_Return),
-         ThemedIcon("document-properties", QStyle::SP_FileDialogInfoView),
+         ThemedIcon("document-properties"),
          [this] { properties(); }},
         {"actView_Options",
          "Options",
          "Show Options",
          {},
-         ThemedIcon("preferences-system", QStyle::SP_FileDialogContentsView),
+         ThemedIcon("preferences-system"),
          [] {}},
         {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
         {"actWindow_MinimizeAll",
@@ -274,7 +274,7 @@ void MainWindow::buildActions()
          {},
          [] { OpenWindowList::Instance().MinimizeAll(); }},
         {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
-         ThemedIcon("help-contents", QStyle::SP_DialogHelpButton),
+         ThemedIcon("help-contents"),
          [this] { openAddress(this, "help_url"); }},
         {"actHelp_Homepage",
          "Korva Homepage",
@@ -405,11 +405,7 @@ void MainWindow::buildTray(bool withTray)
     m_trayLeft = new QMenu(this);
     if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray =
-        new QSystemTrayIcon(QApplication::windowIcon().isNull()
-                                ? ThemedIcon("utilities-system-monitor", QStyle::SP_ComputerIcon)
-                                : QApplication::windowIcon(),
-                            this);
+    m_tray = new QSystemTrayIcon(ProgramIcon(), this);
     m_tray->setToolTip(QStringLiteral("Korva"));
     m_tray->setContextMenu(m_trayRight);
     connect(m_tray, &QSystemTrayIcon::activated, this,
@@ -510,10 +506,10 @@ void MainWindow::updateStatus()
 {
     QTreeWidgetItem* node = m_hosts->currentItem();
     if (TKHostGroupItem* group = HostsTree::GroupOf(node)) {
-        m_statusImage->setPixmap(ThemedIcon("folder", QStyle::SP_DirIcon).pixmap(16, 16));
+        m_statusImage->setPixmap(ThemedIcon("folder").pixmap(16, 16));
         m_statusText->setText(group->Name);
     } else if (TKHostItem* host = HostsTree::HostOf(node)) {
-        m_statusImage->setPixmap(ThemedIcon("computer", QStyle::SP_ComputerIcon).pixmap(16, 16));
+        m_statusImage->setPixmap(ThemedIcon("computer").pixmap(16, 16));
         m_statusText->setText(host->Description);
     } else {
         m_statusImage->clear();

@@ -125,22 +125,9 @@ void CategoryPanel::BindConnection()
 
     FormRegistry& monitor = m_registries[bMonitor];
     monitor.Clear();
-    monitor.RegisterForm(FormClassOf<SystemView>(), QStringLiteral("System"));
-    monitor.RegisterForm(FormClassOf<DevicesView>(), QStringLiteral("Devices"));
-    if (options.Has(hcCpu))
-        monitor.RegisterForm(FormClassOf<CpuStatsView>(), QStringLiteral("CPU"));
-    if (options.Has(hcMemory))
-        monitor.RegisterForm(FormClassOf<MemoryStatsView>(), QStringLiteral("Memory"));
-    if (options.Has(hcDisk))
-        monitor.RegisterForm(FormClassOf<PartitionsView>(), QStringLiteral("Partitions"));
-    if (options.Has(hcNetwork))
-        monitor.RegisterForm(FormClassOf<NetworkInterfacesView>(),
-                             QStringLiteral("Network Interfaces"));
-    if (options.Has(hcProcess)) {
-        monitor.RegisterForm(FormClassOf<ProcessStatisticsView>(),
-                             QStringLiteral("Process Statistics"));
-        monitor.RegisterForm(FormClassOf<ProcessListView>(), QStringLiteral("Process List"));
-    }
+    for (const MonitorView& view : MonitorViews())
+        if (view.Caption && (view.Category < 0 || options.Has(TKHostCategory(view.Category))))
+            monitor.RegisterForm(view.Class, MonitorViewCaption(view));
     FormRegistry& logs = m_registries[bSysLog];
     logs.Clear();
     if (options.Has(hcSyslog) && window) {

@@ -233,15 +233,15 @@ void MonitorWindow::buildActions()
         return a;
     };
     QAction* newAlert = action("actHost_CreateAlert", "New Alert", "Create a new alert",
-                               ThemedIcon("dialog-warning", QStyle::SP_MessageBoxWarning));
+                               ThemedIcon("dialog-warning"));
     QAction* newReport = action("actHost_CreateReport", "New Report", "Create a new report",
-                                ThemedIcon("x-office-document", QStyle::SP_FileDialogDetailedView));
+                                ThemedIcon("x-office-document"));
     // The alert and report wizards are other windows of the console; their actions wake up
     // when those windows are part of the build.
     newAlert->setEnabled(false);
     newReport->setEnabled(false);
     QAction* newLog = action("actHost_CreateLog", "New Syslog", "Create a new log",
-                             ThemedIcon("text-x-generic", QStyle::SP_FileIcon));
+                             ThemedIcon("text-x-generic"));
     connect(newLog, &QAction::triggered, this, [this] {
         if (m_category)
             m_category->AddRemoteLog();
@@ -254,17 +254,17 @@ void MonitorWindow::buildActions()
     connect(setup, &QAction::triggered, this,
             [this] { Dialogs().PrinterSetup(this, CurrentPrinter()); });
     QAction* print = action("actFile_Print", "Print", "Print monitor window",
-                            ThemedIcon("document-print", QStyle::SP_DialogSaveButton));
+                            ThemedIcon("document-print"));
     connect(print, &QAction::triggered, this, [this] { PrintForm(CurrentPrinter()); });
     QAction* reconnect = action("actHost_Reconnect", "Reconnect", "Connect to the agent again now",
-                                ThemedIcon("view-refresh", QStyle::SP_BrowserReload));
+                                ThemedIcon("view-refresh"));
     reconnect->setShortcut(QKeySequence::Refresh);
     reconnect->setEnabled(false);
     connect(reconnect, &QAction::triggered, &m_monitor, &HostMonitor::Reconnect);
     QAction* closeAction = action("actFile_CloseMonitor", "Close", "Stop monitoring and close");
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     QAction* options = action("actView_Options", "Options", "Show options",
-                              ThemedIcon("preferences-system", QStyle::SP_FileDialogInfoView));
+                              ThemedIcon("preferences-system"));
     connect(options, &QAction::triggered, this, [this] { OptionsDialog::Run(this); });
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
@@ -413,11 +413,11 @@ void MonitorWindow::setStateIcon(int image)
         return;
     // Made once: a theme icon is read from disk and decoded each time it is made.
     static const QPixmap offline =
-        ThemedIcon("network-offline", QStyle::SP_MessageBoxCritical).pixmap(16, 16);
+        ThemedIcon("network-offline").pixmap(16, 16);
     static const QPixmap busy =
-        ThemedIcon("network-transmit-receive", QStyle::SP_BrowserReload).pixmap(16, 16);
+        ThemedIcon("network-transmit-receive").pixmap(16, 16);
     static const QPixmap idle =
-        ThemedIcon("network-idle", QStyle::SP_DialogApplyButton).pixmap(16, 16);
+        ThemedIcon("network-idle").pixmap(16, 16);
     m_status[0]->setPixmap(image == 1 ? offline : image == 3 ? busy : idle);
     m_status[0]->setProperty("image", image);
 }

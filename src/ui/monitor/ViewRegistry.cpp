@@ -1,59 +1,55 @@
 #include "ui/monitor/ViewRegistry.h"
 
-#include "alerts/utAlertPolicy.h"
-#include "config/utHostPolicy.h"
-#include "platform/utFormats.h"
-#include "platform/utLog.h"
-#include "sessions/HostMonitor.h"
 #include "ui/framework/FormClass.h"
 #include "ui/framework/Icons.h"
+#include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/disk/PartitionsView.h"
+#include "ui/monitor/memory/MemoryStatsView.h"
+#include "ui/monitor/network/NetworkInterfacesView.h"
+#include "ui/monitor/processes/ProcessListView.h"
+#include "ui/monitor/processes/ProcessStatisticsView.h"
+#include "ui/monitor/processes/ProcessTreeView.h"
+#include "ui/monitor/syslog/SysLogView.h"
+#include "ui/monitor/system/DevicesView.h"
+#include "ui/monitor/system/SystemView.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDockWidget>
-#include <QIcon>
-#include <QImageWriter>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QStatusBar>
-#include <QString>
-#include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <cmath>
+#include <QCoreApplication>
 
 namespace korva {
 
+const QList<MonitorView>& MonitorViews()
+{
+    static const QList<MonitorView> views{
+        {FormClassOf<SystemView>(), QT_TRANSLATE_NOOP("MonitorView", "System"), "computer"},
+        {FormClassOf<DevicesView>(), QT_TRANSLATE_NOOP("MonitorView", "Devices"),
+         "preferences-desktop-peripherals"},
+        {FormClassOf<CpuStatsView>(), QT_TRANSLATE_NOOP("MonitorView", "CPU"), "cpu", hcCpu},
+        {FormClassOf<MemoryStatsView>(), QT_TRANSLATE_NOOP("MonitorView", "Memory"), "memory",
+         hcMemory},
+        {FormClassOf<PartitionsView>(), QT_TRANSLATE_NOOP("MonitorView", "Partitions"),
+         "drive-harddisk", hcDisk},
+        {FormClassOf<NetworkInterfacesView>(),
+         QT_TRANSLATE_NOOP("MonitorView", "Network Interfaces"), "network-wired", hcNetwork},
+        {FormClassOf<ProcessStatisticsView>(),
+         QT_TRANSLATE_NOOP("MonitorView", "Process Statistics"), "system-run", hcProcess},
+        {FormClassOf<ProcessListView>(), QT_TRANSLATE_NOOP("MonitorView", "Process List"),
+         "system-run", hcProcess},
+        {FormClassOf<ProcessTreeView>(), nullptr, "system-run", hcProcess},
+        {FormClassOf<SysLogView>(), nullptr, "text-x-generic", hcSyslog},
+    };
+    return views;
+}
+
+QString MonitorViewCaption(const MonitorView& view)
+{
+    return view.Caption ? QCoreApplication::translate("MonitorView", view.Caption) : QString();
+}
+
 QIcon ViewIcon(const FormClass* formClass)
 {
-    const QString name = formClass ? formClass->ClassName : QString();
-    if (name == u"SystemView")
-        return ThemedIcon("computer", QStyle::SP_ComputerIcon);
-    if (name == u"CpuStatsView")
-        return ThemedIcon("cpu", QStyle::SP_DriveCDIcon);
-    if (name.startsWith(u"ProcessStatisticsView"))
-        return ThemedIcon("system-run", QStyle::SP_MediaPlay);
-    if (name == u"NetworkInterfacesView")
-        return ThemedIcon("network-wired", QStyle::SP_DriveNetIcon);
-    if (name == u"MemoryStatsView")
-        return ThemedIcon("media-flash", QStyle::SP_DriveFDIcon);
-    if (name == u"PartitionsView")
-        return ThemedIcon("drive-harddisk", QStyle::SP_DriveHDIcon);
-    if (name == u"DevicesView")
-        return ThemedIcon("preferences-desktop-peripherals", QStyle::SP_DesktopIcon);
-    if (name == u"TKF_Alert_List" || name == u"TKF_Alert_HistoryList")
-        return ThemedIcon("dialog-warning", QStyle::SP_MessageBoxWarning);
-    if (name == u"TKF_Report_List")
-        return ThemedIcon("x-office-document", QStyle::SP_FileDialogDetailedView);
-    if (name == u"SysLogView")
-        return ThemedIcon("text-x-generic", QStyle::SP_FileIcon);
+    for (const MonitorView& view : MonitorViews())
+        if (view.Class == formClass)
+            return ThemedIcon(view.Icon);
     return {};
 }
 

@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "ViewsFixture.h"
+#include "UiFixture.h"
 
 #include "reports/KPmd.h"
 #include "ui/charts/ChartSeries.h"

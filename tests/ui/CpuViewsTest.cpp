@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "ViewsFixture.h"
+#include "UiFixture.h"
 #include "ui/widgets/PanelBox.h"
 
 #include "config/utOptionPolicy.h"

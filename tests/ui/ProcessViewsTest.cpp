@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "ViewsFixture.h"
+#include "UiFixture.h"
 
 #include "config/utOptionPolicy.h"
 #include "ui/charts/ChartWidget.h"

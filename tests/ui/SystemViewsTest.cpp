@@ -1,5 +1,5 @@
 #include "TestMain.h"
-#include "ViewsFixture.h"
+#include "UiFixture.h"
 #include "ui/widgets/ListView.h"
 
 #include "platform/utFormats.h"

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
-#include "ViewsFixture.h"
+#include "UiFixture.h"
 
 #include "ui/framework/FormInterface.h"
 #include "ui/monitor/syslog/SysLogFilterDialog.h"
