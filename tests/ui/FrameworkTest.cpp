@@ -1,5 +1,8 @@
 #include "TestMain.h"
 #include "UiFixture.h"
+#include "ui/framework/Application.h"
+#include "ui/framework/Icons.h"
+#include "ui/monitor/ViewRegistry.h"
 
 #include "platform/utFormats.h"
 #include "ui/charts/ChartSeries.h"
@@ -22,6 +25,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -30,6 +35,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -526,6 +532,38 @@ private slots:
         QCOMPARE(thirdCalls, 1);
         QCOMPARE(center.ListenerCount(), 2);
         QCOMPARE(monitor.ViewerForms().size(), 2);
+    }
+
+    // Every icon the windows ask for exists among our own, for desktops whose theme has none
+    // (this test's platform has no theme at all), and the program shows its own icon.
+    void iconsWithoutATheme()
+    {
+        PrepareApplication(*qApp);
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("korva"));
+        QVERIFY(!QApplication::windowIcon().pixmap(32, 32).isNull());
+        QVERIFY(!ProgramIcon().pixmap(64, 64).isNull());
+
+        QStringList asked;
+        QDirIterator sources(QStringLiteral(KORVA_SOURCE_DIR "/src/ui"),
+                             {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        const QRegularExpression call(QStringLiteral("ThemedIcon\\(\"([a-z-]+)\"\\)|"
+                                                     "\"([a-z-]+)\", (?:hc\\w+)?\\}"));
+        while (sources.hasNext()) {
+            QFile file(sources.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                asked << (found.captured(1).isEmpty() ? found.captured(2) : found.captured(1));
+            }
+        }
+        QVERIFY(asked.size() > 20);
+        for (const QString& name : std::as_const(asked))
+            QVERIFY2(!ThemedIcon(name.toLatin1().constData()).pixmap(16, 16).isNull(),
+                     qPrintable(name));
+        for (const MonitorView& view : MonitorViews())
+            QVERIFY2(!ViewIcon(view.Class).isNull(), view.Icon);
     }
 };
 

@@ -67,29 +67,6 @@ namespace korva {
 namespace {
 
 // A one-line label that ends in an ellipsis when its text does not fit.
-// A padlock: the theme's, else drawn, as not every theme has one.
-QPixmap lockPixmap()
-{
-    static const QPixmap pixmap = [] {
-        const QIcon themed = QIcon::fromTheme(QStringLiteral("changes-prevent"));
-        if (!themed.isNull())
-            return themed.pixmap(16, 16);
-        QPixmap drawn(16, 16);
-        drawn.fill(Qt::transparent);
-        QPainter p(&drawn);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
-        p.drawArc(QRectF(4, 1.5, 8, 9), 0, 180 * 16);
-        p.drawLine(QPointF(4, 6), QPointF(4, 8));
-        p.drawLine(QPointF(12, 6), QPointF(12, 8));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xC8, 0x9B, 0x1E));
-        p.drawRoundedRect(QRectF(2, 7.5, 12, 8), 1.5, 1.5);
-        return drawn;
-    }();
-    return pixmap;
-}
-
 class ElidedLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -189,7 +166,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
         statusBar()->addWidget(m_status[i], i == 6 ? 1 : 0);
     }
     m_lock = new QLabel;
-    m_lock->setPixmap(lockPixmap());
+    m_lock->setPixmap(ThemedIcon("changes-prevent").pixmap(16, 16));
     m_lock->setAccessibleName(QStringLiteral("Encrypted"));
     m_lock->hide();
     statusBar()->addPermanentWidget(m_lock);

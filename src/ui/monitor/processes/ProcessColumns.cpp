@@ -1,5 +1,7 @@
 #include "ui/monitor/processes/ProcessColumns.h"
 
+#include "ui/framework/Icons.h"
+
 #include "config/KOptions.h"
 #include "config/utOptionPolicy.h"
 #include "protocol/KFields.h"
@@ -173,20 +175,7 @@ std::optional<QColor> ProcessStateColor(char state)
 
 QIcon ProcessIcon()
 {
-    static const QIcon icon = [] {
-        // A small program window, for desktops whose icon theme has no executable icon.
-        QPixmap picture(16, 16);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QColor(0x40, 0x50, 0x60));
-        p.setBrush(QColor(0xF4, 0xF6, 0xF8));
-        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
-        p.fillRect(QRectF(2, 3, 12, 3), QColor(0x3A, 0x6E, 0xA5));
-        p.end();
-        return QIcon::fromTheme(QStringLiteral("application-x-executable"), QIcon(picture));
-    }();
-    return icon;
+    return ThemedIcon("application-x-executable");
 }
 
 } // namespace korva
