@@ -178,6 +178,25 @@ private slots:
         }
     }
 
+    // Shown, every entry of the category bars gets the room it asks for (entries added to a bar
+    // that was visible already were once squeezed into a line of their own).
+    void categoryBarsShowEveryEntry()
+    {
+        TemporaryHome home;
+        TKConnectionFactory factory;
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(factory.AddProvider(agentHost(1)));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (int b = 0; b < CategoryPanel::kBars; ++b) {
+            const CollapsibleBar* bar = window->Categories()->BarWidget(b);
+            for (int i = 0; i < bar->Count(); ++i)
+                QVERIFY2(bar->Item(i)->height() >= bar->Item(i)->sizeHint().height(),
+                         qPrintable(bar->Item(i)->text()));
+        }
+        QCOMPARE(window->Categories()->BarWidget(CategoryPanel::bMonitor)->Count(), 8);
+    }
+
     // Polls against a scripted agent fill the views, the status bar and the next resume text.
     void pollsFillTheWindow()
     {

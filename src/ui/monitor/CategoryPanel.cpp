@@ -155,7 +155,6 @@ void CategoryPanel::fillBars()
     for (int bar = 0; bar < kBars; ++bar) {
         CollapsibleBar* widget = m_bars[bar];
         const FormRegistry& registry = m_registries[bar];
-        widget->setVisible(registry.Count() > 0);
         widget->setUpdatesEnabled(false);
         widget->Clear();
         for (int i = 0; i < registry.Count(); ++i) {
@@ -163,6 +162,7 @@ void CategoryPanel::fillBars()
             widget->AddItem(entry->Caption, ViewIcon(entry->Class), entry->Class);
         }
         widget->setUpdatesEnabled(true);
+        widget->setVisible(registry.Count() > 0);
     }
 }
 
