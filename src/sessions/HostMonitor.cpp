@@ -116,6 +116,14 @@ void HostMonitor::Bind(TKConnectionProviderItem* provider)
         return;
     }
     m_host = provider->Host();
+    setPhase(Phase::Unbound);
+}
+
+void HostMonitor::Start()
+{
+    TKConnectionProviderItem* provider = Provider();
+    if (!provider || m_phase != Phase::Unbound)
+        return;
     m_watched.start();
     const TKClientState state = provider->State();
     if (state == TKClientState::Ready || state == TKClientState::Disconnected) {
@@ -280,11 +288,9 @@ QString HostMonitor::Problem() const
 
 void HostMonitor::readEncryption(const TKConnectionProviderItem& provider)
 {
-    // The client is read only between batches or inside the worker's notices.
-    const TKClientThread* worker = provider.Worker();
-    if (!worker || (provider.State() != TKClientState::Idle && !worker->InMainThreadCall()))
+    const TKClient* client = provider.ReadableClient();
+    if (!client)
         return;
-    const TKClient* client = worker->Client();
     m_encrypted = client && client->Connected() && client->Encrypted();
     m_encryption = m_encrypted
                        ? tr("%1\nCertificate SHA-256 fingerprint: %2")

@@ -65,9 +65,12 @@ public:
     const TKMonitorTimings& Timings() const { return m_timings; }
     TKPollRule Rule() const { return m_rule; }
 
-    // Watches the provider's host (none: stops watching). A provider that is logged in is polled
-    // from the next tick on; one that is not is connected first.
+    // Watches the provider's host (none: stops watching); nothing runs before Start, so whoever
+    // binds can bind its views to the connection's data first.
     void Bind(TKConnectionProviderItem* provider);
+    // A provider that is logged in is polled from the next tick on; one that is not is connected
+    // first.
+    void Start();
     TKConnectionNotifier& Notifier() { return m_notifier; }
     TKConnectionProviderItem* Provider() const { return m_notifier.Provider(); }
     // The host as this monitor polls it: a copy of the provider's taken when bound, whose remote

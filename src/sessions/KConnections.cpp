@@ -115,6 +115,13 @@ QString TKConnectionProviderItem::ErrorText() const
     return m_worker ? m_worker->ErrorText() : QString();
 }
 
+const TKClient* TKConnectionProviderItem::ReadableClient() const
+{
+    if (!m_worker || (m_worker->State() != TKClientState::Idle && !m_worker->InMainThreadCall()))
+        return nullptr;
+    return m_worker->Client();
+}
+
 TKReply TKConnectionProviderItem::LastReply() const
 {
     return m_worker ? m_worker->Client()->LastReply() : TKReply();

@@ -44,6 +44,9 @@ public:
     TKHostItem& Host() { return m_host; }
     TKResourceDataCenter& Data() { return m_data; }
     TKClient* Client() const { return m_worker ? m_worker->Client() : nullptr; }
+    // The client when its records may be read now: between batches, or inside one of the worker's
+    // notices; none while a command runs (or before the first batch).
+    const TKClient* ReadableClient() const;
     TKClientThread* Worker() const { return m_worker.get(); }
 
 private:

@@ -28,6 +28,7 @@ TKSession::~TKSession()
 void TKSession::Start()
 {
     m_monitor.Bind(Notifier().Provider());
+    m_monitor.Start();
 }
 
 void TKSession::Stop()

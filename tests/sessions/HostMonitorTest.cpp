@@ -198,6 +198,7 @@ private slots:
         monitor.SetTimings(quick());
         Watch watch(monitor);
         monitor.Bind(provider);
+        monitor.Start();
         QCOMPARE(monitor.CurrentPhase(), HostMonitor::Phase::Polling);
         QTRY_VERIFY(watch.disconnected == 1);
         QCOMPARE(monitor.Uptime(), 90061u);
@@ -210,9 +211,10 @@ private slots:
         QCOMPARE(monitor.Problem(), QString());
 
         QCOMPARE(watch.phases, (QList<HostMonitor::Phase>{
-                                   HostMonitor::Phase::Polling, HostMonitor::Phase::Waiting,
-                                   HostMonitor::Phase::Connecting, HostMonitor::Phase::Waiting,
-                                   HostMonitor::Phase::Connecting, HostMonitor::Phase::Polling}));
+                                   HostMonitor::Phase::Unbound, HostMonitor::Phase::Polling,
+                                   HostMonitor::Phase::Waiting, HostMonitor::Phase::Connecting,
+                                   HostMonitor::Phase::Waiting, HostMonitor::Phase::Connecting,
+                                   HostMonitor::Phase::Polling}));
         // The failed attempt was counted, and said why the next one waits.
         QVERIFY(watch.attempts.contains(1));
         QVERIFY2(std::any_of(watch.problems.begin(), watch.problems.end(),
@@ -237,6 +239,7 @@ private slots:
         t.FirstRetryMs = t.MaxRetryMs = 3600 * 1000; // an hour: the test looks at the pause itself
         monitor.SetTimings(t);
         monitor.Bind(provider);
+        monitor.Start();
         QTRY_COMPARE(monitor.CurrentPhase(), HostMonitor::Phase::Waiting);
         QVERIFY(monitor.IsStale());
         QCOMPARE(monitor.StatusText(), QStringLiteral("Disconnected"));
@@ -279,6 +282,7 @@ private slots:
         monitor.SetTimings(quick());
         Watch watch(monitor);
         monitor.Bind(provider);
+        monitor.Start();
         QTRY_COMPARE(monitor.CurrentPhase(), HostMonitor::Phase::Refused);
         QCOMPARE(monitor.Problem(), QStringLiteral("Login incorrect"));
         QCOMPARE(monitor.SecondsToReconnect(), -1);
@@ -318,6 +322,7 @@ private slots:
         monitor.SetTimings(quick());
         Watch watch(monitor);
         monitor.Bind(provider);
+        monitor.Start();
         QTRY_COMPARE(watch.polled, 1);
         QCOMPARE(evaluated, 1);
         QCOMPARE(monitor.Problem(), QString());
@@ -357,6 +362,7 @@ private slots:
         monitor.SetTimings(quick());
         Watch watch(monitor);
         monitor.Bind(provider);
+        monitor.Start();
         QTRY_COMPARE(watch.polled, 1);
         QVERIFY(monitor.HasUptime());
         QCOMPARE(monitor.Uptime(), uptime);

@@ -334,6 +334,7 @@ void MonitorWindow::Bind(TKConnectionProviderItem* provider)
     }
     SetStatusText(hostText());
     ViewerWindow::ConnectionChanged();
+    m_monitor.Start();
 }
 
 QString MonitorWindow::hostText() const

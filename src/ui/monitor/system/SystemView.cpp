@@ -90,7 +90,8 @@ void SystemView::BindConnection()
     TKConnectionProviderItem* session = GetSession();
     if (!session)
         return;
-    if (const TKClient* client = session->Client())
+    // Shown at binding, which a running command may overlap (then the next binding shows it).
+    if (const TKClient* client = session->ReadableClient())
         ShowSystem(client->SystemText(), client->Greeting(), client->Modules());
     m_load->BindConnection();
 }
