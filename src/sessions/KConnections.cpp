@@ -101,13 +101,12 @@ TKClientState TKConnectionProviderItem::State() const
 
 int TKConnectionProviderItem::CurrentCommand() const
 {
-    return m_worker && m_worker->CurrentItem() ? int(m_worker->CurrentItem()->Command)
-                                               : int(TKClientCommand::Quit);
+    return m_currentCommand;
 }
 
 bool TKConnectionProviderItem::LastCommandFailed() const
 {
-    return !m_worker || m_worker->LastCommandFailed();
+    return !m_worker || m_lastFailed;
 }
 
 QString TKConnectionProviderItem::ErrorText() const
@@ -129,6 +128,13 @@ TKReply TKConnectionProviderItem::LastReply() const
 
 void TKConnectionProviderItem::StateChanged(TKClientState state)
 {
+    // The worker's item is read while the worker waits for this notice; an abort's notice comes
+    // through the event loop while a command may still run, and keeps what was read before.
+    if (m_worker->InMainThreadCall()) {
+        const TKClientCommandItem* item = m_worker->CurrentItem();
+        m_currentCommand = item ? int(item->Command) : int(TKClientCommand::Quit);
+        m_lastFailed = !item || item->Failed;
+    }
     if (state == TKClientState::Disconnected) {
         m_data.ResetAll();
     } else if (state == TKClientState::ExecuteCompleted) {

@@ -59,6 +59,10 @@ private:
     TKHostItem m_host;
     TKResourceDataCenter m_data;
     std::unique_ptr<TKClientThread> m_worker;
+    // The worker's current command and whether the last one failed, as of its last notice: its
+    // item may be read only while it waits for a notice.
+    int m_currentCommand = int(TKClientCommand::Quit);
+    bool m_lastFailed = true;
     QObject m_context; // main-thread target for the worker's error notice
 };
 
