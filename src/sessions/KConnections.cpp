@@ -147,6 +147,14 @@ void TKConnectionProviderItem::StoreResult()
 {
     const TKClient& c = *m_worker->Client();
     switch (TKClientCommand(CurrentCommand())) {
+    case TKClientCommand::Login:
+    case TKClientCommand::SystemInfo:
+        m_systemText = c.SystemText();
+        m_greeting = c.Greeting();
+        break;
+    case TKClientCommand::Modules:
+        m_modules = c.Modules();
+        break;
     case TKClientCommand::LoadAvg:
         m_data.LoadAvg.SetData(c.LoadAvg());
         break;

@@ -47,6 +47,11 @@ public:
     // The client when its records may be read now: between batches, or inside one of the worker's
     // notices; none while a command runs (or before the first batch).
     const TKClient* ReadableClient() const;
+    // The agent's system text, greeting and modules as of the last login and module list:
+    // readable while commands run, unlike the client's own copies.
+    const QByteArray& SystemText() const { return m_systemText; }
+    const QByteArray& Greeting() const { return m_greeting; }
+    const TKModuleItems& Modules() const { return m_modules; }
     TKClientThread* Worker() const { return m_worker.get(); }
 
 private:
@@ -63,6 +68,9 @@ private:
     // item may be read only while it waits for a notice.
     int m_currentCommand = int(TKClientCommand::Quit);
     bool m_lastFailed = true;
+    QByteArray m_systemText;
+    QByteArray m_greeting;
+    TKModuleItems m_modules;
     QObject m_context; // main-thread target for the worker's error notice
 };
 

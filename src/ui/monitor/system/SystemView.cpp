@@ -90,9 +90,7 @@ void SystemView::BindConnection()
     TKConnectionProviderItem* session = GetSession();
     if (!session)
         return;
-    // Shown at binding, which a running command may overlap (then the next binding shows it).
-    if (const TKClient* client = session->ReadableClient())
-        ShowSystem(client->SystemText(), client->Greeting(), client->Modules());
+    ShowSystem(session->SystemText(), session->Greeting(), session->Modules());
     m_load->BindConnection();
 }
 
