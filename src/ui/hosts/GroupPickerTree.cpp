@@ -76,7 +76,7 @@ public:
         painter->save();
         painter->setFont(item.font);
         painter->setPen(selected ? item.palette.color(QPalette::HighlightedText)
-                                 : QColor(Qt::blue));
+                                 : item.palette.color(QPalette::Link));
         painter->drawText(
             QRect(left, item.rect.top(), item.rect.right() - left, item.rect.height()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, countText(count));

@@ -67,7 +67,7 @@ public:
         painter->save();
         painter->setPen(o.state & QStyle::State_Selected
                             ? o.palette.color(QPalette::HighlightedText)
-                            : QColor(0x00, 0x00, 0xFF));
+                            : o.palette.color(QPalette::Link));
         painter->drawText(QRect(x, text.top(), text.right() - x, text.height()),
                           Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("(%1)").arg(count));
         painter->restore();

@@ -12,6 +12,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormClass.h"
 #include "ui/framework/FormRegistry.h"
+#include "ui/framework/Palette.h"
 #include "ui/framework/ViewerForm.h"
 #include "ui/framework/ViewerPlacement.h"
 #include "ui/monitor/MonitorWindow.h"
@@ -75,7 +76,7 @@ CategoryPanel::CategoryPanel(QWidget* parent) : CategoryForm(parent)
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette background = content->palette();
-    background.setColor(QPalette::Window, QColor(0x7E, 0xA7, 0xE4));
+    background.setColor(QPalette::Window, SideBarColor(background));
     content->setPalette(background);
     auto* bars = new QVBoxLayout(content);
     bars->setContentsMargins(0, 0, 0, 6);

@@ -14,6 +14,7 @@
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/Icons.h"
 #include "ui/framework/OpenWindowList.h"
+#include "ui/framework/Palette.h"
 #include "ui/framework/ViewerWindow.h"
 #include "ui/monitor/CategoryPanel.h"
 #include "ui/monitor/PerformancePanel.h"
@@ -139,9 +140,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     m_infoTitle->setAccessibleName(QStringLiteral("Information"));
     m_infoText->setWordWrap(true);
     m_infoText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    QPalette grey = m_infoText->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    m_infoText->setPalette(grey);
+    ShowRoleAs(m_infoText, QPalette::WindowText, QPalette::PlaceholderText);
     informationLayout->addWidget(m_infoTitle);
     informationLayout->addWidget(m_infoText, 1);
     informationDock->setWidget(information);
@@ -161,7 +160,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
                 widths[i], m_status[i]->fontMetrics().horizontalAdvance(m_status[i]->text()) + 12));
         if (i == 2 || i == 4) {
             m_status[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_status[i]->setPalette(grey);
+            ShowRoleAs(m_status[i], QPalette::WindowText, QPalette::PlaceholderText);
         }
         statusBar()->addWidget(m_status[i], i == 6 ? 1 : 0);
     }
@@ -170,9 +169,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     m_lock->setAccessibleName(QStringLiteral("Encrypted"));
     m_lock->hide();
     statusBar()->addPermanentWidget(m_lock);
-    QPalette navy = m_status[1]->palette();
-    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    m_status[1]->setPalette(navy);
+    ShowRoleAs(m_status[1], QPalette::WindowText, QPalette::Link);
     setStateIcon(2);
 
     buildActions();
@@ -217,8 +214,8 @@ void MonitorWindow::buildActions()
     // when those windows are part of the build.
     newAlert->setEnabled(false);
     newReport->setEnabled(false);
-    QAction* newLog = action("actHost_CreateLog", "New Syslog", "Create a new log",
-                             ThemedIcon("text-x-generic"));
+    QAction* newLog =
+        action("actHost_CreateLog", "New Syslog", "Create a new log", ThemedIcon("text-x-generic"));
     connect(newLog, &QAction::triggered, this, [this] {
         if (m_category)
             m_category->AddRemoteLog();
@@ -230,8 +227,8 @@ void MonitorWindow::buildActions()
     QAction* setup = action("actFile_PrinterSetup", "Printer Setup", "Printer Setup");
     connect(setup, &QAction::triggered, this,
             [this] { Dialogs().PrinterSetup(this, CurrentPrinter()); });
-    QAction* print = action("actFile_Print", "Print", "Print monitor window",
-                            ThemedIcon("document-print"));
+    QAction* print =
+        action("actFile_Print", "Print", "Print monitor window", ThemedIcon("document-print"));
     connect(print, &QAction::triggered, this, [this] { PrintForm(CurrentPrinter()); });
     QAction* reconnect = action("actHost_Reconnect", "Reconnect", "Connect to the agent again now",
                                 ThemedIcon("view-refresh"));
@@ -240,8 +237,8 @@ void MonitorWindow::buildActions()
     connect(reconnect, &QAction::triggered, &m_monitor, &HostMonitor::Reconnect);
     QAction* closeAction = action("actFile_CloseMonitor", "Close", "Stop monitoring and close");
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    QAction* options = action("actView_Options", "Options", "Show options",
-                              ThemedIcon("preferences-system"));
+    QAction* options =
+        action("actView_Options", "Options", "Show options", ThemedIcon("preferences-system"));
     connect(options, &QAction::triggered, this, [this] { OptionsDialog::Run(this); });
 
     QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
@@ -360,8 +357,7 @@ QString MonitorWindow::ViewerTitle() const
 
 void MonitorWindow::ShowInformation(const QString& title, const QString& text)
 {
-    m_infoTitle->setText(
-        QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>").arg(title.toHtmlEscaped()));
+    m_infoTitle->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(title.toHtmlEscaped()));
     m_infoTitle->setProperty("plainTitle", title);
     m_infoText->setText(text);
 }
@@ -390,12 +386,9 @@ void MonitorWindow::setStateIcon(int image)
     if (m_status[0]->property("image").toInt() == image)
         return;
     // Made once: a theme icon is read from disk and decoded each time it is made.
-    static const QPixmap offline =
-        ThemedIcon("network-offline").pixmap(16, 16);
-    static const QPixmap busy =
-        ThemedIcon("network-transmit-receive").pixmap(16, 16);
-    static const QPixmap idle =
-        ThemedIcon("network-idle").pixmap(16, 16);
+    static const QPixmap offline = ThemedIcon("network-offline").pixmap(16, 16);
+    static const QPixmap busy = ThemedIcon("network-transmit-receive").pixmap(16, 16);
+    static const QPixmap idle = ThemedIcon("network-idle").pixmap(16, 16);
     m_status[0]->setPixmap(image == 1 ? offline : image == 3 ? busy : idle);
     m_status[0]->setProperty("image", image);
 }

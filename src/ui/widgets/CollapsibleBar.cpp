@@ -6,6 +6,7 @@
 #include "platform/utLog.h"
 #include "sessions/HostMonitor.h"
 #include "ui/framework/FormClass.h"
+#include "ui/framework/Palette.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,14 +54,12 @@ CollapsibleBar::CollapsibleBar(const QString& title, QWidget* parent)
     bold.setBold(true);
     m_header->setFont(bold);
     m_header->setAutoFillBackground(true);
-    QPalette headerPalette = m_header->palette();
-    headerPalette.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xFF));
-    headerPalette.setColor(QPalette::ButtonText, QColor(0x21, 0x5D, 0xC6));
-    m_header->setPalette(headerPalette);
+    ShowRoleAs(m_header, QPalette::Button, QPalette::Base);
+    ShowRoleAs(m_header, QPalette::ButtonText, QPalette::Link);
     layout->addWidget(m_header);
     m_body->setAutoFillBackground(true);
     QPalette bodyPalette = m_body->palette();
-    bodyPalette.setColor(QPalette::Window, QColor(0xD6, 0xDF, 0xF7));
+    bodyPalette.setColor(QPalette::Window, BarBodyColor(bodyPalette));
     m_body->setPalette(bodyPalette);
     m_bodyLayout->setContentsMargins(4, 4, 4, 4);
     m_bodyLayout->setSpacing(0);
@@ -80,9 +79,7 @@ QToolButton* CollapsibleBar::AddItem(const QString& caption, const QIcon& icon,
     item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     item->setCursor(Qt::PointingHandCursor);
-    QPalette link = item->palette();
-    link.setColor(QPalette::ButtonText, QColor(0x21, 0x5D, 0xC6));
-    item->setPalette(link);
+    ShowRoleAs(item, QPalette::ButtonText, QPalette::Link);
     m_bodyLayout->addWidget(item);
     m_items.append(item);
     connect(item, &QToolButton::clicked, this,

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -49,7 +50,7 @@ QIcon swatchIcon(uint32_t color)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.fillRect(QRect(1, 2, 14, 12), ColorFromRGB(color));
-    p.setPen(Qt::black);
+    p.setPen(QGuiApplication::palette().color(QPalette::Text));
     p.drawRect(QRect(1, 2, 13, 11));
     return QIcon(pixmap);
 }

@@ -59,7 +59,7 @@ public:
         QRect swatch(row.left(), row.top(), 16, row.height());
         swatch.adjust(2, 2, -2, -2);
         p->fillRect(swatch, ColorFromRGB(index.data(kColorRole).toUInt()));
-        p->setPen(QPen(Qt::black, 1));
+        p->setPen(QPen(option.palette.color(group, QPalette::Text), 1));
         p->drawRect(swatch.adjusted(0, 0, -1, -1));
         p->setFont(option.font);
         p->setPen(

@@ -70,8 +70,9 @@ void SysLogProcessDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int used = fm.horizontalAdvance(program);
     if (used < r.width()) {
         r.setLeft(r.left() + used);
-        // On the selection colour blue would not read; there the whole cell takes its text colour.
-        painter->setPen(selected ? normal : QColor(Qt::blue));
+        // On the selection colour a link colour would not read; there the whole cell takes its
+        // text colour.
+        painter->setPen(selected ? normal : opt.palette.color(group, QPalette::Link));
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                           fm.elidedText(pid, Qt::ElideRight, r.width()));
     }

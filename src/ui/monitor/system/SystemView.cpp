@@ -39,9 +39,7 @@ SystemView::SystemView(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("System"));
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setBackgroundRole(QPalette::Base);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
