@@ -99,7 +99,8 @@ QStringList unreadable(const QWidget* window)
               groundOf(label, label->autoFillBackground()));
     }
     for (const QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (!button->isVisibleTo(window) || button->text().isEmpty() ||
+        // Disabled texts are faint by the theme's own choice.
+        if (!button->isVisibleTo(window) || !button->isEnabled() || button->text().isEmpty() ||
             button->toolButtonStyle() == Qt::ToolButtonIconOnly)
             continue;
         // Raised buttons and those that fill their ground are painted on the button colour.
@@ -120,8 +121,9 @@ void keepPicture(QWidget* window, const QString& name)
 
 } // namespace
 
-// The windows under a dark theme: every text reads on its ground, none brings its own colour.
-class DarkThemeTest : public QObject {
+// The windows under a dark and a light theme: every text reads on its ground, none brings its
+// own colour.
+class ThemeTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -130,17 +132,27 @@ private slots:
         m_style = QApplication::style()->name();
         m_palette = QApplication::palette();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(darkPalette());
     }
     void cleanupTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(m_style));
         QApplication::setPalette(m_palette);
-        HostMonitor::DefaultTimings = TKMonitorTimings();
     }
+    void cleanup() { HostMonitor::DefaultTimings = TKMonitorTimings(); }
+    // The theme of the row being run: set before the window is made.
+    void init()
+    {
+        const bool dark = QTest::currentDataTag() == QByteArray("dark");
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    }
+
+    // Both windows under the dark palette and under Fusion's own light one.
+    void mainWindow_data() { themes(); }
+    void monitorWindow_data() { themes(); }
 
     void mainWindow()
     {
+        QFETCH(QString, theme);
         TemporaryHome home;
         TKHostGroupItem* group = HostRoot()->Groups.Add();
         group->Name = QStringLiteral("Office");
@@ -152,13 +164,15 @@ private slots:
         window->resize(900, 600);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        keepPicture(window.get(), QStringLiteral("main-window-dark.png"));
-        QCOMPARE(unreadable(window.get()), QStringList());
+        keepPicture(window.get(), QStringLiteral("main-window-%1.png").arg(theme));
+        const QStringList faults = unreadable(window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // A monitor window with the real agent's data in every view.
     void monitorWindow()
     {
+        QFETCH(QString, theme);
         TemporaryHome home;
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
@@ -181,14 +195,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")),
                                  15000);
-        keepPicture(window.get(), QStringLiteral("monitor-window-dark.png"));
-        QCOMPARE(unreadable(window.get()), QStringList());
+        keepPicture(window.get(), QStringLiteral("monitor-window-%1.png").arg(theme));
+        const QStringList faults = unreadable(window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
 private:
+    static void themes()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << QStringLiteral("dark");
+        QTest::newRow("light") << QStringLiteral("light");
+    }
+
     QString m_style;
     QPalette m_palette;
 };
 
-KORVA_TEST_CLASS(DarkThemeTest)
-#include "DarkThemeTest.moc"
+KORVA_TEST_CLASS(ThemeTest)
+#include "ThemeTest.moc"
