@@ -13,6 +13,7 @@
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/FormRegistry.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/framework/MultiInstanceWindow.h"
 #include "ui/framework/OpenWindowList.h"
 #include "ui/framework/ViewerForm.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 
@@ -86,10 +88,10 @@ protected:
     {
         return column == 0 ? m_rows[stored].Name : QString::number(m_rows[stored].Value);
     }
-    int Compare(int a, int b, int column) const override
+    // Sorted by these, through the base's compare.
+    QVariant SortValue(int stored, int column) const override
     {
-        return column == 0 ? m_rows[a].Name.compare(m_rows[b].Name)
-                           : CompareValues(m_rows[a].Value, m_rows[b].Value);
+        return column == 0 ? QVariant(m_rows[stored].Name) : QVariant(m_rows[stored].Value);
     }
 };
 
@@ -164,6 +166,61 @@ private slots:
         rows.removeAt(39);
         model.SetRowList(rows);
         QVERIFY(view.selectionModel()->selectedRows().isEmpty());
+    }
+
+    // Numbers sort as numbers, in the model and through a proxy on the sort role, never by their
+    // text ("9" after "10").
+    void sortsByTheSortRole()
+    {
+        ValueModel model;
+        model.Set({{"nine", 9}, {"ten", 10}, {"hundred", 100}, {"minus", -5}});
+        model.sort(1, Qt::AscendingOrder);
+        QCOMPARE(model.Names(), (QStringList{"minus", "nine", "ten", "hundred"}));
+        model.sort(1, Qt::DescendingOrder);
+        QCOMPARE(model.Names(), (QStringList{"hundred", "ten", "nine", "minus"}));
+        QCOMPARE(model.index(0, 1).data(ListModelBase::SortRole), QVariant(100));
+
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(ListModelBase::SortRole);
+        proxy.sort(1, Qt::AscendingOrder);
+        QStringList names;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            names.append(proxy.index(row, 0).data().toString());
+        QCOMPARE(names, (QStringList{"minus", "nine", "ten", "hundred"}));
+    }
+
+    // A modal run frees its dialog and reads it only when accepted; a parent that goes away
+    // during the run takes the dialog with it, which counts as a cancel.
+    void runModal_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << QStringLiteral("accept") << true;
+        QTest::newRow("cancelled") << QStringLiteral("reject") << false;
+        QTest::newRow("parent gone") << QStringLiteral("free parent") << false;
+    }
+    void runModal()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, accepted);
+        auto* parent = new QWidget;
+        QPointer<QWidget> parentAlive(parent);
+        auto* dialog = new QDialog(parent);
+        QPointer<QDialog> dialogAlive(dialog);
+        QTimer::singleShot(0, dialog, [&] {
+            if (ending == QLatin1String("accept"))
+                dialog->accept();
+            else if (ending == QLatin1String("reject"))
+                dialog->reject();
+            else
+                delete parent;
+        });
+        bool read = false;
+        QCOMPARE(RunModal(dialog, [&](QDialog* done) { read = done == dialogAlive; }), accepted);
+        QCOMPARE(read, accepted);
+        QVERIFY(!dialogAlive);
+        delete parentAlive;
     }
 
     void sharedKeysAreToldApart()

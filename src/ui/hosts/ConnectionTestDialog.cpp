@@ -11,6 +11,7 @@
 #include "protocol/KClientThread.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/hosts/CertificateTrust.h"
 
 #include <QApplication>
@@ -58,20 +59,6 @@ QPushButton* button(const QString& caption)
     auto* b = new QPushButton(caption);
     b->setAccessibleName(accessibleText(caption));
     return b;
-}
-
-// Runs a dialog modally and frees it; the parent may free it first.
-template <typename FormType>
-int execAndFree(FormType* form, const std::function<void(FormType*)>& onAccept)
-{
-    QPointer<FormType> guard(form);
-    const int result = form->exec();
-    if (!guard)
-        return QDialog::Rejected;
-    if (result == QDialog::Accepted && onAccept)
-        onAccept(form);
-    delete form;
-    return result;
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
@@ -196,11 +183,10 @@ QStringList ConnectionTestDialog::Lines() const
 bool ConnectionTestDialog::Run(QWidget* parent, TKHostItem& host)
 {
     bool passed = false;
-    execAndFree<ConnectionTestDialog>(
-        NewForm<ConnectionTestDialog>(parent, host), [&](ConnectionTestDialog* done) {
-            passed = done->Succeeded();
-            SetHostTlsFingerprint(host, HostTlsFingerprint(done->Host()));
-        });
+    RunModal(NewForm<ConnectionTestDialog>(parent, host), [&](ConnectionTestDialog* done) {
+        passed = done->Succeeded();
+        SetHostTlsFingerprint(host, HostTlsFingerprint(done->Host()));
+    });
     return passed;
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/KClientThread.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/hosts/GroupPickerTree.h"
 
 #include <QApplication>
@@ -54,20 +55,6 @@ QPushButton* button(const QString& caption)
     return b;
 }
 
-// Runs a dialog modally and frees it; the parent may free it first.
-template <typename FormType>
-int execAndFree(FormType* form, const std::function<void(FormType*)>& onAccept)
-{
-    QPointer<FormType> guard(form);
-    const int result = form->exec();
-    if (!guard)
-        return QDialog::Rejected;
-    if (result == QDialog::Accepted && onAccept)
-        onAccept(form);
-    delete form;
-    return result;
-}
-
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -103,9 +90,7 @@ bool GroupPickerDialog::browse(QWidget* parent, QString& path, bool views)
     else
         dialog->Tree()->BindHosts(HostRoot(), true);
     dialog->Tree()->SelectPath(path);
-    return execAndFree<GroupPickerDialog>(dialog, [&](GroupPickerDialog* done) {
-               path = done->Tree()->FocusedPath();
-           }) == QDialog::Accepted;
+    return RunModal(dialog, [&](GroupPickerDialog* done) { path = done->Tree()->FocusedPath(); });
 }
 
 bool GroupPickerDialog::BrowseHostGroup(QWidget* parent, QString& path)

@@ -8,6 +8,8 @@
 #include "config/utSerializer.h"
 #include "platform/TcpSocket.h"
 #include "protocol/KClientThread.h"
+#include "ui/framework/Icons.h"
+#include "ui/widgets/CountDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -53,56 +55,9 @@ constexpr int kKindRole = Qt::UserRole;
 
 constexpr int kCountRole = Qt::UserRole + 1;
 
-// The entry count of a group node, after its name and in blue.
-class CountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const int count = index.data(kCountRole).toInt();
-        if (count <= 0)
-            return;
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        const QWidget* widget = item.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int left = text.left() + margin + item.fontMetrics.horizontalAdvance(item.text) + 4;
-        const bool selected = item.state & QStyle::State_Selected;
-        painter->save();
-        painter->setFont(item.font);
-        painter->setPen(selected ? item.palette.color(QPalette::HighlightedText)
-                                 : item.palette.color(QPalette::Link));
-        painter->drawText(
-            QRect(left, item.rect.top(), item.rect.right() - left, item.rect.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, countText(count));
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const int count = index.data(kCountRole).toInt();
-        if (count > 0)
-            size.rwidth() += option.fontMetrics.horizontalAdvance(countText(count)) + 6;
-        return size;
-    }
-
-private:
-    static QString countText(int count) { return QStringLiteral("(%1)").arg(count); }
-};
-
 QIcon nodeIcon(GroupPickerTree::NodeKind kind)
 {
-    const QStyle* style = QApplication::style();
-    if (kind == GroupPickerTree::nkHost)
-        return QIcon::fromTheme(QStringLiteral("computer"),
-                                style->standardIcon(QStyle::SP_ComputerIcon));
-    return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
+    return ThemedIcon(kind == GroupPickerTree::nkHost ? "computer" : "folder");
 }
 
 } // namespace
@@ -113,7 +68,7 @@ GroupPickerTree::GroupPickerTree(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setItemDelegate(new CountDelegate(this));
+    setItemDelegate(new CountDelegate(kCountRole, this));
 }
 
 void GroupPickerTree::unbind()

@@ -7,6 +7,7 @@
 #include "platform/TcpSocket.h"
 #include "protocol/KClientThread.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/framework/WizardDialog.h"
 #include "ui/framework/WizardPageClass.h"
 #include "ui/hosts/HostDisplayPage.h"
@@ -43,20 +44,6 @@ namespace korva {
 
 namespace {
 
-// Runs a dialog modally and frees it; the parent may free it first.
-template <typename FormType>
-int execAndFree(FormType* form, const std::function<void(FormType*)>& onAccept)
-{
-    QPointer<FormType> guard(form);
-    const int result = form->exec();
-    if (!guard)
-        return QDialog::Rejected;
-    if (result == QDialog::Accepted && onAccept)
-        onAccept(form);
-    delete form;
-    return result;
-}
-
 } // namespace
 
 HostWizard::HostWizard(QWidget* parent, const TKHostItem* host, const QString& groupPath)
@@ -82,10 +69,10 @@ void HostWizard::InitializeForm()
 bool HostWizard::Run(QWidget* parent, TKHostItem& host, QString& groupPath)
 {
     auto* wizard = NewForm<HostWizard>(parent, &host, groupPath);
-    return execAndFree<HostWizard>(wizard, [&](HostWizard* done) {
-               host = done->WorkingCopy();
-               groupPath = done->GroupPath();
-           }) == QDialog::Accepted;
+    return RunModal(wizard, [&](HostWizard* done) {
+        host = done->WorkingCopy();
+        groupPath = done->GroupPath();
+    });
 }
 
 TKHostItem* HostWizard::NewHost(QWidget* parent, const QString& groupPath)

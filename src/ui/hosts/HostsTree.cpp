@@ -5,6 +5,7 @@
 #include "config/utHostPolicy.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/Icons.h"
+#include "ui/widgets/CountDelegate.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
@@ -47,42 +48,6 @@ constexpr int kItemRole = Qt::UserRole + 1;
 
 constexpr int kCountRole = Qt::UserRole + 2;
 
-// A group's entry count after its name, in blue.
-class CountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        const int count = index.data(kCountRole).toInt();
-        if (count <= 0)
-            return;
-        QStyleOptionViewItem o = option;
-        initStyleOption(&o, index);
-        const QWidget* widget = o.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, widget);
-        const int x = text.left() + o.fontMetrics.horizontalAdvance(o.text) + 8;
-        painter->save();
-        painter->setPen(o.state & QStyle::State_Selected
-                            ? o.palette.color(QPalette::HighlightedText)
-                            : o.palette.color(QPalette::Link));
-        painter->drawText(QRect(x, text.top(), text.right() - x, text.height()),
-                          Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("(%1)").arg(count));
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const int count = index.data(kCountRole).toInt();
-        if (count > 0)
-            size.rwidth() +=
-                option.fontMetrics.horizontalAdvance(QStringLiteral(" (%1)").arg(count)) + 4;
-        return size;
-    }
-};
-
 QIcon groupIcon()
 {
     return ThemedIcon("folder");
@@ -100,7 +65,7 @@ HostsTree::HostsTree(QWidget* parent, bool groupsOnly, bool readOnly)
 {
     setHeaderHidden(true);
     setColumnCount(1);
-    setItemDelegate(new CountDelegate(this));
+    setItemDelegate(new CountDelegate(kCountRole, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAccessibleName(QStringLiteral("Hosts"));

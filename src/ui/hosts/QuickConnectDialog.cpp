@@ -9,6 +9,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,20 +116,6 @@ void refuse(QWidget* parent, const QString& message, QWidget* focus)
         focus->setFocus();
 }
 
-// Runs a dialog modally and frees it; the parent may free it first.
-template <typename FormType>
-int execAndFree(FormType* form, const std::function<void(FormType*)>& onAccept)
-{
-    QPointer<FormType> guard(form);
-    const int result = form->exec();
-    if (!guard)
-        return QDialog::Rejected;
-    if (result == QDialog::Accepted && onAccept)
-        onAccept(form);
-    delete form;
-    return result;
-}
-
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -193,9 +180,8 @@ void QuickConnectDialog::AssignTo(TKHostItem& host) const
 
 bool QuickConnectDialog::Run(QWidget* parent, TKHostItem& host)
 {
-    return execAndFree<QuickConnectDialog>(
-               NewForm<QuickConnectDialog>(parent),
-               [&](QuickConnectDialog* done) { done->AssignTo(host); }) == QDialog::Accepted;
+    return RunModal(NewForm<QuickConnectDialog>(parent),
+                    [&](QuickConnectDialog* done) { done->AssignTo(host); });
 }
 
 } // namespace korva

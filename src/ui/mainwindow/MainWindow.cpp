@@ -19,6 +19,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/Icons.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/framework/MultiInstanceWindow.h"
 #include "ui/framework/OpenWindowList.h"
 #include "ui/framework/ViewerWindow.h"
@@ -112,8 +113,7 @@ MainWindow::MainWindow(bool withTray)
     m_updateLine->setMargin(4);
     layout->addWidget(m_updateLine);
     m_tabs->setTabPosition(QTabWidget::West);
-    m_tabs->addTab(m_hosts, ThemedIcon("network-server"),
-                   QStringLiteral("Hosts"));
+    m_tabs->addTab(m_hosts, ThemedIcon("network-server"), QStringLiteral("Hosts"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     m_statusImage->setFixedWidth(20);
@@ -257,15 +257,9 @@ void MainWindow::buildActions()
          {},
          [this] { moveToGroup(); }},
         {"actHosts_Properties", "Properties", "Show Properties",
-         QKeySequence(Qt::ALT | Qt::Key_Return),
-         ThemedIcon("document-properties"),
+         QKeySequence(Qt::ALT | Qt::Key_Return), ThemedIcon("document-properties"),
          [this] { properties(); }},
-        {"actView_Options",
-         "Options",
-         "Show Options",
-         {},
-         ThemedIcon("preferences-system"),
-         [] {}},
+        {"actView_Options", "Options", "Show Options", {}, ThemedIcon("preferences-system"), [] {}},
         {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
         {"actWindow_MinimizeAll",
          "Minimize All",
@@ -274,8 +268,7 @@ void MainWindow::buildActions()
          {},
          [] { OpenWindowList::Instance().MinimizeAll(); }},
         {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
-         ThemedIcon("help-contents"),
-         [this] { openAddress(this, "help_url"); }},
+         ThemedIcon("help-contents"), [this] { openAddress(this, "help_url"); }},
         {"actHelp_Homepage",
          "Korva Homepage",
          "Korva Homepage",
@@ -299,11 +292,7 @@ void MainWindow::buildActions()
          "About Korva",
          {},
          {},
-         [this] {
-             AboutDialog* about = NewForm<AboutDialog>(this);
-             about->exec();
-             delete about;
-         }},
+         [this] { RunModal(NewForm<AboutDialog>(this)); }},
         {"actShowThemeMenus",
          "Themes",
          "Themes",

@@ -8,6 +8,7 @@
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/FormRegistry.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/framework/SettingsPage.h"
 #include "ui/options/ChartOptionsPage.h"
 #include "ui/options/DisplayOptionsPage.h"
@@ -154,12 +155,9 @@ void OptionsDialog::InitializeForm()
 
 bool OptionsDialog::Run(QWidget* parent, bool alone)
 {
-    // The parent may take the dialog with it while the modal run lasts.
-    QPointer<OptionsDialog> dialog = NewForm<OptionsDialog>(parent);
+    OptionsDialog* dialog = NewForm<OptionsDialog>(parent);
     dialog->SetAlone(alone);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    delete dialog;
-    return ok;
+    return RunModal(dialog);
 }
 
 SettingsPage* OptionsDialog::Page(int i) const

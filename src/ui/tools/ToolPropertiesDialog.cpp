@@ -5,6 +5,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -127,14 +128,9 @@ ToolPropertiesDialog::ToolPropertiesDialog(QWidget* parent)
 
 bool ToolPropertiesDialog::Edit(QWidget* parent, TKCommandTool& tool)
 {
-    // The parent may take the dialog with it while the modal run lasts.
-    QPointer<ToolPropertiesDialog> dialog = NewForm<ToolPropertiesDialog>(parent);
+    ToolPropertiesDialog* dialog = NewForm<ToolPropertiesDialog>(parent);
     dialog->SetTool(tool);
-    const bool ok = dialog->exec() == QDialog::Accepted && dialog;
-    if (ok)
-        tool.Assign(&dialog->Tool());
-    delete dialog;
-    return ok;
+    return RunModal(dialog, [&](ToolPropertiesDialog* done) { tool.Assign(&done->Tool()); });
 }
 
 void ToolPropertiesDialog::SetTool(const TKCommandTool& tool)

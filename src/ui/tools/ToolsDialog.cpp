@@ -4,6 +4,7 @@
 #include "config/utCmdToolPolicy.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 #include "ui/tools/ToolPropertiesDialog.h"
 
 #include <QAbstractItemView>
@@ -119,10 +120,7 @@ ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QList
 
 bool ToolsDialog::Run(QWidget* parent)
 {
-    QPointer<ToolsDialog> dialog = NewForm<ToolsDialog>(parent);
-    const bool ok = dialog->exec() == QDialog::Accepted;
-    delete dialog;
-    return ok;
+    return RunModal(NewForm<ToolsDialog>(parent));
 }
 
 QPushButton* ToolsDialog::Button(const QString& action) const

@@ -1,5 +1,7 @@
 #include "ui/widgets/ListModelBase.h"
 
+#include "ui/widgets/StableSort.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QHeaderView>
@@ -19,25 +21,6 @@
 #include <vector>
 
 namespace korva {
-
-namespace {
-
-// A stable merge sort that stays in bounds whatever the compare rule: some rules (rounded
-// differences) are not strict orders, which std::sort and std::stable_sort may not survive.
-template <typename Less>
-void mergeSort(std::vector<int>& v, std::vector<int>& tmp, size_t lo, size_t hi, const Less& less)
-{
-    if (hi - lo < 2)
-        return;
-    const size_t mid = lo + (hi - lo) / 2;
-    mergeSort(v, tmp, lo, mid, less);
-    mergeSort(v, tmp, mid, hi, less);
-    std::merge(v.begin() + qsizetype(lo), v.begin() + qsizetype(mid), v.begin() + qsizetype(mid),
-               v.begin() + qsizetype(hi), tmp.begin() + qsizetype(lo), less);
-    std::copy(tmp.begin() + qsizetype(lo), tmp.begin() + qsizetype(hi), v.begin() + qsizetype(lo));
-}
-
-} // namespace
 
 ListModelBase::ListModelBase(ListColumns columns, QObject* parent)
     : QAbstractItemModel(parent), m_columns(std::move(columns))
@@ -77,6 +60,8 @@ QVariant ListModelBase::data(const QModelIndex& index, int role) const
                    : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:
         return Foreground(stored);
+    case SortRole:
+        return SortValue(stored, index.column());
     default:
         return {};
     }
@@ -91,6 +76,13 @@ QVariant ListModelBase::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
+}
+
+int ListModelBase::Compare(int storedA, int storedB, int column) const
+{
+    const QPartialOrdering order =
+        QVariant::compare(SortValue(storedA, column), SortValue(storedB, column));
+    return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
 }
 
 void ListModelBase::sort(int column, Qt::SortOrder order)
@@ -190,14 +182,8 @@ std::vector<int> ListModelBase::sortedOrder() const
     std::vector<int> order(static_cast<size_t>(StoredCount()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    std::vector<int> tmp(order.size());
     const int column = m_sortColumn;
-    if (m_sortOrder == Qt::AscendingOrder)
-        mergeSort(order, tmp, 0, order.size(),
-                  [&](int a, int b) { return Compare(a, b, column) < 0; });
-    else
-        mergeSort(order, tmp, 0, order.size(),
-                  [&](int a, int b) { return Compare(a, b, column) > 0; });
+    StableSortBy(order, m_sortOrder, [&](int a, int b) { return Compare(a, b, column); });
     return order;
 }
 

@@ -37,6 +37,10 @@ class ListModelBase : public QAbstractItemModel {
     Q_OBJECT
 
 public:
+    // A cell's value to sort by: a number for number columns, so a proxy or a view never sorts
+    // by the shown text ("9" after "10").
+    static constexpr int SortRole = Qt::UserRole + 64;
+
     explicit ListModelBase(ListColumns columns, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -66,8 +70,11 @@ public:
 protected:
     virtual int StoredCount() const = 0;
     virtual QString Text(int stored, int column) const = 0;
-    // Below 0 when a sorts before b in ascending order.
-    virtual int Compare(int storedA, int storedB, int column) const = 0;
+    // The value behind a cell, for SortRole; the shown text unless a model has a number.
+    virtual QVariant SortValue(int stored, int column) const { return Text(stored, column); }
+    // Below 0 when a sorts before b in ascending order; by the sort values unless a model has a
+    // rule of its own.
+    virtual int Compare(int storedA, int storedB, int column) const;
     virtual QVariant Foreground(int /*stored*/) const { return {}; }
     virtual void ClearStored() = 0;
 

@@ -1,4 +1,5 @@
 #include "ui/monitor/processes/ProcessStatisticsModel.h"
+#include "ui/widgets/StableSort.h"
 
 #include "config/utOptionPolicy.h"
 #include "protocol/KClientCommands.h"
@@ -78,34 +79,6 @@ int sign(double d)
 int roundedDifference(double a, double b)
 {
     return sign(std::nearbyint(a - b));
-}
-
-// A stable merge sort that stays in bounds whatever the compare rule: rounded differences and
-// values that are not numbers make rules that are no strict order.
-template <typename T, typename Less> void mergeSort(std::vector<T>& v, const Less& less)
-{
-    if (v.size() < 2)
-        return;
-    std::vector<T> buffer(v.size());
-    for (size_t width = 1; width < v.size(); width *= 2) {
-        for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-            const size_t mid = std::min(lo + width, v.size());
-            const size_t hi = std::min(lo + 2 * width, v.size());
-            std::merge(v.begin() + qsizetype(lo), v.begin() + qsizetype(mid),
-                       v.begin() + qsizetype(mid), v.begin() + qsizetype(hi),
-                       buffer.begin() + qsizetype(lo), less);
-        }
-        v.swap(buffer);
-    }
-}
-
-template <typename T, typename Compare>
-void sortBy(std::vector<T>& v, Qt::SortOrder order, const Compare& compare)
-{
-    if (order == Qt::AscendingOrder)
-        mergeSort(v, [&](const T& a, const T& b) { return compare(a, b) < 0; });
-    else
-        mergeSort(v, [&](const T& a, const T& b) { return compare(a, b) > 0; });
 }
 
 // A byte-exact key for a command name (names need not be valid UTF-8).
@@ -212,7 +185,7 @@ void ProcessStatisticsModel::SortNodes()
     m_shown.resize(m_groups.size());
     for (size_t g = 0; g < m_groups.size(); ++g)
         m_shown[g] = int(g);
-    sortBy(m_shown, SortOrder(), compareGroups);
+    StableSortBy(m_shown, SortOrder(), compareGroups);
     for (size_t row = 0; row < m_shown.size(); ++row)
         m_groupNodes[size_t(m_shown[row])].Row = int(row);
 
@@ -239,7 +212,7 @@ void ProcessStatisticsModel::SortNodes()
                 return roundedDifference(x.MemPercent, y.MemPercent);
             }
         };
-        sortBy(group.Shown, SortOrder(), compareProcesses);
+        StableSortBy(group.Shown, SortOrder(), compareProcesses);
         for (size_t row = 0; row < group.Shown.size(); ++row)
             m_processNodes[g][size_t(group.Shown[row])].Row = int(row);
     }

@@ -1,4 +1,5 @@
 #include "ui/monitor/processes/ProcessTreeModel.h"
+#include "ui/widgets/StableSort.h"
 
 #include "config/utOptionPolicy.h"
 #include "protocol/KTypes.h"
@@ -35,34 +36,6 @@ namespace {
 bool isTextColumn(int column)
 {
     return column == pcCommand || column == pcUser || column == pcState || column == pcTime;
-}
-
-// A stable merge sort that stays in bounds whatever the compare rule: rounded differences and
-// values that are not numbers make rules that are no strict order.
-template <typename T, typename Less> void mergeSort(std::vector<T>& v, const Less& less)
-{
-    if (v.size() < 2)
-        return;
-    std::vector<T> buffer(v.size());
-    for (size_t width = 1; width < v.size(); width *= 2) {
-        for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-            const size_t mid = std::min(lo + width, v.size());
-            const size_t hi = std::min(lo + 2 * width, v.size());
-            std::merge(v.begin() + qsizetype(lo), v.begin() + qsizetype(mid),
-                       v.begin() + qsizetype(mid), v.begin() + qsizetype(hi),
-                       buffer.begin() + qsizetype(lo), less);
-        }
-        v.swap(buffer);
-    }
-}
-
-template <typename T, typename Compare>
-void sortBy(std::vector<T>& v, Qt::SortOrder order, const Compare& compare)
-{
-    if (order == Qt::AscendingOrder)
-        mergeSort(v, [&](const T& a, const T& b) { return compare(a, b) < 0; });
-    else
-        mergeSort(v, [&](const T& a, const T& b) { return compare(a, b) > 0; });
 }
 
 const QString kInit = QStringLiteral("init");
@@ -203,7 +176,7 @@ void ProcessTreeModel::SortNodes()
         node->Shown.clear();
         for (const auto& child : node->Children)
             node->Shown.push_back(child.get());
-        sortBy(node->Shown, SortOrder(), compare);
+        StableSortBy(node->Shown, SortOrder(), compare);
         for (size_t row = 0; row < node->Shown.size(); ++row) {
             node->Shown[row]->Row = int(row);
             stack.push_back(node->Shown[row]);

@@ -4,6 +4,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/ModalRun.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,9 +102,10 @@ QString SysLogListDialog::SelectedPath() const
 
 QString SysLogListDialog::Choose(QWidget* parent, const QStringList& paths)
 {
-    auto* dialog = NewForm<SysLogListDialog>(parent, paths);
-    std::unique_ptr<SysLogListDialog> owner(dialog);
-    return dialog->exec() == QDialog::Accepted ? dialog->SelectedPath() : QString();
+    QString path;
+    RunModal(NewForm<SysLogListDialog>(parent, paths),
+             [&](SysLogListDialog* done) { path = done->SelectedPath(); });
+    return path;
 }
 
 } // namespace korva

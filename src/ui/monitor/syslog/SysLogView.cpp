@@ -6,6 +6,7 @@
 #include "sessions/KSysLogMsg.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/Icons.h"
 #include "ui/framework/Viewer.h"
 #include "ui/framework/ViewerForm.h"
 #include "ui/monitor/syslog/SysLogFilterDialog.h"
@@ -68,8 +69,7 @@ SysLogView::SysLogView(QWidget* parent)
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->setAccessibleName(QStringLiteral("Tool Bar"));
     const auto newAction = [this](const QString& caption, const QString& hint, const char* icon) {
-        QAction* action =
-            m_toolBar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), caption);
+        QAction* action = m_toolBar->addAction(ThemedIcon(icon), caption);
         action->setToolTip(hint);
         action->setStatusTip(hint);
         if (QWidget* button = m_toolBar->widgetForAction(action))
@@ -141,7 +141,7 @@ SysLogPageViewer* SysLogView::AddPage(const QString& title, bool detailed, int f
     m_stack->addWidget(list);
 
     const char* icon = column == scProcess ? "system-run" : "edit-find";
-    QAction* item = m_pageBar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), title);
+    QAction* item = m_pageBar->addAction(ThemedIcon(icon), title);
     item->setCheckable(true);
     item->setToolTip(title);
     m_pageGroup->addAction(item);

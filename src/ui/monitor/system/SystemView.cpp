@@ -7,6 +7,7 @@
 #include "protocol/KTypes.h"
 #include "sessions/KConnections.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/Icons.h"
 #include "ui/framework/ViewerForm.h"
 #include "ui/monitor/system/SystemLoadView.h"
 #include "ui/widgets/ListView.h"
@@ -44,9 +45,7 @@ SystemView::SystemView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* logo = new QLabel;
-    logo->setPixmap(
-        QIcon::fromTheme(QStringLiteral("computer"), style()->standardIcon(QStyle::SP_ComputerIcon))
-            .pixmap(48, 48));
+    logo->setPixmap(ThemedIcon("computer").pixmap(48, 48));
     logo->setAlignment(Qt::AlignTop);
     top->addWidget(logo);
     auto* label = new QLabel(QStringLiteral("System:"));
