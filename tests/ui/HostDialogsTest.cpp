@@ -288,7 +288,8 @@ private slots:
         QCOMPARE(connection->PortEdit()->text(), QStringLiteral("8888"));
         fillConnection(connection, "10.0.0.9", "8888", "root", "pw");
 
-        const QString question = QStringLiteral("question: Test not try or succeeded!! Continue?");
+        const QString question =
+            QStringLiteral("question: Test not tried or succeeded!! Continue?");
         for (QMessageBox::StandardButton refusal : {QMessageBox::No, QMessageBox::Cancel}) {
             dialogs->Buttons = {refusal};
             wizard->GoNext();
@@ -392,7 +393,7 @@ private slots:
             wizard->NextButton()->click();
             auto* finish = page<HostFinishPage>(wizard);
             QVERIFY(finish);
-            QCOMPARE(finish->Heading()->text(), QStringLiteral("New host regist completed"));
+            QCOMPARE(finish->Heading()->text(), QStringLiteral("New host registration completed"));
             QCOMPARE(wizard->NextButton()->text(), QStringLiteral("&Finish"));
             wizard->NextButton()->click();
         });

@@ -404,7 +404,7 @@ private slots:
         QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2"}));
         QFile::remove(out);
         QCOMPARE(dialogs->Asked.last(),
-                 QStringLiteral("question: Execute command recursively? [Do not ask agin]"));
+                 QStringLiteral("question: Execute command recursively? [Do not ask again]"));
         window->RunToolOnFocused(index);
         QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.9"}));
         QFile::remove(out);

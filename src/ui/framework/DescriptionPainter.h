@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringLiteral>
 #include <QWidget>
 
 #include <cstdint>
@@ -60,8 +59,8 @@ protected:
 private:
     void repaint();
     QPointer<QWidget> m_box;
-    QString m_title = QStringLiteral("Information");
-    QString m_description = QStringLiteral("What can I do for you");
+    QString m_title = tr("Information");
+    QString m_description = tr("What can I do for you");
     QFont m_titleFont;
     QFont m_descriptionFont;
     int m_repaints = 0;

@@ -18,9 +18,8 @@ namespace korva {
 
 WizardDialog::WizardDialog(QWidget* parent)
     : WizardBase(parent), m_panel(new QWidget), m_client(new QWidget),
-      m_previous(new QPushButton(QStringLiteral("<< &Previous"))),
-      m_next(new QPushButton(QStringLiteral("&Next >>"))),
-      m_cancel(new QPushButton(QStringLiteral("&Cancel")))
+      m_previous(new QPushButton(tr("<< &Previous"))), m_next(new QPushButton(tr("&Next >>"))),
+      m_cancel(new QPushButton(tr("&Cancel")))
 {
     setFixedSize(kWidth, kHeight);
     auto* outer = new QVBoxLayout(this);
@@ -31,7 +30,7 @@ WizardDialog::WizardDialog(QWidget* parent)
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     m_panel->setFixedWidth(kPanelWidth);
-    m_panel->setAccessibleName(QStringLiteral("Description"));
+    m_panel->setAccessibleName(tr("Description"));
     m_painter.SetPaintBox(m_panel);
     body->addWidget(m_panel);
     auto* divider = new QFrame;
@@ -77,7 +76,7 @@ void WizardDialog::PageChanged(WizardPage* page)
     description.replace(u'\n', QChar::LineSeparator);
     m_painter.SetDescription(description);
     const bool last = !page->HasNextPage();
-    const QString next = last ? QStringLiteral("&Finish") : QStringLiteral("&Next >>");
+    const QString next = last ? tr("&Finish") : tr("&Next >>");
     m_next->setText(next);
     m_next->setAccessibleName(QString(next).remove(u'&').trimmed());
     m_previous->setEnabled(!PageStack().isEmpty());

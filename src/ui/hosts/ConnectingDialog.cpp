@@ -36,10 +36,10 @@ constexpr uint32_t kInventoryMask = 2016;
 } // namespace
 
 ConnectingDialog::ConnectingDialog(QWidget* parent)
-    : FormDialog(parent), m_host(new QLabel), m_cancel(new QPushButton(QStringLiteral("&Cancel")))
+    : FormDialog(parent), m_host(new QLabel), m_cancel(new QPushButton(tr("&Cancel")))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Connecting..."));
+    setWindowTitle(tr("Connecting..."));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
     setModal(false);
@@ -51,7 +51,7 @@ ConnectingDialog::ConnectingDialog(QWidget* parent)
     heading.setPointSize(10);
     m_status.SetTitleFont(heading);
     m_status.SetPaintBox(painted);
-    m_status.SetTitle(QStringLiteral("Connecting..."));
+    m_status.SetTitle(tr("Connecting..."));
     m_status.SetDescription(QString());
     layout->addWidget(m_host);
     auto* buttons = new QHBoxLayout;
@@ -134,13 +134,13 @@ void ConnectingDialog::inventoryDone()
             QStringList lines;
             for (qsizetype i = 0; i < reply.Text.size(); ++i)
                 lines.append(QString::fromUtf8(reply.Text.at(i)));
-            const QString text = QStringLiteral("Failed\r\n") + lines.join(QStringLiteral("\r\n"));
+            const QString text = tr("Failed\r\n%1").arg(lines.join(QStringLiteral("\r\n")));
             fail(text, text);
             return;
         }
     } catch (const Error& e) {
         WriteLog(QStringLiteral("fmHostConnecting: InternalCommandsDone: excepted"), e);
-        fail(QStringLiteral("Failed"), QStringLiteral("Failed\n") + e.message());
+        fail(tr("Failed"), tr("Failed\n%1").arg(e.message()));
         return;
     }
     close();

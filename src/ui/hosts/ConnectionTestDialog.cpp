@@ -89,14 +89,14 @@ int ConnectionTestDialog::ConnectTimeout = 0;
 int ConnectionTestDialog::ReplyTimeout = 0;
 
 ConnectionTestDialog::ConnectionTestDialog(QWidget* parent, const TKHostItem& host)
-    : FormDialog(parent), m_host(host), m_text(new QPlainTextEdit),
-      m_ok(button(QStringLiteral("&Ok"))), m_cancel(button(QStringLiteral("&Cancel")))
+    : FormDialog(parent), m_host(host), m_text(new QPlainTextEdit), m_ok(button(tr("&Ok"))),
+      m_cancel(button(tr("&Cancel")))
 {
-    setWindowTitle(QStringLiteral("Test Connect"));
+    setWindowTitle(tr("Test Connect"));
     resize(500, 450);
     auto* layout = new QVBoxLayout(this);
     m_text->setReadOnly(true);
-    m_text->setAccessibleName(QStringLiteral("Test Connect"));
+    m_text->setAccessibleName(tr("Test Connect"));
     layout->addWidget(m_text, 1);
     layout->addLayout(buttonRow({m_ok, m_cancel}));
     m_ok->setEnabled(false);
@@ -112,14 +112,13 @@ ConnectionTestDialog::~ConnectionTestDialog()
 void ConnectionTestDialog::InitializeForm()
 {
     FormDialog::InitializeForm();
-    m_text->appendPlainText(QStringLiteral("Connect to: %1 (%2)")
-                                .arg(m_host.Name, localDateTime(QDateTime::currentDateTime())));
-    m_text->appendPlainText(QStringLiteral("Host: ") + m_host.Address);
-    m_text->appendPlainText(QStringLiteral("Port: ") + QString::number(m_host.Port));
-    m_text->appendPlainText(QStringLiteral("Username: ") + m_host.Username);
-    m_text->appendPlainText(QStringLiteral("Password: ") + QString(m_host.Password.size(), u'*'));
-    m_text->appendPlainText(QStringLiteral("TLS: ") +
-                            (HostUsesTls(m_host) ? QStringLiteral("Yes") : QStringLiteral("No")));
+    m_text->appendPlainText(
+        tr("Connect to: %1 (%2)").arg(m_host.Name, localDateTime(QDateTime::currentDateTime())));
+    m_text->appendPlainText(tr("Host: %1").arg(m_host.Address));
+    m_text->appendPlainText(tr("Port: %1").arg(m_host.Port));
+    m_text->appendPlainText(tr("Username: %1").arg(m_host.Username));
+    m_text->appendPlainText(tr("Password: %1").arg(QString(m_host.Password.size(), u'*')));
+    m_text->appendPlainText(tr("TLS: %1").arg(HostUsesTls(m_host) ? tr("Yes") : tr("No")));
     m_text->appendPlainText(QString());
 
     m_worker = std::make_unique<TKClientThread>();
@@ -133,7 +132,7 @@ void ConnectionTestDialog::InitializeForm()
         if (!AskTrustCertificate(this, m_host, peer))
             return false;
         SetHostTlsFingerprint(m_host, peer.fingerprint);
-        m_text->appendPlainText(QStringLiteral("Certificate: trusted, fingerprint pinned"));
+        m_text->appendPlainText(tr("Certificate: trusted, fingerprint pinned"));
         return true;
     };
     m_worker->ExecuteCommands({TKClientCommandItem{TKClientCommand::Login, false, {}}});
@@ -146,13 +145,12 @@ void ConnectionTestDialog::commandsFinished()
     if (m_success) {
         const TKClient& client = *m_worker->Client();
         m_text->appendPlainText(
-            QStringLiteral("Encryption: ") +
-            (client.Encrypted() ? TlsDescription(client.TlsInfo()) : QStringLiteral("None")));
+            tr("Encryption: %1")
+                .arg(client.Encrypted() ? TlsDescription(client.TlsInfo()) : tr("None")));
     } else if (!m_worker->ErrorText().isEmpty()) {
         m_text->appendPlainText(m_worker->ErrorText().trimmed());
     }
-    m_text->appendPlainText(m_success ? QStringLiteral("Result: Succeeded")
-                                      : QStringLiteral("Result: Failed"));
+    m_text->appendPlainText(m_success ? tr("Result: Succeeded") : tr("Result: Failed"));
     m_ok->setEnabled(true);
     m_ok->setFocus();
 }

@@ -69,14 +69,14 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 } // namespace
 
 GroupPickerDialog::GroupPickerDialog(QWidget* parent)
-    : FormDialog(parent), m_tree(new GroupPickerTree), m_ok(button(QStringLiteral("&Ok")))
+    : FormDialog(parent), m_tree(new GroupPickerTree), m_ok(button(tr("&Ok")))
 {
-    setWindowTitle(QStringLiteral("Browse Group"));
+    setWindowTitle(tr("Browse Group"));
     resize(400, 400);
     auto* layout = new QVBoxLayout(this);
-    m_tree->setAccessibleName(QStringLiteral("Groups"));
+    m_tree->setAccessibleName(tr("Groups"));
     layout->addWidget(m_tree, 1);
-    QPushButton* cancel = button(QStringLiteral("&Cancel"));
+    QPushButton* cancel = button(tr("&Cancel"));
     layout->addLayout(buttonRow({m_ok, cancel}));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

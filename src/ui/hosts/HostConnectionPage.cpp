@@ -47,8 +47,6 @@ namespace korva {
 
 namespace {
 
-const QString kBlankSpace = QStringLiteral("There is blank space");
-
 QString accessibleText(const QString& caption)
 {
     QString text = QString(caption).remove(u'&').trimmed();
@@ -127,39 +125,37 @@ std::function<bool(QWidget*, TKHostItem&)> HostConnectionPage::RunTest =
     [](QWidget* parent, TKHostItem& host) { return ConnectionTestDialog::Run(parent, host); };
 
 HostConnectionPage::HostConnectionPage(WizardBase* wizard, QWidget* parent)
-    : HostWizardPage(wizard, parent, QStringLiteral("Host Connection"),
-                     QStringLiteral("Input Host Connection")),
+    : HostWizardPage(wizard, parent, tr("Host Connection"), tr("Input Host Connection")),
       m_address(new QLineEdit), m_port(portEdit()), m_username(new QLineEdit),
-      m_password(passwordEdit()),
-      m_tls(new QCheckBox(QStringLiteral("&Encrypt the connection (TLS)"))),
-      m_fingerprintText(new QLabel), m_forget(button(QStringLiteral("F&orget"))),
-      m_test(button(QStringLiteral("Test Co&nnect")))
+      m_password(passwordEdit()), m_tls(new QCheckBox(tr("&Encrypt the connection (TLS)"))),
+      m_fingerprintText(new QLabel), m_forget(button(tr("F&orget"))),
+      m_test(button(tr("Test Co&nnect")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(12);
     auto* form = new QFormLayout;
     m_port->setMaximumWidth(80);
-    form->addRow(captionFor(QStringLiteral("&Host:"), m_address), m_address);
-    form->addRow(captionFor(QStringLiteral("Por&t:"), m_port), m_port);
-    form->addRow(captionFor(QStringLiteral("&Username:"), m_username), m_username);
-    form->addRow(captionFor(QStringLiteral("&Password:"), m_password), m_password);
-    m_tls->setAccessibleName(QStringLiteral("Encrypt the connection (TLS)"));
-    form->addRow(QStringLiteral("Encryption:"), m_tls);
+    form->addRow(captionFor(tr("&Host:"), m_address), m_address);
+    form->addRow(captionFor(tr("Por&t:"), m_port), m_port);
+    form->addRow(captionFor(tr("&Username:"), m_username), m_username);
+    form->addRow(captionFor(tr("&Password:"), m_password), m_password);
+    m_tls->setAccessibleName(tr("Encrypt the connection (TLS)"));
+    form->addRow(tr("Encryption:"), m_tls);
     // The fingerprint is long: a fixed-pitch font keeps its pairs in columns to compare.
     m_fingerprintText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_fingerprintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_fingerprintText->setAccessibleName(QStringLiteral("Pinned certificate"));
+    m_fingerprintText->setAccessibleName(tr("Pinned certificate"));
     m_forget->setAutoDefault(false);
-    m_forget->setToolTip(QStringLiteral("Forget the pinned certificate: the next connection asks "
-                                        "again whether to trust the agent's certificate"));
+    m_forget->setToolTip(tr("Forget the pinned certificate: the next connection asks "
+                            "again whether to trust the agent's certificate"));
     auto* certificateRow = new QHBoxLayout;
     certificateRow->addWidget(m_fingerprintText, 1);
     certificateRow->addWidget(m_forget, 0, Qt::AlignTop);
-    auto* certificate = new QLabel(QStringLiteral("Certificate:"));
+    auto* certificate = new QLabel(tr("Certificate:"));
     certificate->setBuddy(m_forget);
     form->addRow(certificate, certificateRow);
-    auto* test = new QLabel(QStringLiteral("Test Connect:"));
+    auto* test = new QLabel(tr("Test Connect:"));
     test->setBuddy(m_test);
     m_test->setAutoDefault(false);
     auto* testRow = new QHBoxLayout;
@@ -196,9 +192,9 @@ void HostConnectionPage::showFingerprint()
     m_fingerprintText->setWordWrap(m_fingerprint.isEmpty());
     m_fingerprintText->setText(
         !m_fingerprint.isEmpty() ? text
-        : tls ? QStringLiteral("None pinned: a certificate no authority vouches for is shown at "
-                               "the first connection, to trust or refuse")
-              : QStringLiteral("Not encrypted"));
+        : tls ? tr("None pinned: a certificate no authority vouches for is shown at "
+                   "the first connection, to trust or refuse")
+              : tr("Not encrypted"));
     m_fingerprintText->setEnabled(tls || !m_fingerprint.isEmpty());
     m_forget->setEnabled(!m_fingerprint.isEmpty());
 }
@@ -227,18 +223,18 @@ bool HostConnectionPage::IsModified()
 bool HostConnectionPage::ValidateSettings()
 {
     if (QLineEdit* blank = firstBlank({m_address, m_port, m_username, m_password})) {
-        refuse(this, kBlankSpace, blank);
+        refuse(this, tr("There is blank space"), blank);
         return false;
     }
     bool number = false;
     m_port->text().trimmed().toInt(&number);
     if (!number) {
-        refuse(this, QStringLiteral("Port number is digit"), m_port);
+        refuse(this, tr("Port number is digit"), m_port);
         return false;
     }
     if (OwnerWizard()->EditMode() || m_testPassed || m_untestedConfirmed)
         return true;
-    if (Dialogs().Question(this, QStringLiteral("Test not try or succeeded!! Continue?"),
+    if (Dialogs().Question(this, tr("Test not tried or succeeded!! Continue?"),
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
         QMessageBox::Yes)
         return false;

@@ -4,7 +4,6 @@
 #include "ui/hosts/HostWizardPage.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 #include <functional>
 
@@ -23,11 +22,8 @@ class HostConnectionPage : public HostWizardPage {
     Q_OBJECT
 public:
     HostConnectionPage(WizardBase* wizard, QWidget* parent);
-    QString GetPageTitle() override { return QStringLiteral("Host Connection"); }
-    QString GetPageDescription() override
-    {
-        return QStringLiteral("Input host connection information");
-    }
+    QString GetPageTitle() override { return tr("Host Connection"); }
+    QString GetPageDescription() override { return tr("Input host connection information"); }
     const WizardPageClass* NextPage() override;
     // A change clears the test-passed mark.
     bool IsModified() override;

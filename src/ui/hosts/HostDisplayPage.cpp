@@ -38,8 +38,6 @@ namespace korva {
 
 namespace {
 
-const QString kBlankSpace = QStringLiteral("There is blank space");
-
 QString accessibleText(const QString& caption)
 {
     QString text = QString(caption).remove(u'&').trimmed();
@@ -68,16 +66,15 @@ void refuse(QWidget* parent, const QString& message, QWidget* focus)
 } // namespace
 
 HostDisplayPage::HostDisplayPage(WizardBase* wizard, QWidget* parent)
-    : HostWizardPage(wizard, parent, QStringLiteral("Host Display"),
-                     QStringLiteral("Input Host Display")),
+    : HostWizardPage(wizard, parent, tr("Host Display"), tr("Input Host Display")),
       m_name(new QLineEdit), m_description(new QLineEdit)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(12);
     auto* form = new QFormLayout;
-    form->addRow(captionFor(QStringLiteral("Display &Name:"), m_name), m_name);
-    form->addRow(captionFor(QStringLiteral("&Description:"), m_description), m_description);
+    form->addRow(captionFor(tr("Display &Name:"), m_name), m_name);
+    form->addRow(captionFor(tr("&Description:"), m_description), m_description);
     layout->addLayout(form);
     layout->addStretch(1);
 }
@@ -97,7 +94,7 @@ bool HostDisplayPage::ValidateSettings()
 {
     if (!m_name->text().trimmed().isEmpty())
         return true;
-    refuse(this, kBlankSpace, m_name);
+    refuse(this, tr("There is blank space"), m_name);
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "ui/hosts/HostWizardPage.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 class QLineEdit;
 class QWidget;
@@ -17,8 +16,8 @@ class HostDisplayPage : public HostWizardPage {
     Q_OBJECT
 public:
     HostDisplayPage(WizardBase* wizard, QWidget* parent);
-    QString GetPageTitle() override { return QStringLiteral("Host Display"); }
-    QString GetPageDescription() override { return QStringLiteral("Input host display"); }
+    QString GetPageTitle() override { return tr("Host Display"); }
+    QString GetPageDescription() override { return tr("Input host display"); }
     const WizardPageClass* NextPage() override;
     bool IsModified() override;
     bool ValidateSettings() override;

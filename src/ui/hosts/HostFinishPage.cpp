@@ -36,7 +36,7 @@
 namespace korva {
 
 HostFinishPage::HostFinishPage(WizardBase* wizard, QWidget* parent)
-    : HostWizardPage(wizard, parent, QStringLiteral("Host Finish"), QString())
+    : HostWizardPage(wizard, parent, tr("Host Finish"), QString())
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
@@ -45,8 +45,8 @@ HostFinishPage::HostFinishPage(WizardBase* wizard, QWidget* parent)
 
 void HostFinishPage::LoadSettings()
 {
-    const QString text = OwnerWizard()->EditMode() ? QStringLiteral("Host edit completed")
-                                                   : QStringLiteral("New host regist completed");
+    const QString text = OwnerWizard()->EditMode() ? tr("Host edit completed")
+                                                   : tr("New host registration completed");
     m_heading->setText(text);
     m_heading->setAccessibleName(text);
 }

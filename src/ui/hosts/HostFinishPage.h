@@ -3,7 +3,6 @@
 #include "ui/hosts/HostWizardPage.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 class QWidget;
 
@@ -16,8 +15,8 @@ class HostFinishPage : public HostWizardPage {
     Q_OBJECT
 public:
     HostFinishPage(WizardBase* wizard, QWidget* parent);
-    QString GetPageTitle() override { return QStringLiteral("Finish"); }
-    QString GetPageDescription() override { return QStringLiteral("New host completed"); }
+    QString GetPageTitle() override { return tr("Finish"); }
+    QString GetPageDescription() override { return tr("New host completed"); }
     const WizardPageClass* NextPage() override { return nullptr; }
     bool IsModified() override { return false; }
     bool ValidateSettings() override { return true; }

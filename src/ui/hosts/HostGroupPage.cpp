@@ -68,14 +68,13 @@ void refuse(QWidget* parent, const QString& message, QWidget* focus)
 } // namespace
 
 HostGroupPage::HostGroupPage(WizardBase* wizard, QWidget* parent)
-    : HostWizardPage(wizard, parent, QStringLiteral("Target Folder"),
-                     QStringLiteral("Welcome to Host Wizard")),
+    : HostWizardPage(wizard, parent, tr("Target Folder"), tr("Welcome to Host Wizard")),
       m_tree(new GroupPickerTree)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(8);
-    layout->addWidget(captionFor(QStringLiteral("&Target Group:"), m_tree));
+    layout->addWidget(captionFor(tr("&Target Group:"), m_tree));
     layout->addWidget(m_tree, 1);
     m_tree->BindHosts(HostRoot(), false);
 }
@@ -89,7 +88,7 @@ bool HostGroupPage::ValidateSettings()
 {
     if (m_tree->FocusedIsGroup())
         return true;
-    refuse(this, QStringLiteral("Select group folder"), m_tree);
+    refuse(this, tr("Select group folder"), m_tree);
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "ui/hosts/HostWizardPage.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 class QWidget;
 
@@ -17,8 +16,8 @@ class HostGroupPage : public HostWizardPage {
     Q_OBJECT
 public:
     HostGroupPage(WizardBase* wizard, QWidget* parent);
-    QString GetPageTitle() override { return QStringLiteral("Target Group"); }
-    QString GetPageDescription() override { return QStringLiteral("Select new host's group"); }
+    QString GetPageTitle() override { return tr("Target Group"); }
+    QString GetPageDescription() override { return tr("Select new host's group"); }
     const WizardPageClass* NextPage() override;
     bool IsModified() override { return true; }
     bool ValidateSettings() override;

@@ -67,19 +67,17 @@ void refuse(QWidget* parent, const QString& message, QWidget* focus)
 } // namespace
 
 HostMonitoringPage::HostMonitoringPage(WizardBase* wizard, QWidget* parent)
-    : HostWizardPage(wizard, parent, QStringLiteral("Host Monitor"),
-                     QStringLiteral("Select Host Monitoring Data")),
-      m_selectAll(button(QStringLiteral("Select &All")))
+    : HostWizardPage(wizard, parent, tr("Host Monitor"), tr("Select Host Monitoring Data")),
+      m_selectAll(button(tr("Select &All")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(12);
-    auto* group = new QGroupBox(QStringLiteral(" &Monitor Data "));
+    auto* group = new QGroupBox(QStringLiteral(" %1 ").arg(tr("&Monitor Data")));
     group->setAccessibleName(accessibleText(group->title()));
     auto* grid = new QGridLayout(group);
-    const QStringList texts = {QStringLiteral("CPU"),     QStringLiteral("Memory"),
-                               QStringLiteral("Disk"),    QStringLiteral("Network"),
-                               QStringLiteral("Process"), QStringLiteral("System Log")};
+    const QStringList texts = {tr("CPU"),     tr("Memory"),  tr("Disk"),
+                               tr("Network"), tr("Process"), tr("System Log")};
     for (qsizetype i = 0; i < texts.size(); ++i) {
         auto* box = new QCheckBox(texts.at(i));
         box->setAccessibleName(texts.at(i));
@@ -119,7 +117,7 @@ bool HostMonitoringPage::ValidateSettings()
 {
     if (boxBits() != 0)
         return true;
-    refuse(this, QStringLiteral("Empty selection"), m_boxes.first());
+    refuse(this, tr("Empty selection"), m_boxes.first());
     return false;
 }
 

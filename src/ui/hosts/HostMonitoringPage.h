@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringLiteral>
 
 #include <cstdint>
 
@@ -21,8 +20,8 @@ class HostMonitoringPage : public HostWizardPage {
     Q_OBJECT
 public:
     HostMonitoringPage(WizardBase* wizard, QWidget* parent);
-    QString GetPageTitle() override { return QStringLiteral("Host Monitoring"); }
-    QString GetPageDescription() override { return QStringLiteral("Select monitoring data"); }
+    QString GetPageTitle() override { return tr("Host Monitoring"); }
+    QString GetPageDescription() override { return tr("Select monitoring data"); }
     const WizardPageClass* NextPage() override;
     bool IsModified() override;
     bool ValidateSettings() override;

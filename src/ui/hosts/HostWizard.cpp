@@ -51,7 +51,7 @@ HostWizard::HostWizard(QWidget* parent, const TKHostItem* host, const QString& g
 {
     if (m_editMode)
         m_host = *host;
-    setWindowTitle(QStringLiteral("Host Wizard"));
+    setWindowTitle(tr("Host Wizard"));
     Painter().SetTitle(windowTitle());
 }
 

@@ -68,7 +68,7 @@ HostsTree::HostsTree(QWidget* parent, bool groupsOnly, bool readOnly)
     setItemDelegate(new CountDelegate(kCountRole, this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAccessibleName(QStringLiteral("Hosts"));
+    setAccessibleName(tr("Hosts"));
     if (!readOnly) {
         setDragDropMode(QAbstractItemView::InternalMove);
         setDefaultDropAction(Qt::MoveAction);
@@ -284,8 +284,8 @@ bool HostsTree::DeleteFocused()
         return false;
     const bool isGroup = KindOf(node) == nkGroup;
     const QString question =
-        isGroup ? QStringLiteral("Are you sure to delete [ %1 ] group?").arg(GroupOf(node)->Name)
-                : QStringLiteral("Are you sure to delete [ %1 ] host?").arg(HostOf(node)->Name);
+        isGroup ? tr("Are you sure to delete [ %1 ] group?").arg(GroupOf(node)->Name)
+                : tr("Are you sure to delete [ %1 ] host?").arg(HostOf(node)->Name);
     if (Dialogs().Question(this, question,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
         QMessageBox::Yes)

@@ -131,25 +131,25 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 
 QuickConnectDialog::QuickConnectDialog(QWidget* parent)
     : FormDialog(parent), m_address(new QLineEdit), m_username(new QLineEdit),
-      m_password(passwordEdit()), m_port(portEdit()), m_ok(button(QStringLiteral("&Ok")))
+      m_password(passwordEdit()), m_port(portEdit()), m_ok(button(tr("&Ok")))
 {
-    setWindowTitle(QStringLiteral("Quick Connect"));
+    setWindowTitle(tr("Quick Connect"));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral(" Host Information "));
+    auto* group = new QGroupBox(QStringLiteral(" %1 ").arg(tr("Host Information")));
     group->setAccessibleName(accessibleText(group->title()));
     auto* grid = new QGridLayout(group);
     m_port->setMaximumWidth(70);
-    grid->addWidget(captionFor(QStringLiteral("Host:"), m_address), 0, 0);
+    grid->addWidget(captionFor(tr("Host:"), m_address), 0, 0);
     grid->addWidget(m_address, 0, 1);
-    grid->addWidget(captionFor(QStringLiteral("Port:"), m_port), 0, 2);
+    grid->addWidget(captionFor(tr("Port:"), m_port), 0, 2);
     grid->addWidget(m_port, 0, 3);
-    grid->addWidget(captionFor(QStringLiteral("User:"), m_username), 1, 0);
+    grid->addWidget(captionFor(tr("User:"), m_username), 1, 0);
     grid->addWidget(m_username, 1, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Password:"), m_password), 2, 0);
+    grid->addWidget(captionFor(tr("Password:"), m_password), 2, 0);
     grid->addWidget(m_password, 2, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     layout->addWidget(group);
-    QPushButton* cancel = button(QStringLiteral("&Cancel"));
+    QPushButton* cancel = button(tr("&Cancel"));
     layout->addLayout(buttonRow({m_ok, cancel}));
     setFixedSize(QSize(430, 180).expandedTo(sizeHint()));
 
@@ -163,7 +163,7 @@ QuickConnectDialog::QuickConnectDialog(QWidget* parent)
 bool QuickConnectDialog::CanAccept()
 {
     if (QLineEdit* blank = firstBlank({m_address, m_port, m_username, m_password})) {
-        refuse(this, QStringLiteral("Input host information correctly"), blank);
+        refuse(this, tr("Input host information correctly"), blank);
         return false;
     }
     return true;

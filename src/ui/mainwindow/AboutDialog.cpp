@@ -48,7 +48,7 @@ namespace korva {
 
 AboutDialog::AboutDialog(QWidget* parent) : FormDialog(parent), m_text(new QLabel)
 {
-    setWindowTitle(QStringLiteral("About..."));
+    setWindowTitle(tr("About..."));
     setMinimumWidth(420);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(18, 18, 18, 12);
@@ -70,28 +70,27 @@ AboutDialog::AboutDialog(QWidget* parent) : FormDialog(parent), m_text(new QLabe
     struct sysinfo info {};
     QString memory;
     if (sysinfo(&info) == 0)
-        memory = QStringLiteral("%1 avails of %2 ")
+        memory = tr("%1 available of %2 ")
                      .arg(FormatByteSize(int64_t(info.freeram) * info.mem_unit),
                           FormatByteSize(int64_t(info.totalram) * info.mem_unit));
     const QList<QHostAddress> addresses =
         QHostInfo::fromName(QHostInfo::localHostName()).addresses();
-    QStringList lines{VersionLine(GetFileVersionText()), GetOSVersionText(),
-                      QStringLiteral("Physical Memory ") + memory,
-                      QStringLiteral("IP Address ") +
-                          (addresses.isEmpty() ? QString() : addresses.first().toString())};
+    QStringList lines{
+        VersionLine(GetFileVersionText()), GetOSVersionText(), tr("Physical Memory %1").arg(memory),
+        tr("IP Address %1").arg(addresses.isEmpty() ? QString() : addresses.first().toString())};
     m_text->setText(lines.join(u'\n'));
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_text);
-    auto* credits = new QLabel(QStringLiteral("<a href=\"#credits\">Credits</a>"));
+    auto* credits = new QLabel(QStringLiteral("<a href=\"#credits\">%1</a>").arg(tr("Credits")));
     connect(credits, &QLabel::linkActivated, this, [this] {
-        Dialogs().Information(
-            this, QStringLiteral("Korva is built with Qt %1 (LGPL 3), OpenSSL, libcurl, zlib and "
+        Dialogs().Information(this,
+                              tr("Korva is built with Qt %1 (LGPL 3), OpenSSL, libcurl, zlib and "
                                  "ncurses, under their own licences.")
-                      .arg(QString::fromLatin1(qVersion())));
+                                  .arg(QString::fromLatin1(qVersion())));
     });
     layout->addWidget(credits);
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("&Ok"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
@@ -101,9 +100,8 @@ QString AboutDialog::VersionLine(const QString& fileVersion)
 {
     const QStringList parts = fileVersion.split(u'.');
     if (parts.size() == 4)
-        return QStringLiteral("%1 Version %2.%3 (Build %4)")
-            .arg(QStringLiteral("Beta"), parts[0], parts[1], parts[3]);
-    return QStringLiteral("Version %1").arg(fileVersion);
+        return tr("%1 Version %2.%3 (Build %4)").arg(tr("Beta"), parts[0], parts[1], parts[3]);
+    return tr("Version %1").arg(fileVersion);
 }
 
 QString AboutDialog::Text() const

@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -89,8 +90,10 @@ void openAddress(QWidget* parent, const char* key)
 {
     const QString address = ReadSetting(QString::fromLatin1(key), QString());
     if (address.isEmpty()) {
-        Dialogs().Information(parent, QStringLiteral("No address is set: add %1= to %2.")
-                                          .arg(QString::fromLatin1(key), SettingsFileName()));
+        const QString text =
+            QCoreApplication::translate("korva::MainWindow", "No address is set: add %1= to %2.")
+                .arg(QString::fromLatin1(key), SettingsFileName());
+        Dialogs().Information(parent, text);
         return;
     }
     OpenDocument(address);
@@ -102,7 +105,7 @@ MainWindow::MainWindow(bool withTray)
     : m_hosts(new HostsTree), m_tabs(new QTabWidget), m_updateLine(new QLabel),
       m_statusImage(new QLabel), m_statusText(new QLabel)
 {
-    setWindowTitle(QStringLiteral("KORVA Beta"));
+    setWindowTitle(tr("KORVA Beta"));
     setObjectName(QStringLiteral("MainWindow"));
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -113,7 +116,7 @@ MainWindow::MainWindow(bool withTray)
     m_updateLine->setMargin(4);
     layout->addWidget(m_updateLine);
     m_tabs->setTabPosition(QTabWidget::West);
-    m_tabs->addTab(m_hosts, ThemedIcon("network-server"), QStringLiteral("Hosts"));
+    m_tabs->addTab(m_hosts, ThemedIcon("network-server"), tr("Hosts"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     m_statusImage->setFixedWidth(20);
@@ -211,73 +214,99 @@ void MainWindow::buildActions()
     };
     const Def defs[] = {
         {"actFile_QuickConnect",
-         "Quick Connect",
-         "Quick Connect",
+         QT_TR_NOOP("Quick Connect"),
+         QT_TR_NOOP("Quick Connect"),
          {},
          ThemedIcon("network-connect"),
          [this] { quickConnect(); }},
         {"actFile_CloseAll",
-         "Close All",
-         "Close All Windows",
+         QT_TR_NOOP("Close All"),
+         QT_TR_NOOP("Close All Windows"),
          {},
          {},
          [] { OpenWindowList::Instance().CloseAll(); }},
-        {"actFile_ExportHosts", "Export Hosts", "Export Hosts", {}, {}, [this] { ExportHosts(); }},
-        {"actFile_ImportHosts", "Import Hosts", "Import Hosts", {}, {}, [this] { ImportHosts(); }},
-        {"actFile_Close", "Close", "Close Korva and go to tray", {}, {}, [this] { close(); }},
+        {"actFile_ExportHosts",
+         QT_TR_NOOP("Export Hosts"),
+         QT_TR_NOOP("Export Hosts"),
+         {},
+         {},
+         [this] { ExportHosts(); }},
+        {"actFile_ImportHosts",
+         QT_TR_NOOP("Import Hosts"),
+         QT_TR_NOOP("Import Hosts"),
+         {},
+         {},
+         [this] { ImportHosts(); }},
+        {"actFile_Close",
+         QT_TR_NOOP("Close"),
+         QT_TR_NOOP("Close Korva and go to tray"),
+         {},
+         {},
+         [this] { close(); }},
         {"actHosts_Connect",
-         "Connect",
-         "Connect selected host",
+         QT_TR_NOOP("Connect"),
+         QT_TR_NOOP("Connect selected host"),
          {},
          ThemedIcon("network-connect"),
          [this] {
              if (TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem()))
                  OpenHost(*host);
          }},
-        {"actHosts_NewGroup", "Create New Group", "Create New Group", QKeySequence(Qt::Key_Insert),
-         ThemedIcon("folder-new"), [this] { m_hosts->NewGroup(); }},
+        {"actHosts_NewGroup", QT_TR_NOOP("Create New Group"), QT_TR_NOOP("Create New Group"),
+         QKeySequence(Qt::Key_Insert), ThemedIcon("folder-new"), [this] { m_hosts->NewGroup(); }},
         {"actHosts_NewHost",
-         "Create New Host",
-         "Create New Host",
+         QT_TR_NOOP("Create New Host"),
+         QT_TR_NOOP("Create New Host"),
          {},
          ThemedIcon("list-add"),
          [this] { newHost(); }},
         {"actHosts_Rename",
-         "Rename",
-         "Rename selected group or host",
+         QT_TR_NOOP("Rename"),
+         QT_TR_NOOP("Rename selected group or host"),
          QKeySequence(Qt::Key_F2),
          {},
          [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
-        {"actHosts_Delete", "Delete", "Delete selected group or host", QKeySequence(Qt::Key_Delete),
-         ThemedIcon("edit-delete"), [this] { m_hosts->DeleteFocused(); }},
+        {"actHosts_Delete", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete selected group or host"),
+         QKeySequence(Qt::Key_Delete), ThemedIcon("edit-delete"),
+         [this] { m_hosts->DeleteFocused(); }},
         {"actHosts_MoveToGroup",
-         "Move To Group",
-         "Move a selected group or host to group",
+         QT_TR_NOOP("Move To Group"),
+         QT_TR_NOOP("Move a selected group or host to group"),
          {},
          {},
          [this] { moveToGroup(); }},
-        {"actHosts_Properties", "Properties", "Show Properties",
+        {"actHosts_Properties", QT_TR_NOOP("Properties"), QT_TR_NOOP("Show Properties"),
          QKeySequence(Qt::ALT | Qt::Key_Return), ThemedIcon("document-properties"),
          [this] { properties(); }},
-        {"actView_Options", "Options", "Show Options", {}, ThemedIcon("preferences-system"), [] {}},
-        {"actTool_Organize", "Organize Tools", "Organize Tools", {}, {}, [] {}},
+        {"actView_Options",
+         QT_TR_NOOP("Options"),
+         QT_TR_NOOP("Show Options"),
+         {},
+         ThemedIcon("preferences-system"),
+         [] {}},
+        {"actTool_Organize",
+         QT_TR_NOOP("Organize Tools"),
+         QT_TR_NOOP("Organize Tools"),
+         {},
+         {},
+         [] {}},
         {"actWindow_MinimizeAll",
-         "Minimize All",
-         "Minimize all windows",
+         QT_TR_NOOP("Minimize All"),
+         QT_TR_NOOP("Minimize all windows"),
          {},
          {},
          [] { OpenWindowList::Instance().MinimizeAll(); }},
-        {"actHelp_Help", "Help", "Show Help", QKeySequence::HelpContents,
+        {"actHelp_Help", QT_TR_NOOP("Help"), QT_TR_NOOP("Show Help"), QKeySequence::HelpContents,
          ThemedIcon("help-contents"), [this] { openAddress(this, "help_url"); }},
         {"actHelp_Homepage",
-         "Korva Homepage",
-         "Korva Homepage",
+         QT_TR_NOOP("Korva Homepage"),
+         QT_TR_NOOP("Korva Homepage"),
          {},
          {},
          [this] { openAddress(this, "homepage_url"); }},
         {"actHelp_CheckUpdate",
-         "Check New Update",
-         "Check new update exists",
+         QT_TR_NOOP("Check New Update"),
+         QT_TR_NOOP("Check new update exists"),
          {},
          {},
          [this] {
@@ -285,28 +314,38 @@ void MainWindow::buildActions()
              if (QFile::exists(updater))
                  OpenDocument(updater);
              else
-                 Dialogs().Information(this, QStringLiteral("Updater does not exists!"));
+                 Dialogs().Information(this, tr("Updater does not exist!"));
          }},
         {"actHelp_AboutKorva",
-         "About Korva",
-         "About Korva",
+         QT_TR_NOOP("About Korva"),
+         QT_TR_NOOP("About Korva"),
          {},
          {},
          [this] { RunModal(NewForm<AboutDialog>(this)); }},
         {"actShowThemeMenus",
-         "Themes",
-         "Themes",
+         QT_TR_NOOP("Themes"),
+         QT_TR_NOOP("Themes"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
          {},
          [this] { showThemeMenu(); }},
-        {"actTray_Exit", "Exit", "Shutdown Korva", {}, {}, [this] { Shutdown(); }},
-        {"actTray_Open", "Open Korva", "Open Korva", {}, {}, [this] { ShowFromTray(); }},
+        {"actTray_Exit",
+         QT_TR_NOOP("Exit"),
+         QT_TR_NOOP("Shut down Korva"),
+         {},
+         {},
+         [this] { Shutdown(); }},
+        {"actTray_Open",
+         QT_TR_NOOP("Open Korva"),
+         QT_TR_NOOP("Open Korva"),
+         {},
+         {},
+         [this] { ShowFromTray(); }},
     };
     for (const Def& d : defs) {
-        auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
+        auto* a = new QAction(d.icon, tr(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.name));
-        a->setToolTip(QString::fromLatin1(d.hint));
-        a->setStatusTip(QString::fromLatin1(d.hint));
+        a->setToolTip(tr(d.hint));
+        a->setStatusTip(tr(d.hint));
         if (!d.key.isEmpty()) {
             a->setShortcut(d.key);
             a->setShortcutContext(Qt::WindowShortcut);
@@ -319,7 +358,7 @@ void MainWindow::buildActions()
 void MainWindow::buildMenus()
 {
     auto a = [this](const char* name) { return Action(QString::fromLatin1(name)); };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(a("actFile_QuickConnect"));
     file->addAction(a("actFile_CloseAll"));
     file->addSeparator();
@@ -327,7 +366,7 @@ void MainWindow::buildMenus()
     file->addAction(a("actFile_ImportHosts"));
     file->addSeparator();
     file->addAction(a("actFile_Close"));
-    QMenu* hosts = menuBar()->addMenu(QStringLiteral("&Hosts"));
+    QMenu* hosts = menuBar()->addMenu(tr("&Hosts"));
     hosts->addAction(a("actHosts_Connect"));
     hosts->addSeparator();
     hosts->addAction(a("actHosts_NewGroup"));
@@ -337,12 +376,12 @@ void MainWindow::buildMenus()
     hosts->addAction(a("actHosts_Delete"));
     hosts->addSeparator();
     hosts->addAction(a("actHosts_MoveToGroup"));
-    m_toolsMenu = new QMenu(QStringLiteral("&Tools"), this);
+    m_toolsMenu = new QMenu(tr("&Tools"), this);
     hosts->addMenu(m_toolsMenu);
     hosts->addSeparator();
     hosts->addAction(a("actHosts_Properties"));
 
-    auto* tools = new QToolBar(QStringLiteral("Toolbar"), this);
+    auto* tools = new QToolBar(tr("Toolbar"), this);
     tools->setObjectName(QStringLiteral("bxtToolbar"));
     tools->setIconSize(QSize(16, 16));
     for (const char* name : {"actFile_QuickConnect", "actHosts_NewGroup", "actHosts_NewHost",
@@ -350,16 +389,16 @@ void MainWindow::buildMenus()
         tools->addAction(a(name));
     addToolBar(tools);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     QAction* toolbarToggle = tools->toggleViewAction();
-    toolbarToggle->setText(QStringLiteral("Toolbar"));
+    toolbarToggle->setText(tr("Toolbar"));
     view->addAction(toolbarToggle);
-    auto* statusToggle = new QAction(QStringLiteral("Status Bar"), this);
+    auto* statusToggle = new QAction(tr("Status Bar"), this);
     statusToggle->setCheckable(true);
     statusToggle->setChecked(true);
     connect(statusToggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
     view->addAction(statusToggle);
-    auto* tabToggle = new QAction(QStringLiteral("Tab"), this);
+    auto* tabToggle = new QAction(tr("Tab"), this);
     tabToggle->setCheckable(true);
     tabToggle->setChecked(true);
     connect(tabToggle, &QAction::toggled, m_tabs->tabBar(), &QWidget::setVisible);
@@ -368,12 +407,12 @@ void MainWindow::buildMenus()
     view->addAction(a("actView_Options"));
 
     menuBar()->addMenu(m_toolsMenu);
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu = menuBar()->addMenu(tr("&Window"));
     m_windowMenu->addAction(a("actWindow_MinimizeAll"));
     m_windowMenu->addSeparator();
     connect(m_windowMenu, &QMenu::aboutToShow, this,
             [this] { rebuildWindowMenu(m_windowMenu, 2); });
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(a("actHelp_Help"));
     help->addSeparator();
     help->addAction(a("actHelp_Homepage"));
@@ -415,8 +454,7 @@ QMenu* MainWindow::TrayLeftMenu()
 {
     m_trayLeft->clear();
     const int count = openMonitorCount();
-    auto* label = new QAction(count == 0 ? QStringLiteral("No Connections")
-                                         : QStringLiteral("%1 Connections").arg(count),
+    auto* label = new QAction(count == 0 ? tr("No Connections") : tr("%1 Connections").arg(count),
                               m_trayLeft);
     QFont bold = label->font();
     bold.setBold(true);
@@ -564,9 +602,8 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::ExportHosts()
 {
-    const QString name =
-        Dialogs().SaveFileName(this, QStringLiteral("Save Korva Hosts"),
-                               QStringLiteral("Korva Hosts File (*.hst)"), QStringLiteral("hst"));
+    const QString name = Dialogs().SaveFileName(
+        this, tr("Save Korva Hosts"), tr("Korva Hosts File (*.hst)"), QStringLiteral("hst"));
     if (name.isEmpty())
         return;
     try {
@@ -579,8 +616,8 @@ void MainWindow::ExportHosts()
 
 void MainWindow::ImportHosts()
 {
-    const QString name = Dialogs().OpenFileName(this, QStringLiteral("Open Korva Hosts"),
-                                                QStringLiteral("Korva Hosts File (*.hst)"));
+    const QString name =
+        Dialogs().OpenFileName(this, tr("Open Korva Hosts"), tr("Korva Hosts File (*.hst)"));
     if (name.isEmpty() || !QFile::exists(name))
         return;
     try {
@@ -607,9 +644,9 @@ void MainWindow::RunToolOnFocused(int toolIndex)
     if (!node.Host && general && !general->DoNotAskRecursiveTool) {
         bool doNotAsk = false;
         const QMessageBox::StandardButton answer =
-            Dialogs().QuestionWithCheck(this, QStringLiteral("Execute command recursively?"),
+            Dialogs().QuestionWithCheck(this, tr("Execute command recursively?"),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                        QStringLiteral("Do not ask agin"), doNotAsk);
+                                        tr("Do not ask again"), doNotAsk);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
         general->DoNotAskRecursiveTool = doNotAsk;

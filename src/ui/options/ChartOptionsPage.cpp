@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
-#include <QStringList>
-#include <QStringLiteral>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -30,6 +28,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace korva {
 
@@ -73,32 +72,49 @@ uint32_t TChartOption::*const kChartColors[] = {
     &TChartOption::LeftWallColor,   &TChartOption::BottomWallColor, &TChartOption::GridColor,
     &TChartOption::TextColor};
 
-const char* const kChartColorNames[] = {"Background color", "Border color",      "Shadow color",
-                                        "Left wall color",  "Bottom wall color", "Grid color",
-                                        "Text color"};
+const char* const kChartColorNames[] = {
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Background color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Border color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Shadow color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Left wall color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Bottom wall color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Grid color"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Text color")};
 
 constexpr int kChartColorCount = int(std::size(kChartColors));
 
-const char* const kChartKindNames[] = {"System load chart", "Cpu chart", "Memory chart",
-                                       "Disk chart", "Network chart"};
+const char* const kChartKindNames[] = {
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "System load chart"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Cpu chart"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Memory chart"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Disk chart"),
+    QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Network chart")};
 
-QStringList valueColorNames(int kind)
+std::vector<const char*> valueColorNames(int kind)
 {
     switch (kind) {
     case ckLoad:
-        return {QStringLiteral("1Min load color"), QStringLiteral("5Min load color"),
-                QStringLiteral("15Min load color")};
+        return {QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "1Min load color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "5Min load color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "15Min load color")};
     case ckCpu:
-        return {QStringLiteral("User color"), QStringLiteral("Nice color"),
-                QStringLiteral("Sys color"), QStringLiteral("Idle color")};
+        return {QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "User color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Nice color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Sys color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Idle color")};
     case ckMemory:
-        return {QStringLiteral("Physical color"), QStringLiteral("Swap color"),
-                QStringLiteral("Physical free color"), QStringLiteral("Swap free color")};
+        return {QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Physical color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Swap color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Physical free color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Swap free color")};
     case ckDisk:
-        return {QStringLiteral("Read IO color"), QStringLiteral("Write IO color"),
-                QStringLiteral("Used color"), QStringLiteral("Free color")};
+        return {QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Read IO color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Write IO color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Used color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Free color")};
     case ckNetwork:
-        return {QStringLiteral("Send color"), QStringLiteral("Receive color")};
+        return {QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Send color"),
+                QT_TRANSLATE_NOOP("korva::ChartOptionsPage", "Receive color")};
     default:
         return {};
     }
@@ -110,35 +126,35 @@ ChartOptionsPage::ChartOptionsPage(QWidget* parent)
     : SettingsPage(parent), m_kind(new QComboBox), m_colors(new ColorListBox),
       m_chooser(new ColorComboBox)
 {
-    QVBoxLayout* body =
-        pageLayout(this, QStringLiteral("Chart Options"),
-                   QStringLiteral("The colours and the style of each kind of chart."));
+    QVBoxLayout* body = pageLayout(this, tr("Chart Options"),
+                                   tr("The colours and the style of each kind of chart."));
     auto* kindRow = new QHBoxLayout;
-    auto* kindLabel = new QLabel(QStringLiteral("&Chart:"));
+    auto* kindLabel = new QLabel(tr("&Chart:"));
     kindLabel->setBuddy(m_kind);
-    nameControl(m_kind, QStringLiteral("Chart"));
+    nameControl(m_kind, tr("Chart"));
     for (const char* name : kChartKindNames)
-        m_kind->addItem(QString::fromLatin1(name));
+        m_kind->addItem(tr(name));
     kindRow->addWidget(kindLabel);
     kindRow->addWidget(m_kind, 1);
     body->addLayout(kindRow);
     body->addSpacing(6);
 
     auto* groups = new QHBoxLayout;
-    QGroupBox* values = newGroup(QStringLiteral(" Value Colors "));
+    QGroupBox* values = newGroup(tr("Value Colors"));
     auto* valuesLayout = new QVBoxLayout(values);
-    nameControl(m_colors, QStringLiteral("Value Colors"));
-    nameControl(m_chooser, QStringLiteral("Value color"));
+    nameControl(m_colors, tr("Value Colors"));
+    nameControl(m_chooser, tr("Value color"));
     valuesLayout->addWidget(m_colors, 1);
     valuesLayout->addWidget(m_chooser);
     groups->addWidget(values, 3);
 
-    QGroupBox* style = newGroup(QStringLiteral(" Chart Options "));
+    QGroupBox* style = newGroup(tr("Chart Options"));
     auto* styleLayout = new QVBoxLayout(style);
-    const char* const captions[kChecks] = {"Show chart legend", "Auto scroll", "3D chart style",
-                                           "Show border", "Show shadow"};
+    const char* const captions[kChecks] = {QT_TR_NOOP("Show chart legend"),
+                                           QT_TR_NOOP("Auto scroll"), QT_TR_NOOP("3D chart style"),
+                                           QT_TR_NOOP("Show border"), QT_TR_NOOP("Show shadow")};
     for (int i = 0; i < kChecks; ++i) {
-        m_checks[i] = newCheck(QString::fromLatin1(captions[i]));
+        m_checks[i] = newCheck(tr(captions[i]));
         styleLayout->addWidget(m_checks[i]);
         // Only the user's clicks write into the entry; showing a kind sets the boxes quietly.
         connect(m_checks[i], &QCheckBox::clicked, this, [this, i](bool on) { flagChanged(i, on); });
@@ -182,12 +198,12 @@ void ChartOptionsPage::showKind(int kind)
     if (!entry)
         return;
     for (int i = 0; i < kChartColorCount; ++i)
-        m_colors->AddColor(QString::fromLatin1(kChartColorNames[i]), entry->*kChartColors[i]);
+        m_colors->AddColor(tr(kChartColorNames[i]), entry->*kChartColors[i]);
     // An entry from a hand-made file may hold fewer value colours than its kind names: only
     // those it holds are offered.
-    const QStringList names = valueColorNames(kind);
+    const std::vector<const char*> names = valueColorNames(kind);
     for (int i = 0; i < std::min(int(names.size()), entry->ValueColors.Count()); ++i)
-        m_colors->AddColor(names[i], entry->ValueColors.Get(i));
+        m_colors->AddColor(tr(names[i]), entry->ValueColors.Get(i));
     const bool flags[kChecks] = {entry->LegendVisible, entry->AutoScroll, entry->Chart3D,
                                  entry->BorderVisible, entry->ShadowVisible};
     for (int i = 0; i < kChecks; ++i)

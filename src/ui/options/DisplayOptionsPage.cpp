@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
-#include <QStringLiteral>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -59,9 +58,13 @@ QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& desc
 }
 
 const char* const kStateNames[] = {
-    "Running", "Waiting uninterruptible disk sleep", "Traced or stopped",
-    "Zombie",  "Sleeping interruptible wait",        "Paging",
-    "Dead"};
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Running"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Waiting uninterruptible disk sleep"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Traced or stopped"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Zombie"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Sleeping interruptible wait"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Paging"),
+    QT_TRANSLATE_NOOP("korva::DisplayOptionsPage", "Dead")};
 
 // A list just tall enough for its rows.
 void fitToRows(QListWidget* list)
@@ -76,9 +79,8 @@ DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
     : SettingsPage(parent), m_states(new ColorListBox), m_stateBox(new ColorComboBox),
       m_levels(new ColorListBox), m_levelBox(new ColorComboBox)
 {
-    QVBoxLayout* body =
-        pageLayout(this, QStringLiteral("Display Options"),
-                   QStringLiteral("The colours of process states and of alert levels."));
+    QVBoxLayout* body = pageLayout(this, tr("Display Options"),
+                                   tr("The colours of process states and of alert levels."));
     auto addGroup = [body](const QString& caption, ColorListBox* list, ColorComboBox* chooser,
                            const QString& chooserName) {
         QGroupBox* group = newGroup(caption);
@@ -89,11 +91,9 @@ DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
         layout->addWidget(chooser);
         body->addWidget(group);
     };
-    addGroup(QStringLiteral(" Process State Colors "), m_states, m_stateBox,
-             QStringLiteral("Process state color"));
+    addGroup(tr("Process State Colors"), m_states, m_stateBox, tr("Process state color"));
     body->addSpacing(6);
-    addGroup(QStringLiteral(" Alert Level Colors "), m_levels, m_levelBox,
-             QStringLiteral("Alert level color"));
+    addGroup(tr("Alert Level Colors"), m_levels, m_levelBox, tr("Alert level color"));
     body->addStretch(1);
 
     for (auto [list, chooser] :
@@ -116,8 +116,7 @@ void DisplayOptionsPage::LoadSettings()
     m_states->clear();
     for (int i = 0; i < m_options.Process.StateColors.Count() && i < int(std::size(kStateNames));
          ++i)
-        m_states->AddColor(QString::fromLatin1(kStateNames[i]),
-                           m_options.Process.StateColors.Get(i));
+        m_states->AddColor(tr(kStateNames[i]), m_options.Process.StateColors.Get(i));
     m_levels->clear();
     for (int i = 0; i < m_options.Alerts.LevelColors.Count(); ++i)
         m_levels->AddColor(AlertLevelLongText(i), m_options.Alerts.LevelColors.Get(i));

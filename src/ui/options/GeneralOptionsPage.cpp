@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
-#include <QStringLiteral>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -58,17 +57,14 @@ QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& desc
 
 GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : SettingsPage(parent)
 {
-    QVBoxLayout* body = pageLayout(this, QStringLiteral("General Options"),
-                                   QStringLiteral("How Korva starts and how it runs command "
-                                                  "tools on a group of hosts."));
-    m_checks[kAutoRun] = newCheck(QStringLiteral("Automatically run Korva when I log in"));
-    m_checks[kOpenMainWindow] =
-        newCheck(QStringLiteral("Open Korva main window when Korva starts"));
-    m_checks[kCloseReportDialog] =
-        newCheck(QStringLiteral("Close dialog when reporting completed"));
-    m_checks[kRecursiveTool] = newCheck(QStringLiteral("Recursive execute tool for group"));
-    m_checks[kDoNotAsk] =
-        newCheck(QStringLiteral("Don't ask to execute tool for group recursively"));
+    QVBoxLayout* body = pageLayout(this, tr("General Options"),
+                                   tr("How Korva starts and how it runs command "
+                                      "tools on a group of hosts."));
+    m_checks[kAutoRun] = newCheck(tr("Automatically run Korva when I log in"));
+    m_checks[kOpenMainWindow] = newCheck(tr("Open Korva main window when Korva starts"));
+    m_checks[kCloseReportDialog] = newCheck(tr("Close dialog when reporting completed"));
+    m_checks[kRecursiveTool] = newCheck(tr("Recursively execute tool for group"));
+    m_checks[kDoNotAsk] = newCheck(tr("Don't ask to execute tool for group recursively"));
     for (int i = 0; i < kChecks; ++i) {
         // The main window box belongs to the logon box above it.
         if (i == kOpenMainWindow) {

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
-#include <QStringLiteral>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -44,6 +43,21 @@ namespace korva {
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
+// The part of the dotted name a node stands for; paths are matched with it, not with the caption.
+constexpr int kNameRole = Qt::UserRole + 1;
+
+// The option groups' names are store keys; the tree shows a caption for each part of them.
+const char* const kNameCaptions[] = {QT_TRANSLATE_NOOP("korva::OptionsDialog", "General"),
+                                     QT_TRANSLATE_NOOP("korva::OptionsDialog", "Display"),
+                                     QT_TRANSLATE_NOOP("korva::OptionsDialog", "Chart")};
+
+QString captionOf(const QString& part)
+{
+    for (const char* caption : kNameCaptions)
+        if (part == QLatin1String(caption))
+            return QCoreApplication::translate("korva::OptionsDialog", caption);
+    return part;
+}
 
 void nameControl(QWidget* control, const QString& caption)
 {
@@ -59,13 +73,13 @@ QPushButton* newButton(const QString& caption, QWidget* parent = nullptr)
     return button;
 }
 
-// The first child of node (the top level when none) whose text is text, ignoring case.
-QTreeWidgetItem* childNode(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text)
+// The first child of node (the top level when none) standing for the name part, ignoring case.
+QTreeWidgetItem* childNode(QTreeWidget* tree, QTreeWidgetItem* node, const QString& part)
 {
     const int count = node ? node->childCount() : tree->topLevelItemCount();
     for (int c = 0; c < count; ++c) {
         QTreeWidgetItem* child = node ? node->child(c) : tree->topLevelItem(c);
-        if (child->text(0).compare(text, Qt::CaseInsensitive) == 0)
+        if (child->data(0, kNameRole).toString().compare(part, Qt::CaseInsensitive) == 0)
             return child;
     }
     return nullptr;
@@ -96,7 +110,8 @@ void BuildRegistryTree(QTreeWidget* tree, const FormRegistry& registry)
             QTreeWidgetItem* next = childNode(tree, node, part);
             if (!next) {
                 next = node ? new QTreeWidgetItem(node) : new QTreeWidgetItem(tree);
-                next->setText(0, part);
+                next->setText(0, captionOf(part));
+                next->setData(0, kNameRole, part);
                 next->setData(0, kEntryRole, -1);
             }
             node = next;
@@ -109,16 +124,16 @@ void BuildRegistryTree(QTreeWidget* tree, const FormRegistry& registry)
 
 OptionsDialog::OptionsDialog(QWidget* parent, const FormRegistry* registry)
     : FormDialog(parent), m_registry(registry ? *registry : OptionPageRegistry()),
-      m_tree(new QTreeWidget), m_area(new QStackedWidget), m_ok(newButton(QStringLiteral("&Ok"))),
-      m_cancel(newButton(QStringLiteral("&Cancel"))), m_apply(newButton(QStringLiteral("&Apply")))
+      m_tree(new QTreeWidget), m_area(new QStackedWidget), m_ok(newButton(tr("&Ok"))),
+      m_cancel(newButton(tr("&Cancel"))), m_apply(newButton(tr("&Apply")))
 {
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     m_tree->setHeaderHidden(true);
     m_tree->setFixedWidth(121);
     m_tree->setRootIsDecorated(true);
-    nameControl(m_tree, QStringLiteral("Pages"));
+    nameControl(m_tree, tr("Pages"));
     m_area->setFrameShape(QFrame::StyledPanel);
-    nameControl(m_area, QStringLiteral("Page"));
+    nameControl(m_area, tr("Page"));
 
     auto* pages = new QHBoxLayout;
     pages->addWidget(m_tree);

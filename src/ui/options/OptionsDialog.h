@@ -19,7 +19,8 @@ class SettingsPage;
 FormRegistry& OptionPageRegistry();
 
 // Fills tree with the registry's entries, placed by their dotted captions ("Display.Chart" is
-// the child "Chart" of "Display"); a node holding an entry keeps its index in Qt::UserRole.
+// the child "Chart" of "Display"); a node holding an entry keeps its index in Qt::UserRole. A node
+// keeps its part of the name in Qt::UserRole + 1 and shows that part's translated caption.
 void BuildRegistryTree(QTreeWidget* tree, const FormRegistry& registry);
 
 class OptionsDialog : public FormDialog {

@@ -35,10 +35,11 @@ namespace {
 constexpr int kMacroRole = Qt::UserRole;
 
 // The macros a tool's parameters may hold, as the command tools expand them.
-const std::pair<const char*, const char*> kMacros[] = {{"$HOST", "Host Address"},
-                                                       {"$PORT", "Host Port"},
-                                                       {"$USER", "Host Username"},
-                                                       {"$PASS", "Host Password"}};
+const std::pair<const char*, const char*> kMacros[] = {
+    {"$HOST", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Address")},
+    {"$PORT", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Port")},
+    {"$USER", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Username")},
+    {"$PASS", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Password")}};
 
 void nameControl(QWidget* control, const QString& caption)
 {
@@ -68,21 +69,19 @@ QLabel* newLabel(const QString& caption, QWidget* buddy)
 ToolPropertiesDialog::ToolPropertiesDialog(QWidget* parent)
     : FormDialog(parent), m_title(new QLineEdit), m_program(new QLineEdit),
       m_workingDir(new QLineEdit), m_parameters(new QLineEdit),
-      m_prompt(new QCheckBox(QStringLiteral("&Prompt to input parameters"))),
-      m_macros(new QListWidget), m_ok(newButton(QStringLiteral("&Ok"))),
-      m_cancel(newButton(QStringLiteral("&Cancel")))
+      m_prompt(new QCheckBox(tr("&Prompt to input parameters"))), m_macros(new QListWidget),
+      m_ok(newButton(tr("&Ok"))), m_cancel(newButton(tr("&Cancel")))
 {
-    setWindowTitle(QStringLiteral("Tool Property"));
+    setWindowTitle(tr("Tool Property"));
     nameControl(m_prompt, m_prompt->text());
-    QPushButton* browse = newButton(QStringLiteral("&Browse"));
-    QPushButton* insert = newButton(QStringLiteral("&Insert"));
+    QPushButton* browse = newButton(tr("&Browse"));
+    QPushButton* insert = newButton(tr("&Insert"));
 
     // The descriptions line up behind the macros in a fixed-pitch font.
     m_macros->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     for (const auto& [macro, description] : kMacros) {
         auto* item = new QListWidgetItem(
-            QStringLiteral("%1 %2").arg(QLatin1String(macro), -10).arg(QLatin1String(description)),
-            m_macros);
+            QStringLiteral("%1 %2").arg(QLatin1String(macro), -10).arg(tr(description)), m_macros);
         item->setData(kMacroRole, QString::fromLatin1(macro));
     }
     m_macros->setCurrentRow(0);
@@ -90,17 +89,17 @@ ToolPropertiesDialog::ToolPropertiesDialog(QWidget* parent)
     m_macros->setFixedHeight(m_macros->sizeHintForRow(0) * rows + 2 * m_macros->frameWidth() + 2);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(newLabel(QStringLiteral("&Title:"), m_title), 0, 0);
+    grid->addWidget(newLabel(tr("&Title:"), m_title), 0, 0);
     grid->addWidget(m_title, 0, 1, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("P&rogram:"), m_program), 1, 0);
+    grid->addWidget(newLabel(tr("P&rogram:"), m_program), 1, 0);
     grid->addWidget(m_program, 1, 1);
     grid->addWidget(browse, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("&Working Dir:"), m_workingDir), 2, 0);
+    grid->addWidget(newLabel(tr("&Working Dir:"), m_workingDir), 2, 0);
     grid->addWidget(m_workingDir, 2, 1, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("P&arameters:"), m_parameters), 3, 0);
+    grid->addWidget(newLabel(tr("P&arameters:"), m_parameters), 3, 0);
     grid->addWidget(m_parameters, 3, 1, 1, 2);
     grid->addWidget(m_prompt, 4, 1, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("&Macro:"), m_macros), 5, 0, Qt::AlignTop);
+    grid->addWidget(newLabel(tr("&Macro:"), m_macros), 5, 0, Qt::AlignTop);
     grid->addWidget(m_macros, 5, 1);
     grid->addWidget(insert, 5, 2, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
@@ -152,7 +151,7 @@ bool ToolPropertiesDialog::CanAccept()
     for (QLineEdit* edit : required)
         if (edit->text().trimmed().isEmpty()) {
             edit->setFocus();
-            Dialogs().Information(this, QStringLiteral("There is blank space"));
+            Dialogs().Information(this, tr("There is blank space"));
             return false;
         }
     m_tool.Title = m_title->text();
@@ -181,8 +180,8 @@ void ToolPropertiesDialog::InsertMacro()
 void ToolPropertiesDialog::BrowseProgram()
 {
     const QString start = m_program->text().isEmpty() ? m_workingDir->text() : m_program->text();
-    const QString file = Dialogs().OpenFileName(this, QStringLiteral("Browse Program"),
-                                                QStringLiteral("Programs (*)"), start);
+    const QString file =
+        Dialogs().OpenFileName(this, tr("Browse Program"), tr("Programs (*)"), start);
     if (file.isEmpty())
         return;
     m_program->setText(file);

@@ -64,7 +64,7 @@ bool sameTool(const TKCommandTool& a, const TKCommandTool& b)
 
 ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QListWidget)
 {
-    setWindowTitle(QStringLiteral("Tool Options"));
+    setWindowTitle(tr("Tool Options"));
     m_tools.Assign(CommandToolList());
     for (int i = 0; i < m_tools.Count(); ++i)
         m_list->addItem(m_tools.Tool(i)->Title);
@@ -75,17 +75,17 @@ ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QList
         const char* name;
         const char* caption;
         const char* hint;
-    } actions[] = {{"actTools_Add", "&Add", "Add new tool"},
-                   {"actTools_Edit", "&Edit", "Edit selected tool"},
-                   {"actTools_Delete", "&Delete", "Delete selected tool"},
-                   {"actTools_Up", "&Up", "Move up selected tool"},
-                   {"actTools_Down", "Dow&n", "Move down selected tool"},
-                   {"actTools_Close", "&Close", "Close tool options"}};
+    } actions[] = {{"actTools_Add", QT_TR_NOOP("&Add"), QT_TR_NOOP("Add new tool")},
+                   {"actTools_Edit", QT_TR_NOOP("&Edit"), QT_TR_NOOP("Edit selected tool")},
+                   {"actTools_Delete", QT_TR_NOOP("&Delete"), QT_TR_NOOP("Delete selected tool")},
+                   {"actTools_Up", QT_TR_NOOP("&Up"), QT_TR_NOOP("Move up selected tool")},
+                   {"actTools_Down", QT_TR_NOOP("Dow&n"), QT_TR_NOOP("Move down selected tool")},
+                   {"actTools_Close", QT_TR_NOOP("&Close"), QT_TR_NOOP("Close tool options")}};
     for (const auto& action : actions) {
-        QPushButton* button = newButton(QString::fromLatin1(action.caption), this);
+        QPushButton* button = newButton(tr(action.caption), this);
         button->setObjectName(QString::fromLatin1(action.name));
-        button->setToolTip(QString::fromLatin1(action.hint));
-        button->setStatusTip(QString::fromLatin1(action.hint));
+        button->setToolTip(tr(action.hint));
+        button->setStatusTip(tr(action.hint));
         if (QLatin1String(action.name) == QLatin1String("actTools_Up"))
             buttons->addSpacing(12);
         if (QLatin1String(action.name) == QLatin1String("actTools_Close"))
@@ -94,7 +94,7 @@ ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QList
     }
 
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(newLabel(QStringLiteral("&Tools:"), m_list));
+    listColumn->addWidget(newLabel(tr("&Tools:"), m_list));
     listColumn->addWidget(m_list, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(listColumn, 1);

@@ -24,7 +24,6 @@
 #include <QRect>
 #include <QStackedWidget>
 #include <QString>
-#include <QStringLiteral>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -60,30 +59,33 @@ QIcon swatchIcon(uint32_t color)
 ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent)
 {
     // Entry 0 is the custom colour: choosing it opens the colour dialog.
-    addItem(swatchIcon(0), QStringLiteral("Custom..."), 0u);
+    addItem(swatchIcon(0), tr("Custom..."), 0u);
     const std::pair<const char*, uint32_t> named[] = {
-        {"Black", 0x000000}, {"Maroon", 0x000080},      {"Green", 0x008000},
-        {"Olive", 0x008080}, {"Navy", 0x800000},        {"Purple", 0x800080},
-        {"Teal", 0x808000},  {"Gray", 0x808080},        {"Silver", 0xC0C0C0},
-        {"Red", 0x0000FF},   {"Lime", 0x00FF00},        {"Yellow", 0x00FFFF},
-        {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF},     {"Aqua", 0xFFFF00},
-        {"White", 0xFFFFFF}, {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6},
-        {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0}};
+        {QT_TR_NOOP("Black"), 0x000000},       {QT_TR_NOOP("Maroon"), 0x000080},
+        {QT_TR_NOOP("Green"), 0x008000},       {QT_TR_NOOP("Olive"), 0x008080},
+        {QT_TR_NOOP("Navy"), 0x800000},        {QT_TR_NOOP("Purple"), 0x800080},
+        {QT_TR_NOOP("Teal"), 0x808000},        {QT_TR_NOOP("Gray"), 0x808080},
+        {QT_TR_NOOP("Silver"), 0xC0C0C0},      {QT_TR_NOOP("Red"), 0x0000FF},
+        {QT_TR_NOOP("Lime"), 0x00FF00},        {QT_TR_NOOP("Yellow"), 0x00FFFF},
+        {QT_TR_NOOP("Blue"), 0xFF0000},        {QT_TR_NOOP("Fuchsia"), 0xFF00FF},
+        {QT_TR_NOOP("Aqua"), 0xFFFF00},        {QT_TR_NOOP("White"), 0xFFFFFF},
+        {QT_TR_NOOP("Money Green"), 0xC0DCC0}, {QT_TR_NOOP("Sky Blue"), 0xF0CAA6},
+        {QT_TR_NOOP("Cream"), 0xF0FBFF},       {QT_TR_NOOP("Medium Gray"), 0xA4A0A0}};
     for (const auto& [name, color] : named)
-        addItem(swatchIcon(color), QString::fromLatin1(name), color);
+        addItem(swatchIcon(color), tr(name), color);
     // The desktop's colours as they are now: a colour is always stored as plain RGB.
     const QPalette palette = QApplication::palette();
     const std::pair<const char*, QColor> desktop[] = {
-        {"Window", palette.color(QPalette::Window)},
-        {"Window Text", palette.color(QPalette::WindowText)},
-        {"Button Face", palette.color(QPalette::Button)},
-        {"Button Text", palette.color(QPalette::ButtonText)},
-        {"Highlight", palette.color(QPalette::Highlight)},
-        {"Highlight Text", palette.color(QPalette::HighlightedText)},
-        {"Gray Text", palette.color(QPalette::Disabled, QPalette::WindowText)},
-        {"Info Background", palette.color(QPalette::ToolTipBase)}};
+        {QT_TR_NOOP("Window"), palette.color(QPalette::Window)},
+        {QT_TR_NOOP("Window Text"), palette.color(QPalette::WindowText)},
+        {QT_TR_NOOP("Button Face"), palette.color(QPalette::Button)},
+        {QT_TR_NOOP("Button Text"), palette.color(QPalette::ButtonText)},
+        {QT_TR_NOOP("Highlight"), palette.color(QPalette::Highlight)},
+        {QT_TR_NOOP("Highlight Text"), palette.color(QPalette::HighlightedText)},
+        {QT_TR_NOOP("Gray Text"), palette.color(QPalette::Disabled, QPalette::WindowText)},
+        {QT_TR_NOOP("Info Background"), palette.color(QPalette::ToolTipBase)}};
     for (const auto& [name, color] : desktop)
-        addItem(swatchIcon(rgbOf(color)), QString::fromLatin1(name), rgbOf(color));
+        addItem(swatchIcon(rgbOf(color)), tr(name), rgbOf(color));
     setMaxVisibleItems(16);
     SetColor(0x000000);
     connect(this, &QComboBox::activated, this, &ColorComboBox::chosen);
