@@ -2,6 +2,8 @@
 
 #include "platform/utFormats.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 namespace {
@@ -9,10 +11,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeparator = QString(47, QLatin1Char('-'));
 
-// A block of its own: a separator line, then the caption and the lines.
-QString block(const QString& caption, const QStringList& lines)
+// A block of its own: a separator line, then its text.
+QString block(const QString& text)
 {
-    return kCrLf + kSeparator + kCrLf + caption + lines.join(kCrLf);
+    return kCrLf + kSeparator + kCrLf + text;
 }
 
 } // namespace
@@ -24,39 +26,57 @@ QString AlertText(const TKAlert& a)
         if (a.HasSource(TKAlertSource(bit)))
             sources += AlertSourceText(bit) + kCrLf;
 
-    QString text = QStringLiteral("Display Name: ") + a.DisplayName() + kCrLf + kSeparator + kCrLf +
-                   QStringLiteral("Type: ") + AlertTypeText(a.AlertType()) + kCrLf +
-                   QStringLiteral("Sources: ") + sources + kCrLf + QStringLiteral("Created: ") +
-                   FormatDateTime(DaysToDateTime(a.Created())) + kCrLf;
+    QString text =
+        QCoreApplication::translate("Alerts", "Display Name: %1").arg(a.DisplayName()) + kCrLf +
+        kSeparator + kCrLf +
+        QCoreApplication::translate("Alerts", "Type: %1").arg(AlertTypeText(a.AlertType())) +
+        kCrLf + QCoreApplication::translate("Alerts", "Sources: %1").arg(sources) + kCrLf +
+        QCoreApplication::translate("Alerts", "Created: %1")
+            .arg(FormatDateTime(DaysToDateTime(a.Created()))) +
+        kCrLf;
 
     if (a.AlertType() < atDisk) {
         if (a.HasSource(srcCpu))
-            text += block(QStringLiteral("Cpu: "),
-                          {AlertRangeText(a.CpuCondition.Total, QStringLiteral("Cpu Usage"))});
+            text +=
+                block(QCoreApplication::translate("Alerts", "Cpu: %1")
+                          .arg(AlertRangeText(a.CpuCondition.Total,
+                                              QCoreApplication::translate("Alerts", "Cpu Usage"))));
         if (a.HasSource(srcMemory))
-            text += block(QStringLiteral("Memory: "),
-                          {AlertRangeText(a.MemoryCondition.Physical, QStringLiteral("Physical")),
-                           AlertRangeText(a.MemoryCondition.Swap, QStringLiteral("Swap"))});
+            text +=
+                block(QCoreApplication::translate("Alerts", "Memory: %1")
+                          .arg(AlertRangeText(a.MemoryCondition.Physical,
+                                              QCoreApplication::translate("Alerts", "Physical")) +
+                               kCrLf +
+                               AlertRangeText(a.MemoryCondition.Swap,
+                                              QCoreApplication::translate("Alerts", "Swap"))));
         if (a.HasSource(srcDiskIO) && a.DiskCondition.Count() > 0) {
             const TKDiskPartitionCondition* p = a.DiskCondition.Partitions(0);
-            text += block(QStringLiteral("Disk: "),
-                          {AlertRangeText(p->ReadRange, QStringLiteral("IO Read")),
-                           AlertRangeText(p->WriteRange, QStringLiteral("IO Write"))});
+            text +=
+                block(QCoreApplication::translate("Alerts", "Disk: %1")
+                          .arg(AlertRangeText(p->ReadRange,
+                                              QCoreApplication::translate("Alerts", "IO Read")) +
+                               kCrLf +
+                               AlertRangeText(p->WriteRange,
+                                              QCoreApplication::translate("Alerts", "IO Write"))));
         }
         if (a.HasSource(srcNetwork))
-            text += block(QStringLiteral("Network: "),
-                          {AlertRangeText(a.NetworkCondition.Received, QStringLiteral("Rcvd")),
-                           AlertRangeText(a.NetworkCondition.Sent, QStringLiteral("Sent"))});
+            text += block(QCoreApplication::translate("Alerts", "Network: %1")
+                              .arg(AlertRangeText(a.NetworkCondition.Received,
+                                                  QCoreApplication::translate("Alerts", "Rcvd")) +
+                                   kCrLf +
+                                   AlertRangeText(a.NetworkCondition.Sent,
+                                                  QCoreApplication::translate("Alerts", "Sent"))));
         if (a.AlertType() == atProcess) {
-            text +=
-                kCrLf + AlertRangeText(a.ProcessCondition.RunningCount, QStringLiteral("Running"));
+            text += kCrLf + AlertRangeText(a.ProcessCondition.RunningCount,
+                                           QCoreApplication::translate("Alerts", "Running"));
             if (a.ProcessCondition.NotifyZombie)
-                text += kCrLf + QStringLiteral("Notify when process state is Z(Zombie)");
+                text += kCrLf + QCoreApplication::translate(
+                                    "Alerts", "Notify when process state is Z(Zombie)");
         }
     } else if (a.AlertType() == atDisk && a.DiskCondition.Count() > 0) {
         const TKDiskPartitionCondition* p = a.DiskCondition.Partitions(0);
-        text += kCrLf + kSeparator + kCrLf + p->Mount + QStringLiteral(" Partition: higher than ") +
-                FormatByteSize(p->UsageRange.Start);
+        text += block(QCoreApplication::translate("Alerts", "%1 Partition: higher than %2")
+                          .arg(p->Mount, FormatByteSize(p->UsageRange.Start)));
     }
     return text;
 }
@@ -64,7 +84,8 @@ QString AlertText(const TKAlert& a)
 QString AlertHistoryText(const TKAlertHistory& entry)
 {
     return AlertText(entry) + kCrLf + kCrLf + kSeparator + kCrLf +
-           QStringLiteral("Occured Time: ") + FormatDateTime(DaysToDateTime(entry.OccurredTime));
+           QCoreApplication::translate("Alerts", "Occurred Time: %1")
+               .arg(FormatDateTime(DaysToDateTime(entry.OccurredTime)));
 }
 
 } // namespace korva

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <cstring>
@@ -13,6 +14,13 @@ namespace {
 double now()
 {
     return DateTimeToDays(QDateTime::currentDateTime());
+}
+
+// The caption of entry i of a table of texts marked for the "Alerts" context; empty out of range.
+template <std::size_t N> QString caption(const char* const (&texts)[N], int i)
+{
+    return i >= 0 && std::size_t(i) < N ? QCoreApplication::translate("Alerts", texts[i])
+                                        : QString();
 }
 
 // Whether one side of a range holds. Both sides read left to right: the start side as
@@ -75,33 +83,43 @@ void needSource(const void* source)
 
 QString AlertSignText(int sign)
 {
-    static const char* const texts[] = {"Ignore", "<", "<=", "=", ">=", ">"};
-    return sign >= asIgnore && sign <= asGreater ? QString::fromLatin1(texts[sign + 3]) : QString();
+    // Only "Ignore" is a word: the signs have no entries in the catalogue and stay as they are.
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("Alerts", "Ignore"), "<", "<=", "=", ">=", ">"};
+    return caption(texts, sign - asIgnore);
 }
 
 QString AlertTypeText(int type)
 {
-    static const char* const texts[] = {"Performance", "Process", "Disk"};
-    return type >= 0 && type < 3 ? QString::fromLatin1(texts[type]) : QString();
+    static const char* const texts[] = {QT_TRANSLATE_NOOP("Alerts", "Performance"),
+                                        QT_TRANSLATE_NOOP("Alerts", "Process"),
+                                        QT_TRANSLATE_NOOP("Alerts", "Disk")};
+    return caption(texts, type);
 }
 
 QString AlertLevelText(int level)
 {
-    static const char* const texts[] = {"Info", "Minor", "Major", "Critical"};
-    return level >= 0 && level < 4 ? QString::fromLatin1(texts[level]) : QString();
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("Alerts", "Info"), QT_TRANSLATE_NOOP("Alerts", "Minor"),
+        QT_TRANSLATE_NOOP("Alerts", "Major"), QT_TRANSLATE_NOOP("Alerts", "Critical")};
+    return caption(texts, level);
 }
 
 QString AlertLevelLongText(int level)
 {
-    static const char* const texts[] = {"Information alert", "Minor alert", "Major alert",
-                                        "Critical alert"};
-    return level >= 0 && level < 4 ? QString::fromLatin1(texts[level]) : QString();
+    static const char* const texts[] = {QT_TRANSLATE_NOOP("Alerts", "Information alert"),
+                                        QT_TRANSLATE_NOOP("Alerts", "Minor alert"),
+                                        QT_TRANSLATE_NOOP("Alerts", "Major alert"),
+                                        QT_TRANSLATE_NOOP("Alerts", "Critical alert")};
+    return caption(texts, level);
 }
 
 QString AlertSourceText(int source)
 {
-    static const char* const texts[] = {"Cpu Usage", "Memory Usage", "Disk Usage", "Network Usage"};
-    return source >= 0 && source < 4 ? QString::fromLatin1(texts[source]) : QString();
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("Alerts", "Cpu Usage"), QT_TRANSLATE_NOOP("Alerts", "Memory Usage"),
+        QT_TRANSLATE_NOOP("Alerts", "Disk Usage"), QT_TRANSLATE_NOOP("Alerts", "Network Usage")};
+    return caption(texts, source);
 }
 
 // --- ranges ---------------------------------------------------------------------------------

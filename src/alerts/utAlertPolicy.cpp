@@ -6,6 +6,8 @@
 #include "platform/Folders.h"
 #include "sessions/HostMonitor.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 namespace {
@@ -34,7 +36,7 @@ QString alertFolder(const TKHostItem& host)
 {
     const QString dir = GetHostDataDir(host) + QStringLiteral("alert/");
     if (!ForceDirectories(dir + QStringLiteral("history/")))
-        throw Error(QStringLiteral("Unable to create directory"));
+        throw Error(QCoreApplication::translate("Folders", "Unable to create directory"));
     return dir;
 }
 

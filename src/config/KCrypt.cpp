@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <openssl/blowfish.h>
 #include <openssl/sha.h>
@@ -36,14 +37,14 @@ bool isBase64(QChar c)
 QByteArray decodeBase64(const QString& text)
 {
     if (text.size() % 4 != 0)
-        throw Error(QStringLiteral("Invalid Base64 Character"));
+        throw Error(QCoreApplication::translate("StoreFile", "Invalid Base64 Character"));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool padding = text[i] == QLatin1Char('=');
         // "=" only in the last two places of the last group, and only as its tail.
         const bool paddingAllowed =
             i >= text.size() - 2 && (i == text.size() - 1 || text[i + 1] == QLatin1Char('='));
         if (!(isBase64(text[i]) || (padding && paddingAllowed)))
-            throw Error(QStringLiteral("Invalid Base64 Character"));
+            throw Error(QCoreApplication::translate("StoreFile", "Invalid Base64 Character"));
     }
     return QByteArray::fromBase64(text.toLatin1());
 }
@@ -76,14 +77,14 @@ QString DecryptPassword(const QString& stored, const QString& passphrase)
 {
     QByteArray data = decodeBase64(stored);
     if (data.isEmpty() || data.size() % 8 != 0)
-        throw Error(QStringLiteral("Invalid file format"));
+        throw Error(QCoreApplication::translate("StoreFile", "Invalid file format"));
     const BF_KEY key = makeKey(passphrase);
     auto* bytes = reinterpret_cast<unsigned char*>(data.data());
     for (qsizetype at = 0; at < data.size(); at += 8)
         BF_ecb_encrypt(bytes + at, bytes + at, &key, BF_DECRYPT);
     const int tail = static_cast<unsigned char>(data.back());
     if (tail > 7)
-        throw Error(QStringLiteral("Invalid file format"));
+        throw Error(QCoreApplication::translate("StoreFile", "Invalid file format"));
     data.truncate(data.size() - 8 + tail);
     return QString::fromUtf8(data);
 }

@@ -4,22 +4,48 @@
 #include "config/KStoreFile.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
-QString TKHostOption::CategoryText(int bit)
-{
-    static const char* const texts[] = {"System Load", "Cpu",     "Memory", "Disk",
-                                        "Network",     "Process", "Syslog"};
-    return bit >= 0 && bit < 7 ? QLatin1String(texts[bit]) : QString();
-}
+namespace {
 
-QString TKHostOption::CategoriesText(uint8_t categories)
+const char* const kCategoryTexts[] = {
+    QT_TRANSLATE_NOOP("TKHostOption", "System Load"), QT_TRANSLATE_NOOP("TKHostOption", "Cpu"),
+    QT_TRANSLATE_NOOP("TKHostOption", "Memory"),      QT_TRANSLATE_NOOP("TKHostOption", "Disk"),
+    QT_TRANSLATE_NOOP("TKHostOption", "Network"),     QT_TRANSLATE_NOOP("TKHostOption", "Process"),
+    QT_TRANSLATE_NOOP("TKHostOption", "Syslog")};
+
+QString joinCategories(uint8_t categories, QString (*text)(int))
 {
     QStringList parts;
     for (int bit = 0; bit < 7; ++bit)
         if (categories & (1u << bit))
-            parts.append(CategoryText(bit));
+            parts.append(text(bit));
     return parts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString TKHostOption::CategoryText(int bit)
+{
+    return bit >= 0 && bit < 7 ? QLatin1String(kCategoryTexts[bit]) : QString();
+}
+
+QString TKHostOption::CategoriesText(uint8_t categories)
+{
+    return joinCategories(categories, &CategoryText);
+}
+
+QString TKHostOption::CategoryCaption(int bit)
+{
+    return bit >= 0 && bit < 7 ? QCoreApplication::translate("TKHostOption", kCategoryTexts[bit])
+                               : QString();
+}
+
+QString TKHostOption::CategoriesCaption(uint8_t categories)
+{
+    return joinCategories(categories, &CategoryCaption);
 }
 
 TKHostItem& TKHostItem::operator=(const TKHostItem& other)
@@ -162,7 +188,7 @@ void TKHostGroupItem::LoadFromStream(TKStream& stream, int depth)
 {
     // A crafted file must not exhaust the stack.
     if (depth > kMaxDepth)
-        throw Error(QStringLiteral("Groups nested too deeply"));
+        throw Error(QCoreApplication::translate("StoreFile", "Groups nested too deeply"));
     Name = stream.ReadWideString();
     Description = stream.ReadWideString();
 

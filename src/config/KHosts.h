@@ -31,10 +31,14 @@ struct TKHostOption {
     QStringList Values;                  // name=value entries ("sysloglist", "syslogofview")
 
     bool Has(TKHostCategory c) const { return Categories & (1u << c); }
-    // "System Load", "Cpu", "Memory", "Disk", "Network", "Process", "Syslog"
+    // "System Load", "Cpu", "Memory", "Disk", "Network", "Process", "Syslog", as the log names
+    // them.
     static QString CategoryText(int bit);
     // The texts of the set bits in bit order, joined with ",".
     static QString CategoriesText(uint8_t categories);
+    // The same names in the user's language, as windows show them.
+    static QString CategoryCaption(int bit);
+    static QString CategoriesCaption(uint8_t categories);
     bool operator==(const TKHostOption&) const = default;
 };
 

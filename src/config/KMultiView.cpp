@@ -3,6 +3,8 @@
 #include "config/KStoreFile.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 TKViewItem::~TKViewItem()
@@ -28,7 +30,7 @@ void TKViewItem::Assign(const TKViewItem& other)
 void TKViewItem::LoadFromStream(TKStream& s, int depth)
 {
     if (depth > TKMultiViewGroupItem::kMaxDepth)
-        throw Error(QStringLiteral("View items nested too deeply"));
+        throw Error(QCoreApplication::translate("StoreFile", "View items nested too deeply"));
     Host.LoadFromStream(s, true);
     Layout.L2 = s.ReadInteger();
     Layout.L3 = s.ReadInteger();
@@ -70,14 +72,14 @@ bool SameViewItem(const TKViewItem& a, const TKViewItem& b)
 
 QString PanelCaption(const TKViewItem& panel)
 {
-    return QStringLiteral("%1 of %2")
-        .arg(TKHostOption::CategoriesText(panel.Host.Options.Categories), panel.Host.Address);
+    return QCoreApplication::translate("TKViewItem", "%1 of %2")
+        .arg(TKHostOption::CategoriesCaption(panel.Host.Options.Categories), panel.Host.Address);
 }
 
 QString PanelCaptionLong(const TKViewItem& panel)
 {
-    return QStringLiteral("%1 of %2@%3")
-        .arg(TKHostOption::CategoriesText(panel.Host.Options.Categories), panel.Host.Username,
+    return QCoreApplication::translate("TKViewItem", "%1 of %2@%3")
+        .arg(TKHostOption::CategoriesCaption(panel.Host.Options.Categories), panel.Host.Username,
              panel.Host.Address);
 }
 
@@ -168,7 +170,7 @@ void TKMultiViewGroupItem::Assign(const TKMultiViewGroupItem& other)
 void TKMultiViewGroupItem::LoadFromStream(TKStream& s, int depth)
 {
     if (depth > kMaxDepth)
-        throw Error(QStringLiteral("View groups nested too deeply"));
+        throw Error(QCoreApplication::translate("StoreFile", "View groups nested too deeply"));
     Name = s.ReadWideString();
     Groups.BeginUpdate();
     Views.BeginUpdate();

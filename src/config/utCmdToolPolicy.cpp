@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/utLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 
@@ -112,7 +113,8 @@ bool RunTool(const TKCommandTool& tool, const TKHostItem* host)
     if (tool.PromptParameters) {
         QString answer;
         if (!prompt() ||
-            !prompt()(QStringLiteral("Input parameters"), QStringLiteral("parameters:"), answer) ||
+            !prompt()(QCoreApplication::translate("TKCommandTool", "Input parameters"),
+                      QCoreApplication::translate("TKCommandTool", "parameters:"), answer) ||
             answer.isEmpty())
             return false;
         parameters = answer;

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/utLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <memory>
@@ -249,7 +250,7 @@ QString GetHostDataDir(const TKHostItem& host)
         name = QStringLiteral("_");
     const QString dir = DataDir() + name + QLatin1Char('/');
     if (!ForceDirectories(dir))
-        throw Error(QStringLiteral("Unable to create directory"));
+        throw Error(QCoreApplication::translate("Folders", "Unable to create directory"));
     return dir;
 }
 

@@ -3,6 +3,7 @@
 #include "KStoreFile.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void TKStream::WriteWideString(const QString& text)
 QByteArray TKStream::ReadBytes(qsizetype count)
 {
     if (count < 0 || count > m_data.size() - m_pos)
-        throw Error(QStringLiteral("Stream read error"));
+        throw Error(QCoreApplication::translate("StoreFile", "Stream read error"));
     const QByteArray bytes = m_data.mid(m_pos, count);
     m_pos += count;
     return bytes;
@@ -75,7 +76,7 @@ QString TKStream::ReadWideString()
 {
     const int32_t count = ReadInteger();
     if (count < 0 || qsizetype(count) * 2 > m_data.size() - m_pos)
-        throw Error(QStringLiteral("Stream read error"));
+        throw Error(QCoreApplication::translate("StoreFile", "Stream read error"));
     QString text(count, Qt::Uninitialized);
     qFromLittleEndian<char16_t>(m_data.constData() + m_pos, count, text.data());
     m_pos += qsizetype(count) * 2;
@@ -448,8 +449,8 @@ void TKSingleSerializerList::Assign(const TKSerializerList* source)
 
 void TKSingleSerializerList::LoadFromStream(TKStream& stream)
 {
-    ReadHeader(stream, QStringLiteral("Wrong alert format"),
-               QStringLiteral("Wrong alert stream version"));
+    ReadHeader(stream, QCoreApplication::translate("StoreFile", "Wrong alert format"),
+               QCoreApplication::translate("StoreFile", "Wrong alert stream version"));
     m_itemError.clear();
     // Items read the stream's version only while it is being read.
     struct VersionReset {
@@ -496,8 +497,8 @@ void TKMultipleSerializerList::RegisterClass(std::type_index type,
 
 void TKMultipleSerializerList::LoadFromStream(TKStream& stream)
 {
-    ReadHeader(stream, QStringLiteral("Wrong option format"),
-               QStringLiteral("Wrong option stream version"));
+    ReadHeader(stream, QCoreApplication::translate("StoreFile", "Wrong option format"),
+               QCoreApplication::translate("StoreFile", "Wrong option stream version"));
     Clear();
     // Whatever fails, every position holds an object afterwards (its defaults where the file
     // gave none): callers look them up by class and must always find them.
@@ -506,7 +507,9 @@ void TKMultipleSerializerList::LoadFromStream(TKStream& stream)
         const int32_t count = stream.ReadInteger();
         for (int32_t i = 0; i < count; ++i) {
             if (i >= m_factories.size())
-                throw Error(QStringLiteral("List index out of bounds (%1)").arg(i));
+                throw Error(
+                    QCoreApplication::translate("StoreFile", "List index out of bounds (%1)")
+                        .arg(i));
             TKSerializeObjectBase* object = m_factories[i]();
             try {
                 object->LoadFromStream(stream);

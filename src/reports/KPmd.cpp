@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/StoreFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -177,7 +178,7 @@ void loadList(TKPmdList& list, const Lines& lines, qsizetype begin, qsizetype en
         return;
     const TKPmdKind kind = PmdKindOfKeyword(lines[begin]);
     if (kind == TKPmdKind::pkNone)
-        throw Error(QStringLiteral("Invalid report response format"));
+        throw Error(QCoreApplication::translate("TKPmdList", "Invalid report response format"));
     list.SetKind(kind);
 
     // The last line is never read.
@@ -273,8 +274,8 @@ void TKPmdLists::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw Error(QCoreApplication::translate("TKPmdLists", "Cannot open file \"%1\". %2")
+                        .arg(fileName, file.errorString()));
     // A month of samples is a file of about 90 MiB: its lines are read where they lie.
     QByteArray read;
     std::string_view text;

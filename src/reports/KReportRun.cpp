@@ -61,7 +61,7 @@ void TKReportRun::Start()
     if (m_state != TKReportRunState::Idle)
         return;
     m_state = TKReportRunState::Connecting;
-    if (!progress(QStringLiteral("Connecting... ") + m_host.Address) ||
+    if (!progress(tr("Connecting... %1").arg(m_host.Address)) ||
         m_state != TKReportRunState::Connecting)
         return;
     // Our own progress line says we are connecting: no connecting window.
@@ -97,7 +97,7 @@ void TKReportRun::connected()
     }
     m_state = TKReportRunState::Fetching;
     if (!sendNext())
-        fail(QStringLiteral("There is no report data"));
+        fail(tr("There is no report data"));
 }
 
 bool TKReportRun::sendNext()
@@ -108,7 +108,7 @@ bool TKReportRun::sendNext()
         if (!m_report->HasKind(kind))
             continue;
         m_kind = kind;
-        if (!progress(QStringLiteral("Reporting... ") + ReportKindText(kind)) ||
+        if (!progress(tr("Reporting... %1").arg(ReportKindText(kind))) ||
             m_state != TKReportRunState::Fetching)
             return true;
         m_listener->Provider()->ExecuteCommands(
@@ -127,7 +127,7 @@ void TKReportRun::commandDone()
     if (provider->LastCommandFailed()) {
         WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Commands Failed: ") +
                  provider->ErrorText() + QStringLiteral("\r\n") + replyText(provider->LastReply()));
-        fail(QStringLiteral("Create report failed.\r\n\r\n") + provider->ErrorText());
+        fail(tr("Create report failed.\r\n\r\n%1").arg(provider->ErrorText()));
         return;
     }
     const TKPmdList& reply = provider->Client()->Report();
@@ -145,7 +145,7 @@ void TKReportRun::finish()
     m_state = TKReportRunState::Saving;
     // The connection is no longer needed.
     m_listener->SetProvider(nullptr);
-    if (!progress(QStringLiteral("Saving data...")))
+    if (!progress(tr("Saving data...")))
         return;
     try {
         // Replaces the earlier file in one step: a failed write leaves it as it was.
@@ -153,10 +153,10 @@ void TKReportRun::finish()
     } catch (const Error& e) {
         WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Fail to save report list"),
                  e);
-        if (!message(QStringLiteral("Save report data failed.")))
+        if (!message(tr("Save report data failed.")))
             return;
     }
-    if (progress(QStringLiteral("Report completed")))
+    if (progress(tr("Report completed")))
         end(TKReportRunState::Completed);
 }
 

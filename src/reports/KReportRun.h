@@ -7,6 +7,8 @@
 #include "reports/KReports.h"
 #include "sessions/KConnections.h"
 
+#include <QCoreApplication>
+
 #include <functional>
 #include <memory>
 
@@ -15,6 +17,8 @@ namespace korva {
 enum class TKReportRunState { Idle, Connecting, Fetching, Saving, Completed, Failed, Cancelled };
 
 class TKReportRun {
+    Q_DECLARE_TR_FUNCTIONS(TKReportRun)
+
 public:
     TKReportRun(const TKHostItem& host, const TKReport& report);
     // Abandons a run in progress: nothing is written.

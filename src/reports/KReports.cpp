@@ -1,14 +1,20 @@
 #include "KReports.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 QString ReportKindText(TKPmdKind kind)
 {
-    static const char* const texts[] = {"Average System Load",          "Average Cpu Usage",
-                                        "Average Memory Usage",         "Average Disk Usage",
-                                        "Average Network Device Usage", "Process"};
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("TKReport", "Average System Load"),
+        QT_TRANSLATE_NOOP("TKReport", "Average Cpu Usage"),
+        QT_TRANSLATE_NOOP("TKReport", "Average Memory Usage"),
+        QT_TRANSLATE_NOOP("TKReport", "Average Disk Usage"),
+        QT_TRANSLATE_NOOP("TKReport", "Average Network Device Usage"),
+        QT_TRANSLATE_NOOP("TKReport", "Process")};
     const int k = int(kind);
-    return k >= 0 && k < 6 ? QString::fromLatin1(texts[k]) : QString();
+    return k >= 0 && k < 6 ? QCoreApplication::translate("TKReport", texts[k]) : QString();
 }
 
 TKReport::TKReport()

@@ -6,6 +6,8 @@
 #include "platform/Folders.h"
 #include "platform/utLog.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 namespace {
@@ -46,7 +48,7 @@ QString GetReportFolder(const TKHostItem& host)
 {
     const QString dir = GetHostDataDir(host) + QStringLiteral("report/");
     if (!ForceDirectories(dir))
-        throw Error(QStringLiteral("Unable to create directory"));
+        throw Error(QCoreApplication::translate("Folders", "Unable to create directory"));
     return dir;
 }
 

@@ -280,8 +280,9 @@ int HostMonitor::StatusImage() const
 QString HostMonitor::Problem() const
 {
     if (m_phase == Phase::Waiting) {
-        const QString next = tr("Reconnecting in %1 s").arg(SecondsToReconnect());
-        return m_problem.isEmpty() ? next : next + QStringLiteral(" (") + m_problem + u')';
+        const QString seconds = QString::number(SecondsToReconnect());
+        return m_problem.isEmpty() ? tr("Reconnecting in %1 s").arg(seconds)
+                                   : tr("Reconnecting in %1 s (%2)").arg(seconds, m_problem);
     }
     return m_problem;
 }

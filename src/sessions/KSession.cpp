@@ -62,8 +62,7 @@ void TKSession::afterLogin()
                  "fmMultiViewContainer: TKSession.AfterLoginHandler: %1@%2 Connect failed\n%3")
                  .arg(host.Username, host.Address, provider->ErrorText().trimmed()));
     if (Sessions().ShowError)
-        Sessions().ShowError(
-            QStringLiteral("%1@%2 connect failed").arg(host.Username, host.Address));
+        Sessions().ShowError(tr("%1@%2 connect failed").arg(host.Username, host.Address));
 }
 
 void TKSession::polled()
@@ -83,13 +82,19 @@ void TKSession::markPanels(bool disconnected)
     if (disconnected == m_marked)
         return;
     m_marked = disconnected;
-    const QString prefix = QStringLiteral("Disconnected ");
+    // What the mark puts before and after a caption, so that it comes off again.
+    const QString mark = tr("Disconnected %1");
+    const qsizetype at = mark.indexOf(QLatin1String("%1"));
+    const QString before = at < 0 ? mark : mark.left(at);
+    const QString after = at < 0 ? QString() : mark.mid(at + 2);
     for (TKSessionPanel* panel : std::as_const(m_panels)) {
         const QString caption = panel->Caption();
         if (disconnected)
-            panel->SetCaption(prefix + caption);
-        else if (caption.startsWith(prefix))
-            panel->SetCaption(caption.mid(prefix.size()));
+            panel->SetCaption(before + caption + after);
+        else if (caption.size() >= before.size() + after.size() && caption.startsWith(before) &&
+                 caption.endsWith(after))
+            panel->SetCaption(
+                caption.mid(before.size(), caption.size() - before.size() - after.size()));
     }
 }
 

@@ -6,6 +6,8 @@
 #include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 class TKSessionPanel {
@@ -23,6 +25,8 @@ public:
 // One host of a view: its monitor polls what the session's panels show, and connects again when
 // the agent comes back.
 class TKSession {
+    Q_DECLARE_TR_FUNCTIONS(TKSession)
+
 public:
     static constexpr int kPollInterval = 10000;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -17,7 +18,9 @@ int32_t toInteger(const QString& text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw Error(
+            QCoreApplication::translate("UpdateManifest", "'%1' is not a valid integer value")
+                .arg(text));
     return value;
 }
 
@@ -28,7 +31,9 @@ QByteArray toDigest(const QString& text)
     const bool valid = hex.size() == 64 && std::all_of(hex.begin(), hex.end(),
                                                        [](char c) { return digits.contains(c); });
     if (!valid)
-        throw Error(QStringLiteral("'%1' is not a valid SHA-256 digest").arg(text));
+        throw Error(
+            QCoreApplication::translate("UpdateManifest", "'%1' is not a valid SHA-256 digest")
+                .arg(text));
     return QByteArray::fromHex(hex);
 }
 
@@ -67,13 +72,16 @@ TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info)
     TLmManifestInfo header;
     QXmlStreamReader reader(xml);
     if (!reader.readNextStartElement())
-        throw Error(QStringLiteral("Invalid update manifest: %1").arg(reader.errorString()));
+        throw Error(QCoreApplication::translate("UpdateManifest", "Invalid update manifest: %1")
+                        .arg(reader.errorString()));
     if (reader.attributes().hasAttribute(QLatin1String("serial"))) {
         const QString text = reader.attributes().value(QLatin1String("serial")).toString();
         bool ok = false;
         header.Serial = text.trimmed().toLongLong(&ok);
         if (!ok || header.Serial < 0)
-            throw Error(QStringLiteral("'%1' is not a valid publication number").arg(text));
+            throw Error(QCoreApplication::translate("UpdateManifest",
+                                                    "'%1' is not a valid publication number")
+                            .arg(text));
         header.Bound = true;
     }
     // Children of the document element: one item each, whatever its name.
@@ -104,15 +112,17 @@ TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info)
         items.append(item);
     }
     if (reader.hasError())
-        throw Error(QStringLiteral("Invalid update manifest: %1").arg(reader.errorString()));
+        throw Error(QCoreApplication::translate("UpdateManifest", "Invalid update manifest: %1")
+                        .arg(reader.errorString()));
     // In a bound manifest a file without its digest could be swapped for any other file the
     // publisher ever signed.
     if (header.Bound)
         for (const TLmAppUpdateItem& item : items)
             if (NamesFile(item) && item.Sha256.isEmpty())
-                throw Error(
-                    QStringLiteral("Update refused: the manifest gives no SHA-256 digest for %1")
-                        .arg(item.Source));
+                throw Error(QCoreApplication::translate(
+                                "UpdateManifest",
+                                "Update refused: the manifest gives no SHA-256 digest for %1")
+                                .arg(item.Source));
     if (info)
         *info = header;
     return items;

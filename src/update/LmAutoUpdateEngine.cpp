@@ -36,13 +36,15 @@ void replaceFile(const QString& source, const QString& destination)
     const QString temporary = destination + QStringLiteral(".korva-new");
     QFile::remove(temporary);
     if (!QFile::copy(source, temporary))
-        throw Error(QStringLiteral("Cannot write \"%1\"").arg(destination));
+        throw Error(QCoreApplication::translate("TLmAutoUpdateEngine", "Cannot write \"%1\"")
+                        .arg(destination));
     if (QFile::exists(destination))
         QFile::setPermissions(temporary, QFile::permissions(destination));
     if (::rename(QFile::encodeName(temporary).constData(),
                  QFile::encodeName(destination).constData()) != 0) {
         QFile::remove(temporary);
-        throw Error(QStringLiteral("Cannot replace \"%1\"").arg(destination));
+        throw Error(QCoreApplication::translate("TLmAutoUpdateEngine", "Cannot replace \"%1\"")
+                        .arg(destination));
     }
 }
 
@@ -50,9 +52,11 @@ void replaceFile(const QString& source, const QString& destination)
 
 QString TLmAutoUpdateEngine::StageText(int stage)
 {
-    static const char* const texts[] = {"Ready to update", "Download Information",
-                                        "Analysis Information", "Download Files", "Apply Updates"};
-    return stage >= 0 && stage < 5 ? QLatin1String(texts[stage]) : QString();
+    static const char* const texts[] = {QT_TR_NOOP("Ready to update"),
+                                        QT_TR_NOOP("Download Information"),
+                                        QT_TR_NOOP("Analysis Information"),
+                                        QT_TR_NOOP("Download Files"), QT_TR_NOOP("Apply Updates")};
+    return stage >= 0 && stage < 5 ? tr(texts[stage]) : QString();
 }
 
 TLmAutoUpdateEngine::TLmAutoUpdateEngine() : DownloadDir(DefaultDownloadParent())
@@ -169,7 +173,7 @@ void TLmAutoUpdateEngine::Run()
             Verify(manifest); // nothing unsigned is even parsed
             QFile file(manifest);
             if (!file.open(QIODevice::ReadOnly))
-                throw Error(QStringLiteral("Cannot read the update manifest"));
+                throw Error(tr("Cannot read the update manifest"));
             const TLmAppUpdateItems parsed = ParseManifest(file.readAll(), &m_manifest);
             file.close();
             QFile::remove(manifest);
@@ -178,8 +182,8 @@ void TLmAutoUpdateEngine::Run()
             // must not take the installation back.
             const qint64 applied = AppliedSerial();
             if (m_manifest.Serial < applied)
-                throw Error(QStringLiteral("Update refused: the manifest's publication number %1 "
-                                           "is lower than %2, the one last applied")
+                throw Error(tr("Update refused: the manifest's publication number %1 is lower "
+                               "than %2, the one last applied")
                                 .arg(m_manifest.Serial)
                                 .arg(applied));
             static_cast<QList<TLmAppUpdateItem>&>(m_items) = parsed;
@@ -223,7 +227,7 @@ void TLmAutoUpdateEngine::DownloadAndApply()
         const QString name = DocumentName(item.Source);
         const auto known = sources.constFind(name);
         if (known != sources.constEnd() && *known != item.Source)
-            throw Error(QStringLiteral("Update refused: %1 and %2 are both downloaded as %3")
+            throw Error(tr("Update refused: %1 and %2 are both downloaded as %3")
                             .arg(*known, item.Source, name));
         sources.insert(name, item.Source);
     }
@@ -268,8 +272,8 @@ void TLmAutoUpdateEngine::DownloadAndApply()
         settings.setValue(QLatin1String(kSerialKey), m_manifest.Serial);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw Error(QStringLiteral("Cannot keep the update's publication number in \"%1\"")
-                            .arg(SettingsPath()));
+            throw Error(
+                tr("Cannot keep the update's publication number in \"%1\"").arg(SettingsPath()));
     }
     SetStage(4);
     for (TLmAppUpdateItem& item : m_items)
@@ -297,7 +301,7 @@ void TLmAutoUpdateEngine::CheckBeforeApply(const TLmAppUpdateItem& item)
     const QString installedVersion = FileVersion(installed);
     for (const QString& version : {item.Version, FileVersion(downloaded)})
         if (IsDowngrade(version, installedVersion))
-            throw Error(QStringLiteral("Update refused: %1 %2 is older than the installed %3")
+            throw Error(tr("Update refused: %1 %2 is older than the installed %3")
                             .arg(name, version.trimmed(), installedVersion.trimmed()));
 }
 
@@ -307,12 +311,12 @@ void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
     case 0: {
         const QString folder = withSlash(ExpandUpdateMacros(item.Target, Folders));
         if (!QDir().mkpath(folder))
-            throw Error(QStringLiteral("Can not create destination directory."));
+            throw Error(tr("Cannot create destination directory."));
         const QString name = DocumentName(item.Source);
         const QString downloaded = withSlash(item.DownloadDir) + name;
         const QString destination = folder + name;
         if (!QFile::exists(downloaded))
-            throw Error(QStringLiteral("Can not find downloaded file."));
+            throw Error(tr("Cannot find downloaded file."));
         if (!ProgramPath.isEmpty() && QFileInfo(destination).absoluteFilePath() ==
                                           QFileInfo(ProgramPath).absoluteFilePath()) {
             // The running program: a helper waits for it to exit, then renames the new file
@@ -320,7 +324,7 @@ void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
             const QString staged = destination + QStringLiteral(".korva-new");
             QFile::remove(staged);
             if (!QFile::copy(downloaded, staged))
-                throw Error(QStringLiteral("Cannot write \"%1\"").arg(staged));
+                throw Error(tr("Cannot write \"%1\"").arg(staged));
             QFile::setPermissions(staged, QFile::permissions(destination));
             QProcess::startDetached(
                 QStringLiteral("/bin/sh"),
@@ -369,7 +373,7 @@ void TLmAutoUpdateEngine::Apply(TLmAppUpdateItem& item)
             QSettings ini(ExpandUpdateMacros(first, Folders), QSettings::IniFormat);
             ini.setValue(second + QLatin1Char('/') + name, value);
         } else {
-            throw Error(QStringLiteral("Unknown update type"));
+            throw Error(tr("Unknown update type"));
         }
         break;
     }

@@ -13,6 +13,8 @@
 #include "update/LmAutoUpdate.h"
 #include "update/LmDownloader.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -20,6 +22,8 @@
 namespace korva {
 
 class TLmAutoUpdateEngine {
+    Q_DECLARE_TR_FUNCTIONS(TLmAutoUpdateEngine)
+
 public:
     TLmAutoUpdateEngine();
     // Stops a run (abort, wait), then deletes the downloaded files that are no longer needed.

@@ -26,7 +26,7 @@ void TLmDownloader::Run()
         if (!TargetDir.endsWith(QLatin1Char('/')))
             TargetDir += QLatin1Char('/');
         if (!QDir().mkpath(TargetDir))
-            throw Error(QStringLiteral("Target directory can not create"));
+            throw Error(tr("Cannot create the target directory"));
         m_state = State::Busy;
         Fetch();
         if (m_state != State::Aborted)
@@ -86,27 +86,24 @@ void TLmHTTPDownloader::Fetch()
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
-        throw Error(QStringLiteral("The HTTP client cannot start"));
+        throw Error(tr("The HTTP client cannot start"));
     for (const QString& url : Urls) {
         if (Aborted())
             return;
         const QString scheme = QUrl(url).scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-            throw Error(
-                QStringLiteral("Only http:// and https:// addresses are downloaded: %1").arg(url));
+            throw Error(tr("Only http:// and https:// addresses are downloaded: %1").arg(url));
         const QString path = TargetDir + DocumentName(url);
         // Exclusive: whatever already sits under the name (a link planted by someone else, an
         // earlier download) is neither followed nor written over.
         const int fd = ::open(QFile::encodeName(path).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
-            throw Error(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
+            throw Error(tr("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
-            throw Error(
-                QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+            throw Error(tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         }
 
         Transfer transfer{this, &file, path,
@@ -137,7 +134,7 @@ void TLmHTTPDownloader::Fetch()
         if (Aborted())
             return;
         if (transfer.writeFailed)
-            throw Error(QStringLiteral("Cannot write file \"%1\"").arg(path));
+            throw Error(tr("Cannot write file \"%1\"").arg(path));
         if (rc != CURLE_OK)
             throw Error(QStringLiteral("%1: %2").arg(
                 url, QString::fromUtf8(*error ? error : curl_easy_strerror(rc))));
@@ -160,7 +157,8 @@ void walkPrivatePath(const QString& path, const QString& shown, bool create)
         prefixes << prefix;
     }
     const auto unusable = [&](int error) {
-        return Error(QStringLiteral("Cannot use the download folder \"%1\". %2")
+        return Error(QCoreApplication::translate("TLmDownloader",
+                                                 "Cannot use the download folder \"%1\". %2")
                          .arg(shown, qt_error_string(error)));
     };
     for (const QString& folder : prefixes) {
@@ -174,12 +172,16 @@ void walkPrivatePath(const QString& path, const QString& shown, bool create)
                 throw unusable(errno);
         }
         if (st.st_uid != self && st.st_uid != 0)
-            throw Error(QStringLiteral("Update refused: the download folder \"%1\" is not "
-                                       "private: \"%2\" belongs to another user")
+            throw Error(QCoreApplication::translate("TLmDownloader",
+                                                    "Update refused: the download folder \"%1\" "
+                                                    "is not private: \"%2\" belongs to another "
+                                                    "user")
                             .arg(shown, folder));
         if (S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
-            throw Error(QStringLiteral("Update refused: the download folder \"%1\" is not "
-                                       "private: other users can change \"%2\"")
+            throw Error(QCoreApplication::translate("TLmDownloader",
+                                                    "Update refused: the download folder \"%1\" "
+                                                    "is not private: other users can change "
+                                                    "\"%2\"")
                             .arg(shown, folder));
         if (S_ISLNK(st.st_mode)) {
             const QString target = QFileInfo(folder).canonicalFilePath();
@@ -207,7 +209,8 @@ QString MakePrivateFolder(const QString& parent)
     QByteArray name = QFile::encodeName(QFileInfo(absolute).canonicalFilePath() +
                                         QStringLiteral("/update-XXXXXX"));
     if (!::mkdtemp(name.data())) // mode 0700, and never an existing name
-        throw Error(QStringLiteral("Target directory can not create"));
+        throw Error(
+            QCoreApplication::translate("TLmDownloader", "Cannot create the target directory"));
     return QFile::decodeName(name);
 }
 

@@ -3,6 +3,7 @@
 // Fetching files over HTTP into a folder, with progress, and an abort that may come from
 // another thread; and the private folders that update runs download into.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 namespace korva {
 
 class TLmDownloader {
+    Q_DECLARE_TR_FUNCTIONS(TLmDownloader)
+
 public:
     enum class State { Idle = 0, Busy = 1, Done = 2, Failed = 3, Aborted = 4 };
 
@@ -46,6 +49,8 @@ private:
 };
 
 class TLmHTTPDownloader : public TLmDownloader {
+    Q_DECLARE_TR_FUNCTIONS(TLmHTTPDownloader)
+
 protected:
     // Only http:// and https:// addresses are fetched; anything else is an error.
     void Fetch() override;

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,10 +20,12 @@ const char* const kCompiledInKey = "-----BEGIN PUBLIC KEY-----\n"
                                    "MCowBQYDK2VwAyEANOLGiKPHyStQCLx9EluQ8cWfxIxREBsJG4kLRFyzZmw=\n"
                                    "-----END PUBLIC KEY-----\n";
 
+// why: a text marked for the "UpdateVerify" context.
 [[noreturn]] void fail(const QString& file, const char* why)
 {
-    throw Error(QStringLiteral("Update signature check failed for %1: %2")
-                    .arg(QFileInfo(file).fileName(), QLatin1String(why)));
+    throw Error(
+        QCoreApplication::translate("UpdateVerify", "Update signature check failed for %1: %2")
+            .arg(QFileInfo(file).fileName(), QCoreApplication::translate("UpdateVerify", why)));
 }
 
 } // namespace
@@ -45,9 +48,9 @@ void VerifyUpdateFile(const QString& file, const QString& signatureFile,
 {
     QFile data(file), signature(signatureFile);
     if (!data.open(QIODevice::ReadOnly))
-        fail(file, "the file cannot be read");
+        fail(file, QT_TRANSLATE_NOOP("UpdateVerify", "the file cannot be read"));
     if (!signature.open(QIODevice::ReadOnly))
-        fail(file, "no signature");
+        fail(file, QT_TRANSLATE_NOOP("UpdateVerify", "no signature"));
     const QByteArray content = data.readAll();
     const QByteArray sig = signature.readAll();
 
@@ -56,30 +59,33 @@ void VerifyUpdateFile(const QString& file, const QString& signatureFile,
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, &EVP_PKEY_free);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
-        fail(file, "the trusted key is no Ed25519 public key");
+        fail(file, QT_TRANSLATE_NOOP("UpdateVerify", "the trusted key is no Ed25519 public key"));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        fail(file, "the signature cannot be checked");
+        fail(file, QT_TRANSLATE_NOOP("UpdateVerify", "the signature cannot be checked"));
     const int ok = EVP_DigestVerify(
         ctx.get(), reinterpret_cast<const unsigned char*>(sig.constData()), std::size_t(sig.size()),
         reinterpret_cast<const unsigned char*>(content.constData()), std::size_t(content.size()));
     if (ok != 1)
-        fail(file, "invalid signature");
+        fail(file, QT_TRANSLATE_NOOP("UpdateVerify", "invalid signature"));
 }
 
 QByteArray FileSha256(const QString& file)
 {
     QFile data(file);
     if (!data.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read \"%1\"").arg(QFileInfo(file).fileName()));
+        throw Error(QCoreApplication::translate("UpdateVerify", "Cannot read \"%1\"")
+                        .arg(QFileInfo(file).fileName()));
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        throw Error(QStringLiteral("The SHA-256 digest cannot be computed"));
+        throw Error(
+            QCoreApplication::translate("UpdateVerify", "The SHA-256 digest cannot be computed"));
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (qint64 n; (n = data.read(block.data(), block.size())) > 0;)
         EVP_DigestUpdate(ctx.get(), block.constData(), std::size_t(n));
     if (data.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read \"%1\"").arg(QFileInfo(file).fileName()));
+        throw Error(QCoreApplication::translate("UpdateVerify", "Cannot read \"%1\"")
+                        .arg(QFileInfo(file).fileName()));
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_DigestFinal_ex(ctx.get(), digest, &size);
@@ -89,8 +95,9 @@ QByteArray FileSha256(const QString& file)
 void VerifyUpdateDigest(const QString& file, const QByteArray& sha256)
 {
     if (FileSha256(file) != sha256)
-        throw Error(QStringLiteral("Update refused: %1 does not match its SHA-256 digest in the "
-                                   "signed manifest")
+        throw Error(QCoreApplication::translate("UpdateVerify",
+                                                "Update refused: %1 does not match its SHA-256 "
+                                                "digest in the signed manifest")
                         .arg(QFileInfo(file).fileName()));
 }
 

@@ -537,7 +537,7 @@ private slots:
         h.Assign(&a);
         h.OccurredTime = 39157.25;
         QCOMPARE(AlertHistoryText(h), AlertText(a) + QStringLiteral("\r\n\r\n") + rule +
-                                          QStringLiteral("\r\nOccured Time: ") +
+                                          QStringLiteral("\r\nOccurred Time: ") +
                                           FormatDateTime(DaysToDateTime(39157.25)));
     }
 };

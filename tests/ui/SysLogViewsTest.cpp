@@ -377,7 +377,7 @@ private slots:
         QVERIFY(f.form->Page(0)->List()->isVisible());
         QVERIFY(!f.form->Page(2)->List()->isVisible());
         f.form->ClosePageAction()->trigger();
-        QCOMPARE(dialogs->Asked, QStringList{"information: Can not delete default tab"});
+        QCOMPARE(dialogs->Asked, QStringList{"information: Cannot delete default tab"});
         QCOMPARE(f.form->PageCount(), 3);
 
         f.form->PageItem(1)->trigger();
@@ -544,8 +544,10 @@ private slots:
         QCOMPARE(dialog->FilterList().size(), 3);
         dialog->DeleteButton()->click();
         QCOMPARE(dialog->FilterList(), QStringList{"sshd"});
-        QCOMPARE(dialogs->Asked,
-                 QStringList(3, "question: Are you sure to delete selected filtered process?"));
+        QCOMPARE(
+            dialogs->Asked,
+            QStringList(
+                3, "question: Are you sure you want to delete the selected filtered processes?"));
 
         dialog->OkButton()->click();
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -568,8 +570,7 @@ private slots:
             dialog->OkButton()->click();
             QVERIFY(dialog->isVisible());
         }
-        QCOMPARE(dialogs->Asked,
-                 QStringList(2, "information: The keyword string can not be blank"));
+        QCOMPARE(dialogs->Asked, QStringList(2, "information: The keyword string cannot be blank"));
         dialog->KeywordEdit()->setText(QStringLiteral(" Err "));
         dialog->KeywordEdit()->setFocus();
         QTest::keyClick(dialog->KeywordEdit(), Qt::Key_Return);
@@ -608,7 +609,7 @@ private slots:
             dialog->List()->clearSelection();
             dialog->setResult(-1);
             dialog->OkButton()->click();
-            QCOMPARE(dialogs->Asked, QStringList{"information: Select once"});
+            QCOMPARE(dialogs->Asked, QStringList{"information: Select one"});
             QCOMPARE(dialog->result(), -1);
             dialog->CancelButton()->click();
             QCOMPARE(dialog->SelectedPath(), QString());

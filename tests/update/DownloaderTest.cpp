@@ -180,7 +180,7 @@ private slots:
         d.Urls = {m_base + QStringLiteral("small.txt")};
         d.Run();
         QCOMPARE(d.GetState(), TLmDownloader::State::Failed);
-        QCOMPARE(d.ReplyText(), QStringLiteral("Target directory can not create"));
+        QCOMPARE(d.ReplyText(), QStringLiteral("Cannot create the target directory"));
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPainter>
@@ -74,12 +75,18 @@ int sign(double d)
 
 ListColumns ProcessColumns()
 {
-    return {{QStringLiteral("CMD"), 120, true, false}, {QStringLiteral("User"), 70, true, false},
-            {QStringLiteral("PID"), 70, true, true},   {QStringLiteral("PRIORITY"), 70, true, true},
-            {QStringLiteral("NICE"), 70, true, true},  {QStringLiteral("VIRT"), 70, true, true},
-            {QStringLiteral("RES"), 70, true, true},   {QStringLiteral("SHR"), 70, true, true},
-            {QStringLiteral("S"), 70, true, false},    {QStringLiteral("%CPU"), 70, true, true},
-            {QStringLiteral("%MEM"), 70, true, true},  {QStringLiteral("TIME+"), 70, true, true}};
+    return {{QCoreApplication::translate("ProcessColumns", "CMD"), 120, true, false},
+            {QCoreApplication::translate("ProcessColumns", "User"), 70, true, false},
+            {QCoreApplication::translate("ProcessColumns", "PID"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "PRIORITY"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "NICE"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "VIRT"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "RES"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "SHR"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "S"), 70, true, false},
+            {QCoreApplication::translate("ProcessColumns", "%CPU"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "%MEM"), 70, true, true},
+            {QCoreApplication::translate("ProcessColumns", "TIME+"), 70, true, true}};
 }
 
 QString ProcessCellText(const TKProcessStatItem& r, int column)

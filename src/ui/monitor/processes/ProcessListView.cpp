@@ -25,12 +25,12 @@ ProcessListView::ProcessListView(QWidget* parent) : ProcessView(parent) {}
 
 QString ProcessListView::GetDescription()
 {
-    return QStringLiteral("You can monitor process stats.");
+    return tr("You can monitor process stats.");
 }
 
 QString ProcessListView::GetTitle()
 {
-    return QStringLiteral("Process List");
+    return tr("Process List");
 }
 
 } // namespace korva

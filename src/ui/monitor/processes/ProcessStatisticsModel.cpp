@@ -99,11 +99,11 @@ void ProcessGroup::Add(const TKProcessStatItem& r, int record)
 }
 
 ProcessStatisticsModel::ProcessStatisticsModel()
-    : ProcessTreeModelBase({{QStringLiteral("Process Name"), 150, true, false},
-                            {QStringLiteral("Status"), 50, true, false},
-                            {QStringLiteral("Count"), 60, true, true},
-                            {QStringLiteral("Total CPU%"), 80, true, true},
-                            {QStringLiteral("Total Mem%"), 80, true, true}})
+    : ProcessTreeModelBase({{tr("Process Name"), 150, true, false},
+                            {tr("Status"), 50, true, false},
+                            {tr("Count"), 60, true, true},
+                            {tr("Total CPU%"), 80, true, true},
+                            {tr("Total Mem%"), 80, true, true}})
 {
     HeaderClickRule = HeaderClickMode::KeepDirectionOnNewColumn;
     ListModelBase::sort(3, Qt::DescendingOrder);

@@ -6,6 +6,7 @@
 #include "ui/monitor/processes/ProcessTreeModelBase.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QModelIndex>
 #include <QString>
 
@@ -35,6 +36,8 @@ struct ProcessGroup {
 };
 
 class ProcessStatisticsModel : public ProcessTreeModelBase {
+    Q_DECLARE_TR_FUNCTIONS(ProcessStatisticsModel)
+
 public:
     ProcessStatisticsModel();
     // Regroups the records: one group per command, in order of first appearance.

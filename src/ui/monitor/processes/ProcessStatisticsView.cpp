@@ -25,12 +25,12 @@ ProcessStatisticsView::ProcessStatisticsView(QWidget* parent) : ProcessView(pare
 
 QString ProcessStatisticsView::GetDescription()
 {
-    return QStringLiteral("You can monitor process statistics.");
+    return tr("You can monitor process statistics.");
 }
 
 QString ProcessStatisticsView::GetTitle()
 {
-    return QStringLiteral("Process Statistics");
+    return tr("Process Statistics");
 }
 
 } // namespace korva

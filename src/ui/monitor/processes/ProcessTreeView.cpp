@@ -25,12 +25,12 @@ ProcessTreeView::ProcessTreeView(QWidget* parent) : ProcessView(parent) {}
 
 QString ProcessTreeView::GetDescription()
 {
-    return QStringLiteral("You can monitor process stats.");
+    return tr("You can monitor process stats.");
 }
 
 QString ProcessTreeView::GetTitle()
 {
-    return QStringLiteral("Process Tree");
+    return tr("Process Tree");
 }
 
 } // namespace korva

@@ -58,6 +58,12 @@ QGroupBox* newGroup(const QString& caption, QWidget* parent)
     return group;
 }
 
+// A group's title keeps a space either side, clear of the frame line.
+QString padded(const QString& title)
+{
+    return QLatin1Char(' ') + title + QLatin1Char(' ');
+}
+
 bool containsExactly(const QListWidget* list, const QString& name)
 {
     for (int i = 0; i < list->count(); ++i)
@@ -72,31 +78,31 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
     : FormDialog(parent), m_mode(mode == scMessage ? scMessage : scProcess),
       m_tabs(new QTabWidget(this))
 {
-    setWindowTitle(QStringLiteral("Filtering Setting"));
+    setWindowTitle(tr("Filtering Setting"));
 
     // Process: the known processes on the left, the chosen ones on the right.
     auto* processTab = new QWidget;
-    auto* current = newGroup(QStringLiteral(" Current Process "), processTab);
+    auto* current = newGroup(padded(tr("Current Process")), processTab);
     m_processList = new QListWidget(current);
     m_processList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    nameControl(m_processList, QStringLiteral("Current Process"));
+    nameControl(m_processList, tr("Current Process"));
     (new QVBoxLayout(current))->addWidget(m_processList);
 
-    auto* input = newGroup(QStringLiteral(" Input Process "), processTab);
+    auto* input = newGroup(padded(tr("Input Process")), processTab);
     m_inputEdit = new QLineEdit(input);
-    nameControl(m_inputEdit, QStringLiteral("Input Process"));
+    nameControl(m_inputEdit, tr("Input Process"));
     (new QVBoxLayout(input))->addWidget(m_inputEdit);
 
-    auto* filter = newGroup(QStringLiteral(" Filter Process "), processTab);
+    auto* filter = newGroup(padded(tr("Filter Process")), processTab);
     m_filterList = new QListWidget(filter);
     m_filterList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    nameControl(m_filterList, QStringLiteral("Filter Process"));
+    nameControl(m_filterList, tr("Filter Process"));
     (new QVBoxLayout(filter))->addWidget(m_filterList);
 
     m_add = newButton(QStringLiteral("=>"), processTab);
-    m_add->setAccessibleDescription(QStringLiteral("Add to the filter processes"));
+    m_add->setAccessibleDescription(tr("Add to the filter processes"));
     m_delete = newButton(QStringLiteral("<="), processTab);
-    m_delete->setAccessibleDescription(QStringLiteral("Delete from the filter processes"));
+    m_delete->setAccessibleDescription(tr("Delete from the filter processes"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_add);
@@ -113,14 +119,14 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
 
     // Message: one keyword and how it is matched.
     auto* messageTab = new QWidget;
-    auto* keywordLabel = new QLabel(QStringLiteral("Keyword:"), messageTab);
+    auto* keywordLabel = new QLabel(tr("Keyword:"), messageTab);
     m_keywordEdit = new QLineEdit(messageTab);
     keywordLabel->setBuddy(m_keywordEdit);
-    nameControl(m_keywordEdit, QStringLiteral("Keyword:"));
-    auto* options = newGroup(QStringLiteral(" Options "), messageTab);
-    m_caseSensitive = new QCheckBox(QStringLiteral("Case sensitive"), options);
+    nameControl(m_keywordEdit, tr("Keyword:"));
+    auto* options = newGroup(padded(tr("Options")), messageTab);
+    m_caseSensitive = new QCheckBox(tr("Case sensitive"), options);
     nameControl(m_caseSensitive, m_caseSensitive->text());
-    m_wholeWord = new QCheckBox(QStringLiteral("Whole word only"), options);
+    m_wholeWord = new QCheckBox(tr("Whole word only"), options);
     nameControl(m_wholeWord, m_wholeWord->text());
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(m_caseSensitive);
@@ -133,14 +139,14 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
     messageLayout->addWidget(options);
     messageLayout->addStretch();
 
-    m_tabs->addTab(processTab, QStringLiteral("Process"));
-    m_tabs->addTab(messageTab, QStringLiteral("Message"));
+    m_tabs->addTab(processTab, tr("Process"));
+    m_tabs->addTab(messageTab, tr("Message"));
     const int shown = m_mode == scProcess ? 0 : 1;
     m_tabs->setTabVisible(1 - shown, false);
     m_tabs->setCurrentIndex(shown);
 
-    m_ok = newButton(QStringLiteral("OK"), this);
-    m_cancel = newButton(QStringLiteral("Cancel"), this);
+    m_ok = newButton(tr("OK"), this);
+    m_cancel = newButton(tr("Cancel"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(m_ok);
@@ -217,7 +223,7 @@ void SysLogFilterDialog::deleteClicked()
     if (m_filterList->selectedItems().isEmpty())
         return;
     const auto answer = Dialogs().Question(
-        this, QStringLiteral("Are you sure to delete selected filtered process?"),
+        this, tr("Are you sure you want to delete the selected filtered processes?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes)
         return;
@@ -227,7 +233,7 @@ void SysLogFilterDialog::deleteClicked()
 void SysLogFilterDialog::okClicked()
 {
     if (m_mode == scMessage && m_keywordEdit->text().trimmed().isEmpty()) {
-        Dialogs().Information(this, QStringLiteral("The keyword string can not be blank"));
+        Dialogs().Information(this, tr("The keyword string cannot be blank"));
         return;
     }
     accept();

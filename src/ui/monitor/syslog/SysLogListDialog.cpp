@@ -58,16 +58,16 @@ QPushButton* newButton(const QString& caption, QWidget* parent)
 SysLogListDialog::SysLogListDialog(QWidget* parent, const QStringList& paths)
     : FormDialog(parent), m_list(new QListWidget(this))
 {
-    setWindowTitle(QStringLiteral("System Log List"));
-    m_list->setAccessibleName(QStringLiteral("System Log List"));
+    setWindowTitle(tr("System Log List"));
+    m_list->setAccessibleName(tr("System Log List"));
     m_list->addItems(paths);
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
+    m_ok = new QPushButton(tr("&Ok"), this);
     nameControl(m_ok, m_ok->text());
     m_ok->setDefault(true);
-    m_cancel = newButton(QStringLiteral("&Cancel"), this);
+    m_cancel = newButton(tr("&Cancel"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -88,7 +88,7 @@ bool SysLogListDialog::CanAccept()
 {
     if (!m_list->selectedItems().isEmpty())
         return true;
-    Dialogs().Information(this, QStringLiteral("Select once"));
+    Dialogs().Information(this, tr("Select one"));
     return false;
 }
 

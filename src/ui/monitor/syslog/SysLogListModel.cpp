@@ -44,11 +44,11 @@ QString text(const QByteArray& bytes)
 } // namespace
 
 SysLogListModel::SysLogListModel(bool detailed)
-    : ListModel(detailed ? ListColumns{{QStringLiteral("Timestamp"), 120, true, false},
-                                       {QStringLiteral("Hostname"), 100, true, false},
-                                       {QStringLiteral("Process"), 150, true, false},
-                                       {QStringLiteral("Message"), 500, true, false}}
-                         : ListColumns{{QStringLiteral("Message"), 900, true, false}}),
+    : ListModel(detailed ? ListColumns{{tr("Timestamp"), 120, true, false},
+                                       {tr("Hostname"), 100, true, false},
+                                       {tr("Process"), 150, true, false},
+                                       {tr("Message"), 500, true, false}}
+                         : ListColumns{{tr("Message"), 900, true, false}}),
       m_detailed(detailed)
 {
     if (detailed) {

@@ -3,6 +3,7 @@
 #include "sessions/KSysLogMsg.h"
 #include "ui/widgets/ListModel.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -20,6 +21,8 @@ struct SysLogRow {
 };
 
 class SysLogListModel : public ListModel<SysLogRow> {
+    Q_DECLARE_TR_FUNCTIONS(SysLogListModel)
+
 public:
     // The "[pid]" text drawn after the program name, empty when there is none.
     static constexpr int PidTextRole = Qt::UserRole + 1;

@@ -64,10 +64,10 @@ SysLogView::SysLogView(QWidget* parent)
     : ViewerForm(parent), m_toolBar(new QToolBar(this)), m_pageBar(new QToolBar(this)),
       m_pageGroup(new QActionGroup(this)), m_stack(new QStackedWidget(this))
 {
-    setWindowTitle(QStringLiteral("System Log Messages"));
+    setWindowTitle(tr("System Log Messages"));
 
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolBar->setAccessibleName(QStringLiteral("Tool Bar"));
+    m_toolBar->setAccessibleName(tr("Tool Bar"));
     const auto newAction = [this](const QString& caption, const QString& hint, const char* icon) {
         QAction* action = m_toolBar->addAction(ThemedIcon(icon), caption);
         action->setToolTip(hint);
@@ -76,19 +76,17 @@ SysLogView::SysLogView(QWidget* parent)
             nameControl(button, caption);
         return action;
     };
-    m_processFilter = newAction(QStringLiteral("Process Filter"),
-                                QStringLiteral("Create new process filter"), "system-run");
-    m_msgFilter = newAction(QStringLiteral("Msg Filter"),
-                            QStringLiteral("Create new message filter"), "edit-find");
-    m_closePage = newAction(QStringLiteral("Close"), QStringLiteral("Close selected filter tab"),
-                            "tab-close");
+    m_processFilter =
+        newAction(tr("Process Filter"), tr("Create new process filter"), "system-run");
+    m_msgFilter = newAction(tr("Msg Filter"), tr("Create new message filter"), "edit-find");
+    m_closePage = newAction(tr("Close"), tr("Close selected filter tab"), "tab-close");
     m_closePage->setEnabled(false);
     connect(m_processFilter, &QAction::triggered, this, &SysLogView::newProcessFilter);
     connect(m_msgFilter, &QAction::triggered, this, &SysLogView::newMsgFilter);
     connect(m_closePage, &QAction::triggered, this, &SysLogView::closePage);
 
     m_pageBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_pageBar->setAccessibleName(QStringLiteral("Pages"));
+    m_pageBar->setAccessibleName(tr("Pages"));
     m_pageGroup->setExclusive(true);
     connect(m_pageGroup, &QActionGroup::triggered, this, [this](QAction* item) {
         for (size_t i = 0; i < m_pages.size(); ++i)
@@ -272,7 +270,7 @@ void SysLogView::closePage()
     if (current < 0)
         return;
     if (current == 0) {
-        Dialogs().Information(this, QStringLiteral("Can not delete default tab"));
+        Dialogs().Information(this, tr("Cannot delete default tab"));
         return;
     }
     PageEntry page = std::move(m_pages[size_t(current)]);
@@ -293,12 +291,12 @@ void SysLogView::ClearView()
 
 QString SysLogView::GetDescription()
 {
-    return QStringLiteral("You can monitor system log stats.");
+    return tr("You can monitor system log stats.");
 }
 
 QString SysLogView::GetTitle()
 {
-    return QStringLiteral("System Log");
+    return tr("System Log");
 }
 
 void SysLogView::BindConnection()

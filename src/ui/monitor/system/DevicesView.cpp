@@ -47,8 +47,8 @@ DevicesView::DevicesView(QWidget* parent)
     m_tree->setRootIsDecorated(false);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setAccessibleName(QStringLiteral("Devices"));
-    m_contents->setAccessibleName(QStringLiteral("Device information"));
+    m_tree->setAccessibleName(tr("Devices"));
+    m_contents->setAccessibleName(tr("Device information"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Horizontal);
@@ -79,9 +79,11 @@ void DevicesView::ShowDevices(const TKDeviceInfoDataCenter& devices)
     m_pci = devices.PciDevices();
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
-    static const char* const pages[] = {"Cpu", "Floppy", "Input", "Ioport", "Pci"};
+    static const char* const pages[] = {QT_TR_NOOP("Cpu"), QT_TR_NOOP("Floppy"),
+                                        QT_TR_NOOP("Input"), QT_TR_NOOP("Ioport"),
+                                        QT_TR_NOOP("Pci")};
     for (int page = 0; page < 5; ++page) {
-        auto* item = new QTreeWidgetItem(m_tree, {QString::fromLatin1(pages[page])});
+        auto* item = new QTreeWidgetItem(m_tree, {tr(pages[page])});
         item->setData(0, Qt::UserRole, page);
     }
     m_tree->setUpdatesEnabled(true);
@@ -94,7 +96,7 @@ void DevicesView::ShowPage(int page)
     QStringList lines;
     switch (page) {
     case 0:
-        lines << QStringLiteral("Cpu Information") << QString();
+        lines << tr("Cpu Information") << QString();
         for (const TKCpuInfoItem& c : m_cpus) {
             lines << QStringLiteral("processor: %1").arg(c.Processor);
             const std::pair<const char*, const TKText*> fields[] = {
@@ -121,13 +123,12 @@ void DevicesView::ShowPage(int page)
         }
         break;
     case 1:
-        lines << QStringLiteral("Floppy Information")
-              << QStringLiteral("# floppies: %1").arg(m_floppy.Count)
-              << QStringLiteral("Floppy 0 type: ") + text(m_floppy.Type0)
-              << QStringLiteral("Floppy 1 type: ") + text(m_floppy.Type1);
+        lines << tr("Floppy Information") << tr("# floppies: %1").arg(m_floppy.Count)
+              << tr("Floppy 0 type: %1").arg(text(m_floppy.Type0))
+              << tr("Floppy 1 type: %1").arg(text(m_floppy.Type1));
         break;
     case 2:
-        lines << QStringLiteral("Input Device Information") << QString();
+        lines << tr("Input Device Information") << QString();
         for (const TKInputDeviceInfoItem& d : m_input) {
             lines << QStringLiteral("Bus=") + text(d.Bus) << QStringLiteral("Name=") + text(d.Name)
                   << QStringLiteral("Phys=") + text(d.Phys)
@@ -138,17 +139,14 @@ void DevicesView::ShowPage(int page)
         }
         break;
     case 3:
-        lines << QStringLiteral("Ioport Device Information") << QString();
+        lines << tr("Ioport Device Information") << QString();
         for (const TKIoportDeviceInfoItem& d : m_ioports)
             lines << text(d.Range) + QStringLiteral(" : ") + text(d.Name);
         break;
     case 4:
-        lines << QStringLiteral("PCI Device Information") << QString();
+        lines << tr("PCI Device Information") << QString();
         for (const TKPciDeviceInfoItem& d : m_pci)
-            lines << QStringLiteral("Bus %1, devices %2, function %3:")
-                         .arg(d.Bus)
-                         .arg(d.Device)
-                         .arg(d.Function)
+            lines << tr("Bus %1, devices %2, function %3:").arg(d.Bus).arg(d.Device).arg(d.Function)
                   << text(d.Description) << QString();
         break;
     default:
@@ -168,12 +166,12 @@ QStringList DevicesView::Lines() const
 
 QString DevicesView::GetDescription()
 {
-    return QStringLiteral("You can find floppy, input, ioports and pci device information");
+    return tr("You can find floppy, input, ioports and pci device information");
 }
 
 QString DevicesView::GetTitle()
 {
-    return QStringLiteral("Hardware Devices Information");
+    return tr("Hardware Devices Information");
 }
 
 } // namespace korva

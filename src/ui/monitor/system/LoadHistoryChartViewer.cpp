@@ -33,10 +33,11 @@ const QString kLoadNames[] = {QStringLiteral("LOADAVG_HISTORY_1MIN"),
 
 LoadHistoryChartViewer::LoadHistoryChartViewer(ChartWidget* chart) : LoadChartViewer(chart)
 {
-    static const char* const titles[] = {"1min", "5min", "15min"};
+    static const char* const titles[] = {QT_TR_NOOP("1min"), QT_TR_NOOP("5min"),
+                                         QT_TR_NOOP("15min")};
     for (int i = 0; i < 3; ++i) {
         m_chart->AddSeries(kLoadNames[i], skLine);
-        m_chart->SetSeriesTitle(kLoadNames[i], QString::fromLatin1(titles[i]));
+        m_chart->SetSeriesTitle(kLoadNames[i], tr(titles[i]));
     }
     ApplyChartOptions();
     m_chart->SetXLabelsAngle(90);
@@ -46,7 +47,7 @@ LoadHistoryChartViewer::LoadHistoryChartViewer(ChartWidget* chart) : LoadChartVi
 void LoadHistoryChartViewer::ApplyChartOptions()
 {
     LoadChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("System Load%: 1min, 5min, 15min"));
+    m_chart->SetTitle(tr("System Load%: 1min, 5min, 15min"));
     for (int i = 0; i < 3; ++i)
         m_chart->SetSeriesColor(kLoadNames[i], ValueColor(m_option, i));
 }

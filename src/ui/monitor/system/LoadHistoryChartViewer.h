@@ -3,11 +3,15 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/monitor/system/LoadChartViewer.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 class ChartWidget;
 
 class LoadHistoryChartViewer : public LoadChartViewer {
+    Q_DECLARE_TR_FUNCTIONS(LoadHistoryChartViewer)
+
 public:
     explicit LoadHistoryChartViewer(ChartWidget* chart);
     void ApplyChartOptions() override;

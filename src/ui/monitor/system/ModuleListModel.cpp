@@ -32,10 +32,10 @@ QString text(const TKText& t)
 } // namespace
 
 ModuleListModel::ModuleListModel()
-    : ListModel({{QStringLiteral("Name"), 120},
-                 {QStringLiteral("Size"), 70, true, true},
-                 {QStringLiteral("UsedBy"), 70, true, true},
-                 {QStringLiteral("Description"), 200}})
+    : ListModel({{tr("Name"), 120},
+                 {tr("Size"), 70, true, true},
+                 {tr("UsedBy"), 70, true, true},
+                 {tr("Description"), 200}})
 {
     HeaderClickRule = HeaderClickMode::KeepDirectionOnNewColumn;
 }

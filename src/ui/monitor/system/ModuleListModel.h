@@ -3,11 +3,14 @@
 #include "protocol/KTypes.h"
 #include "ui/widgets/ListModel.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace korva {
 
 class ModuleListModel : public ListModel<TKModuleItem> {
+    Q_DECLARE_TR_FUNCTIONS(ModuleListModel)
+
 public:
     ModuleListModel();
 

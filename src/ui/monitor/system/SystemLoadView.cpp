@@ -83,12 +83,12 @@ void SystemLoadView::ClearView()
 
 QString SystemLoadView::GetDescription()
 {
-    return QStringLiteral("You can monitor system loads.");
+    return tr("You can monitor system loads.");
 }
 
 QString SystemLoadView::GetTitle()
 {
-    return QStringLiteral("System Load");
+    return tr("System Load");
 }
 
 void SystemLoadView::SetSample(const TKPmd* sample)

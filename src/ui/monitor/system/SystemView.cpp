@@ -34,11 +34,21 @@
 
 namespace korva {
 
+namespace {
+
+// A group's title keeps a space either side, clear of the frame line.
+QString padded(const QString& title)
+{
+    return QLatin1Char(' ') + title + QLatin1Char(' ');
+}
+
+} // namespace
+
 SystemView::SystemView(QWidget* parent)
     : ViewerForm(parent), m_system(new QPlainTextEdit), m_moduleList(new ListView),
       m_loadPanel(new QWidget)
 {
-    setWindowTitle(QStringLiteral("System"));
+    setWindowTitle(tr("System"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
@@ -48,7 +58,7 @@ SystemView::SystemView(QWidget* parent)
     logo->setPixmap(ThemedIcon("computer").pixmap(48, 48));
     logo->setAlignment(Qt::AlignTop);
     top->addWidget(logo);
-    auto* label = new QLabel(QStringLiteral("System:"));
+    auto* label = new QLabel(tr("System:"));
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -56,15 +66,15 @@ SystemView::SystemView(QWidget* parent)
     top->addWidget(label);
     m_system->setReadOnly(true);
     m_system->setFrameShape(QFrame::NoFrame);
-    m_system->setAccessibleName(QStringLiteral("System"));
+    m_system->setAccessibleName(tr("System"));
     m_system->setFixedHeight(m_system->fontMetrics().lineSpacing() * 4 + 8);
     top->addWidget(m_system, 1);
     layout->addLayout(top);
 
-    auto* modules = new QGroupBox(QStringLiteral(" Modules "));
+    auto* modules = new QGroupBox(padded(tr("Modules")));
     auto* modulesLayout = new QVBoxLayout(modules);
     modulesLayout->addWidget(m_moduleList);
-    auto* loads = new QGroupBox(QStringLiteral(" System Loads "));
+    auto* loads = new QGroupBox(padded(tr("System Loads")));
     auto* loadsLayout = new QVBoxLayout(loads);
     loadsLayout->addWidget(m_loadPanel);
     auto* panelLayout = new QVBoxLayout(m_loadPanel);
@@ -95,8 +105,8 @@ void SystemView::ShowSystem(const QByteArray& systemText, const QByteArray& gree
                             const TKModuleItems& modules)
 {
     m_system->clear();
-    m_system->setPlainText(QString::fromUtf8(systemText) + QStringLiteral("\n\nRunning agent - ") +
-                           QString::fromUtf8(greeting));
+    m_system->setPlainText(tr("%1\n\nRunning agent - %2")
+                               .arg(QString::fromUtf8(systemText), QString::fromUtf8(greeting)));
     m_modules.SetData(&modules);
 }
 
@@ -108,12 +118,12 @@ void SystemView::ClearView()
 
 QString SystemView::GetDescription()
 {
-    return QStringLiteral("You can find cpu information and system loads.");
+    return tr("You can find cpu information and system loads.");
 }
 
 QString SystemView::GetTitle()
 {
-    return QStringLiteral("System Information");
+    return tr("System Information");
 }
 
 } // namespace korva
