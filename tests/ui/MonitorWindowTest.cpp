@@ -432,7 +432,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             window->Action(QStringLiteral("actHost_CreateLog"))->trigger();
         QCOMPARE(dialogs->Asked.first(),
-                 QStringLiteral("input: Input SysLog | Log path:(ex, /var/log/messages)"));
+                 QStringLiteral("input: Input SysLog | Log path: (e.g. /var/log/messages)"));
         QStringList paths;
         GetSysLogFiles(window->Host(), paths);
         QCOMPARE(paths, (QStringList{"/var/log/messages", "/var/log/syslog"}));
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(!window->close());
         QVERIFY(!window->close());
         QCOMPARE(dialogs->Asked.first(),
-                 QStringLiteral("question: Are you sure to close monitor?"));
+                 QStringLiteral("question: Are you sure you want to close the monitor?"));
         QVERIFY(window->isVisible());
         QVERIFY(window->close());
         QTRY_VERIFY(window.isNull());

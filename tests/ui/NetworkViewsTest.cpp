@@ -251,7 +251,7 @@ private slots:
         NetworkChart chart;
         NetworkHistoryChartViewer viewer(&chart);
         viewer.SetInterface("eth0");
-        QCOMPARE(chart.Title(), QStringLiteral("iface :eth0 , unit: byte"));
+        QCOMPARE(chart.Title(), QStringLiteral("iface: eth0, unit: byte"));
         QCOMPARE(chart.SeriesCount(), 2);
         QCOMPARE(chart.Series(0)->Name(), kSend);
         QCOMPARE(chart.Series(0)->Title(), QStringLiteral("Send Bytes"));
@@ -272,7 +272,7 @@ private slots:
 
         // Another interface starts a history of its own.
         viewer.SetInterface("eth1");
-        QCOMPARE(chart.Title(), QStringLiteral("iface :eth1 , unit: byte"));
+        QCOMPARE(chart.Title(), QStringLiteral("iface: eth1, unit: byte"));
         QCOMPARE(values(chart, kReceive), QList<double>{});
         viewer.SetData(&records);
         QCOMPARE(values(chart, kReceive), QList<double>{60});

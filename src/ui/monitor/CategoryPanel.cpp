@@ -81,9 +81,10 @@ CategoryPanel::CategoryPanel(QWidget* parent) : CategoryForm(parent)
     auto* bars = new QVBoxLayout(content);
     bars->setContentsMargins(0, 0, 0, 6);
     bars->setSpacing(0);
-    const char* const titles[] = {"Monitor", "Alerts", "System Log", "Reports"};
+    const char* const titles[] = {QT_TR_NOOP("Monitor"), QT_TR_NOOP("Alerts"),
+                                  QT_TR_NOOP("System Log"), QT_TR_NOOP("Reports")};
     for (int bar = 0; bar < kBars; ++bar) {
-        m_bars[bar] = new CollapsibleBar(QString::fromLatin1(titles[bar]));
+        m_bars[bar] = new CollapsibleBar(tr(titles[bar]));
         m_bars[bar]->setVisible(false);
         bars->addWidget(m_bars[bar]);
         connect(m_bars[bar], &CollapsibleBar::ItemClicked, this, &CategoryPanel::ItemClicked);
@@ -94,8 +95,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : CategoryForm(parent)
 
     CollapsibleBar* logs = m_bars[bSysLog];
     logs->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* add = new QAction(QStringLiteral("Add SysLog"), logs);
-    auto* remove = new QAction(QStringLiteral("Delete SysLog"), logs);
+    auto* add = new QAction(tr("Add SysLog"), logs);
+    auto* remove = new QAction(tr("Delete SysLog"), logs);
     connect(add, &QAction::triggered, this, &CategoryPanel::AddRemoteLog);
     connect(remove, &QAction::triggered, this, &CategoryPanel::DeleteRemoteLog);
     logs->addAction(add);
@@ -201,9 +202,8 @@ void CategoryPanel::AddRemoteLog()
     MonitorWindow* window = container();
     if (!window)
         return;
-    const std::optional<QString> answer =
-        Dialogs().InputText(window, QStringLiteral("Input SysLog"),
-                            QStringLiteral("Log path:(ex, /var/log/messages)"), QString());
+    const std::optional<QString> answer = Dialogs().InputText(
+        window, tr("Input SysLog"), tr("Log path: (e.g. /var/log/messages)"), QString());
     const QString path = answer.value_or(QString()).trimmed();
     if (path.isEmpty() || !AddSysLogFile(window->Host(), path))
         return;

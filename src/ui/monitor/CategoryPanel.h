@@ -4,7 +4,6 @@
 #include "ui/framework/FormRegistry.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 class QWidget;
 
@@ -22,7 +21,7 @@ public:
     explicit CategoryPanel(QWidget* parent = nullptr);
     void InitializeForm() override;
     void BindConnection() override;
-    QString GetTitle() override { return QStringLiteral("Category"); }
+    QString GetTitle() override { return tr("Category"); }
 
     enum Bar { bMonitor, bAlerts, bSysLog, bReports, kBars };
     CollapsibleBar* BarWidget(int bar) const { return m_bars[bar]; }

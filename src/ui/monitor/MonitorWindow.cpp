@@ -89,11 +89,11 @@ protected:
 
 MonitorWindow::MonitorWindow(QWidget* parent)
     : ViewerWindow(parent), m_viewerArea(new QStackedWidget),
-      m_viewerTitle(new ElidedLabel(QStringLiteral("Viewers"))), m_infoTitle(new QLabel),
+      m_viewerTitle(new ElidedLabel(tr("Viewers"))), m_infoTitle(new QLabel),
       m_infoText(new QLabel), m_performanceScroller(new QScrollArea), m_categoryHost(new QWidget)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Monitor"));
+    setWindowTitle(tr("Monitor"));
     resize(1024, 800);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
 
@@ -108,12 +108,12 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     m_viewerTitle->setMargin(10);
     m_viewerTitle->setFixedHeight(m_viewerTitle->fontMetrics().height() + 20);
     m_viewerTitle->setAutoFillBackground(true);
-    m_viewerTitle->setAccessibleName(QStringLiteral("Viewer title"));
+    m_viewerTitle->setAccessibleName(tr("Viewer title"));
     centralLayout->addWidget(m_viewerTitle);
     centralLayout->addWidget(m_viewerArea, 1);
     setCentralWidget(central);
 
-    auto* performanceDock = new QDockWidget(QStringLiteral("Performance"), this);
+    auto* performanceDock = new QDockWidget(tr("Performance"), this);
     performanceDock->setObjectName(QStringLiteral("dpnPerformance"));
     performanceDock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
     m_performanceScroller->setFrameShape(QFrame::NoFrame);
@@ -123,7 +123,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     performanceDock->setWidget(m_performanceScroller);
     addDockWidget(Qt::TopDockWidgetArea, performanceDock);
 
-    auto* categoryDock = new QDockWidget(QStringLiteral("Category"), this);
+    auto* categoryDock = new QDockWidget(tr("Category"), this);
     categoryDock->setObjectName(QStringLiteral("dpnCategory"));
     auto* categoryLayout = new QVBoxLayout(m_categoryHost);
     categoryLayout->setContentsMargins(0, 0, 0, 0);
@@ -131,13 +131,13 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     categoryDock->setWidget(m_categoryHost);
     addDockWidget(Qt::LeftDockWidgetArea, categoryDock);
 
-    auto* informationDock = new QDockWidget(QStringLiteral("Information"), this);
+    auto* informationDock = new QDockWidget(tr("Information"), this);
     informationDock->setObjectName(QStringLiteral("dpnInformation"));
     auto* information = new QWidget;
     auto* informationLayout = new QVBoxLayout(information);
     m_infoTitle->setTextFormat(Qt::RichText);
     m_infoTitle->setWordWrap(true);
-    m_infoTitle->setAccessibleName(QStringLiteral("Information"));
+    m_infoTitle->setAccessibleName(tr("Information"));
     m_infoText->setWordWrap(true);
     m_infoText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     ShowRoleAs(m_infoText, QPalette::WindowText, QPalette::PlaceholderText);
@@ -148,12 +148,15 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     splitDockWidget(categoryDock, informationDock, Qt::Vertical);
     resizeDocks({categoryDock}, {180}, Qt::Horizontal);
     resizeDocks({categoryDock, informationDock}, {520, 120}, Qt::Vertical);
-    ShowInformation(QStringLiteral("Information"), QString());
+    ShowInformation(tr("Information"), QString());
 
     const int widths[] = {32, 100, 60, 150, 60, 150, 0};
-    const char* const texts[] = {"", "Monitoring...", "Uptime", "...", "Monitoring", "...", ""};
+    // "..." stands in for the figures until the first poll; nothing to translate there.
+    const char* const texts[] = {"",    QT_TR_NOOP("Monitoring..."), QT_TR_NOOP("Uptime"),
+                                 "...", QT_TR_NOOP("Monitoring"),    "...",
+                                 ""};
     for (int i = 0; i < 7; ++i) {
-        m_status[i] = new QLabel(QString::fromLatin1(texts[i]));
+        m_status[i] = new QLabel(tr(texts[i]));
         // At least as wide as its caption in the desktop's font.
         if (widths[i] > 0)
             m_status[i]->setFixedWidth(std::max(
@@ -166,7 +169,7 @@ MonitorWindow::MonitorWindow(QWidget* parent)
     }
     m_lock = new QLabel;
     m_lock->setPixmap(ThemedIcon("changes-prevent").pixmap(16, 16));
-    m_lock->setAccessibleName(QStringLiteral("Encrypted"));
+    m_lock->setAccessibleName(tr("Encrypted"));
     m_lock->hide();
     statusBar()->addPermanentWidget(m_lock);
     ShowRoleAs(m_status[1], QPalette::WindowText, QPalette::Link);
@@ -198,54 +201,56 @@ void MonitorWindow::InitializeForm()
 
 void MonitorWindow::buildActions()
 {
-    auto action = [this](const char* name, const char* caption, const char* hint,
+    auto action = [this](const char* name, const QString& caption, const QString& hint,
                          const QIcon& icon = {}) {
-        auto* a = new QAction(icon, QString::fromLatin1(caption), this);
+        auto* a = new QAction(icon, caption, this);
         a->setObjectName(QString::fromLatin1(name));
-        a->setStatusTip(QString::fromLatin1(hint));
-        a->setToolTip(QString::fromLatin1(hint));
+        a->setStatusTip(hint);
+        a->setToolTip(hint);
         return a;
     };
-    QAction* newAlert = action("actHost_CreateAlert", "New Alert", "Create a new alert",
+    QAction* newAlert = action("actHost_CreateAlert", tr("New Alert"), tr("Create a new alert"),
                                ThemedIcon("dialog-warning"));
-    QAction* newReport = action("actHost_CreateReport", "New Report", "Create a new report",
+    QAction* newReport = action("actHost_CreateReport", tr("New Report"), tr("Create a new report"),
                                 ThemedIcon("x-office-document"));
     // The alert and report wizards are other windows of the console; their actions wake up
     // when those windows are part of the build.
     newAlert->setEnabled(false);
     newReport->setEnabled(false);
-    QAction* newLog =
-        action("actHost_CreateLog", "New Syslog", "Create a new log", ThemedIcon("text-x-generic"));
+    QAction* newLog = action("actHost_CreateLog", tr("New Syslog"), tr("Create a new log"),
+                             ThemedIcon("text-x-generic"));
     connect(newLog, &QAction::triggered, this, [this] {
         if (m_category)
             m_category->AddRemoteLog();
     });
-    QAction* bmp = action("actFile_ExportAs_Image_BMP", "As BMP", "Export as BMP image");
+    QAction* bmp = action("actFile_ExportAs_Image_BMP", tr("As BMP"), tr("Export as BMP image"));
     connect(bmp, &QAction::triggered, this, [this] { ExportImage(false); });
-    QAction* jpeg = action("actFile_ExportAs_Image_JPEG", "As JPEG", "Export as JPEG image");
+    QAction* jpeg =
+        action("actFile_ExportAs_Image_JPEG", tr("As JPEG"), tr("Export as JPEG image"));
     connect(jpeg, &QAction::triggered, this, [this] { ExportImage(true); });
-    QAction* setup = action("actFile_PrinterSetup", "Printer Setup", "Printer Setup");
+    QAction* setup = action("actFile_PrinterSetup", tr("Printer Setup"), tr("Printer Setup"));
     connect(setup, &QAction::triggered, this,
             [this] { Dialogs().PrinterSetup(this, CurrentPrinter()); });
-    QAction* print =
-        action("actFile_Print", "Print", "Print monitor window", ThemedIcon("document-print"));
+    QAction* print = action("actFile_Print", tr("Print"), tr("Print monitor window"),
+                            ThemedIcon("document-print"));
     connect(print, &QAction::triggered, this, [this] { PrintForm(CurrentPrinter()); });
-    QAction* reconnect = action("actHost_Reconnect", "Reconnect", "Connect to the agent again now",
-                                ThemedIcon("view-refresh"));
+    QAction* reconnect = action("actHost_Reconnect", tr("Reconnect"),
+                                tr("Connect to the agent again now"), ThemedIcon("view-refresh"));
     reconnect->setShortcut(QKeySequence::Refresh);
     reconnect->setEnabled(false);
     connect(reconnect, &QAction::triggered, &m_monitor, &HostMonitor::Reconnect);
-    QAction* closeAction = action("actFile_CloseMonitor", "Close", "Stop monitoring and close");
+    QAction* closeAction =
+        action("actFile_CloseMonitor", tr("Close"), tr("Stop monitoring and close"));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    QAction* options =
-        action("actView_Options", "Options", "Show options", ThemedIcon("preferences-system"));
+    QAction* options = action("actView_Options", tr("Options"), tr("Show options"),
+                              ThemedIcon("preferences-system"));
     connect(options, &QAction::triggered, this, [this] { OptionsDialog::Run(this); });
 
-    QMenu* host = menuBar()->addMenu(QStringLiteral("&Host"));
+    QMenu* host = menuBar()->addMenu(tr("&Host"));
     host->addAction(newAlert);
     host->addAction(newReport);
     host->addSeparator();
-    QMenu* exportMenu = host->addMenu(QStringLiteral("Export As"));
+    QMenu* exportMenu = host->addMenu(tr("Export As"));
     exportMenu->addAction(bmp);
     exportMenu->addAction(jpeg);
     host->addSeparator();
@@ -257,29 +262,29 @@ void MonitorWindow::buildActions()
     host->addAction(closeAction);
 
     const QList<QDockWidget*> docks = findChildren<QDockWidget*>();
-    auto dockToggle = [&](const char* dock, const char* caption) {
+    auto dockToggle = [&](const char* dock, const QString& caption) {
         for (QDockWidget* d : docks)
             if (d->objectName() == QLatin1String(dock)) {
                 QAction* a = d->toggleViewAction();
-                a->setText(QString::fromLatin1(caption));
+                a->setText(caption);
                 return a;
             }
         return static_cast<QAction*>(nullptr);
     };
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    view->addAction(dockToggle("dpnPerformance", "Performance Panel"));
-    view->addAction(dockToggle("dpnCategory", "Category Panel"));
-    view->addAction(dockToggle("dpnInformation", "Information Panel"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(dockToggle("dpnPerformance", tr("Performance Panel")));
+    view->addAction(dockToggle("dpnCategory", tr("Category Panel")));
+    view->addAction(dockToggle("dpnInformation", tr("Information Panel")));
     view->addSeparator();
-    auto* tools = new QToolBar(QStringLiteral("Tool Bar"), this);
+    auto* tools = new QToolBar(tr("Tool Bar"), this);
     tools->setObjectName(QStringLiteral("bxtToolbar"));
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, tools);
     QAction* toolBar = tools->toggleViewAction();
-    toolBar->setText(QStringLiteral("Tool Bar"));
+    toolBar->setText(tr("Tool Bar"));
     view->addAction(toolBar);
-    QAction* statusToggle = new QAction(QStringLiteral("Status Bar"), this);
+    QAction* statusToggle = new QAction(tr("Status Bar"), this);
     statusToggle->setCheckable(true);
     statusToggle->setChecked(true);
     connect(statusToggle, &QAction::toggled, statusBar(), &QWidget::setVisible);
@@ -326,7 +331,7 @@ void MonitorWindow::Bind(TKConnectionProviderItem* provider)
 {
     m_monitor.Bind(provider);
     if (!provider) {
-        setWindowTitle(QStringLiteral("Monitor"));
+        setWindowTitle(tr("Monitor"));
         return;
     }
     SetStatusText(hostText());
@@ -341,8 +346,7 @@ QString MonitorWindow::hostText() const
 
 void MonitorWindow::SetStatusText(const QString& text)
 {
-    setWindowTitle(text.isEmpty() ? QStringLiteral("Monitor")
-                                  : text + QStringLiteral(" - ") + QStringLiteral("Monitor"));
+    setWindowTitle(text.isEmpty() ? tr("Monitor") : tr("%1 - Monitor").arg(text));
 }
 
 void MonitorWindow::SetViewerTitle(const QString& text)
@@ -423,7 +427,7 @@ void MonitorWindow::showStale(bool stale)
     // went.
     m_viewerArea->setEnabled(!stale);
     m_performanceScroller->setEnabled(!stale);
-    SetStatusText(stale ? hostText() + QStringLiteral(" - ") + tr("Disconnected") : hostText());
+    SetStatusText(stale ? tr("%1 - Disconnected").arg(hostText()) : hostText());
 }
 
 void MonitorWindow::showFigures()
@@ -451,20 +455,20 @@ void MonitorWindow::ExportImage(bool jpeg)
 {
     const QImage image = grab().toImage();
     const QString name =
-        jpeg ? Dialogs().SaveFileName(this, QStringLiteral("Export as JPEG File"),
-                                      QStringLiteral("JPEG File (*.jpeg)"), QStringLiteral("jpeg"))
-             : Dialogs().SaveFileName(this, QStringLiteral("Export as BMP File"),
-                                      QStringLiteral("BMP File (*.bmp)"), QStringLiteral("bmp"));
+        jpeg ? Dialogs().SaveFileName(this, tr("Export as JPEG File"), tr("JPEG File (*.jpeg)"),
+                                      QStringLiteral("jpeg"))
+             : Dialogs().SaveFileName(this, tr("Export as BMP File"), tr("BMP File (*.bmp)"),
+                                      QStringLiteral("bmp"));
     if (name.isEmpty())
         return;
     QImageWriter writer(name, jpeg ? "jpeg" : "bmp");
     if (!writer.write(image))
-        Dialogs().Error(this, QStringLiteral("Export Failed\n\n") + writer.errorString());
+        Dialogs().Error(this, tr("Export Failed\n\n%1").arg(writer.errorString()));
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event)
 {
-    if (Dialogs().Question(this, QStringLiteral("Are you sure to close monitor?"),
+    if (Dialogs().Question(this, tr("Are you sure you want to close the monitor?"),
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
         QMessageBox::Yes) {
         event->ignore();

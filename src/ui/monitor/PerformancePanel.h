@@ -7,7 +7,6 @@
 #include "ui/monitor/network/NetworkPerformanceChartViewer.h"
 
 #include <QString>
-#include <QStringLiteral>
 
 #include <memory>
 
@@ -27,7 +26,7 @@ public:
     void InitializeForm() override;
     void ApplyOptions() override;
     void BindConnection() override;
-    QString GetTitle() override { return QStringLiteral("Performance Panel"); }
+    QString GetTitle() override { return tr("Performance Panel"); }
     ChartWidget* Chart(int i) const { return m_charts[i]; }
 
 protected:

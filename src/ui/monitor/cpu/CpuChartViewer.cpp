@@ -54,10 +54,10 @@ void CpuChartViewer::AddLines()
 
 void CpuChartViewer::SetSeriesTitles(bool history)
 {
-    m_chart->SetSeriesTitle(kUser, QStringLiteral("User"));
-    m_chart->SetSeriesTitle(kNice, QStringLiteral("Nice"));
-    m_chart->SetSeriesTitle(kSys, history ? QStringLiteral("Sys") : QStringLiteral("System"));
-    m_chart->SetSeriesTitle(kIdle, QStringLiteral("Idle"));
+    m_chart->SetSeriesTitle(kUser, tr("User"));
+    m_chart->SetSeriesTitle(kNice, tr("Nice"));
+    m_chart->SetSeriesTitle(kSys, history ? tr("Sys") : tr("System"));
+    m_chart->SetSeriesTitle(kIdle, tr("Idle"));
 }
 
 } // namespace korva

@@ -5,12 +5,16 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/framework/RecordViewer.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 class ChartWidget;
 
 // A chart viewer of one processor (-1: all together), styled by the "Cpu chart" options.
 class CpuChartViewer : public ChartViewer<CpuViewer, ckCpu> {
+    Q_DECLARE_TR_FUNCTIONS(CpuChartViewer)
+
 public:
     CpuChartViewer(ChartWidget* chart, int processor);
     int Processor() const { return m_processor; }

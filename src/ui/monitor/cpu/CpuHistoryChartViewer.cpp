@@ -62,7 +62,7 @@ void CpuHistoryChartViewer::SetupAxes()
 void CpuHistoryChartViewer::ApplyChartOptions()
 {
     CpuChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("CPU History: #%1, unit: %").arg(m_processor));
+    m_chart->SetTitle(tr("CPU History: #%1, unit: %").arg(m_processor));
     for (int i = 0; i < 4; ++i)
         m_chart->SetSeriesColor(kLines[i], ValueColor(m_option, i));
 }

@@ -33,11 +33,11 @@ double valueOf(const TKCpuStatPItem& r, int i)
 } // namespace
 
 CpuListModel::CpuListModel()
-    : ListModel({{QStringLiteral("Processor"), 100, true, true},
-                 {QStringLiteral("User%"), 70, true, true},
-                 {QStringLiteral("Nice%"), 70, true, true},
-                 {QStringLiteral("Sys%"), 70, true, true},
-                 {QStringLiteral("Idle%"), 70, true, true}})
+    : ListModel({{tr("Processor"), 100, true, true},
+                 {tr("User%"), 70, true, true},
+                 {tr("Nice%"), 70, true, true},
+                 {tr("Sys%"), 70, true, true},
+                 {tr("Idle%"), 70, true, true}})
 {
 }
 

@@ -3,11 +3,14 @@
 #include "protocol/KTypes.h"
 #include "ui/widgets/ListModel.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace korva {
 
 class CpuListModel : public ListModel<TKCpuStatPItem> {
+    Q_DECLARE_TR_FUNCTIONS(CpuListModel)
+
 public:
     CpuListModel();
 

@@ -48,7 +48,7 @@ CpuPieChartViewer::CpuPieChartViewer(ChartWidget* chart, int processor)
 void CpuPieChartViewer::ApplyChartOptions()
 {
     CpuChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("CPU Usage: #%1, unit %").arg(m_processor));
+    m_chart->SetTitle(tr("CPU Usage: #%1, unit %").arg(m_processor));
     m_chart->SetSeriesMarksColors(kPie, m_option.TextColor);
     Refresh();
 }
@@ -62,11 +62,11 @@ void CpuPieChartViewer::Refresh()
         return; // the previous slices stay
     const TKCpuStatPItem& r = m_data[at];
     m_chart->ClearSeries(kPie);
-    static const char* const formats[] = {"User %1%", "Nice %1%", "Sys %1%", "Idle %1%"};
+    static const char* const formats[] = {QT_TR_NOOP("User %1%"), QT_TR_NOOP("Nice %1%"),
+                                          QT_TR_NOOP("Sys %1%"), QT_TR_NOOP("Idle %1%")};
     for (int i = 0; i < 4; ++i) {
         const double v = valueOf(r, i);
-        m_chart->AddPieSlice(kPie, QString::fromLatin1(formats[i]).arg(v, 0, 'f', 2),
-                             ValueColor(m_option, i), v);
+        m_chart->AddPieSlice(kPie, tr(formats[i]).arg(v, 0, 'f', 2), ValueColor(m_option, i), v);
     }
     if (m_option.AutoScroll)
         m_chart->AutoScroll();

@@ -81,12 +81,12 @@ void CpuStatsView::ClearView()
 
 QString CpuStatsView::GetDescription()
 {
-    return QStringLiteral("you can monitor all cpu stats.");
+    return tr("You can monitor all CPU stats.");
 }
 
 QString CpuStatsView::GetTitle()
 {
-    return QStringLiteral("CPU Stats");
+    return tr("CPU Stats");
 }
 
 void CpuStatsView::BindConnection()

@@ -36,8 +36,8 @@ DiskIoChartViewer::DiskIoChartViewer(ChartWidget* chart, const TKText& mount, co
     m_chart->AddSeries(kReadIO, skLine);
     m_chart->AddSeries(kWriteIO, skLine);
     SetupAxes();
-    m_chart->SetSeriesTitle(kReadIO, QStringLiteral("Read IO"));
-    m_chart->SetSeriesTitle(kWriteIO, QStringLiteral("Write IO"));
+    m_chart->SetSeriesTitle(kReadIO, tr("Read IO"));
+    m_chart->SetSeriesTitle(kWriteIO, tr("Write IO"));
 }
 
 void DiskIoChartViewer::SetupAxes()
@@ -52,7 +52,7 @@ void DiskIoChartViewer::SetupAxes()
 void DiskIoChartViewer::ApplyChartOptions()
 {
     DiskChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(m_title + QStringLiteral(", unit: issued"));
+    m_chart->SetTitle(tr("%1, unit: issued").arg(m_title));
     m_chart->SetSeriesColor(kReadIO, ValueColor(m_option, kReadColor));
     m_chart->SetSeriesColor(kWriteIO, ValueColor(m_option, kWriteColor));
 }

@@ -4,6 +4,7 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/monitor/disk/DiskChartViewer.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace korva {
@@ -14,6 +15,8 @@ class ChartWidget;
 // counters). The agent reports counters since boot, which would only ever climb; the chart
 // follows the size of the data.
 class DiskIoChartViewer : public DiskChartViewer {
+    Q_DECLARE_TR_FUNCTIONS(DiskIoChartViewer)
+
 public:
     DiskIoChartViewer(ChartWidget* chart, const TKText& mount, const QString& title);
     void ApplyChartOptions() override;

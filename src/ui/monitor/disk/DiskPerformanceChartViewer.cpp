@@ -36,7 +36,7 @@ DiskPerformanceChartViewer::DiskPerformanceChartViewer(ChartWidget* chart) : Dis
     ApplyChartOptions();
     m_chart->SetYRange(-5, 105);
     m_chart->SetYIncrement(1);
-    m_chart->SetSeriesTitle(kUse, QStringLiteral("Use"));
+    m_chart->SetSeriesTitle(kUse, tr("Use"));
     m_chart->SetSeriesMarks(kUse, true, true, false, false);
 }
 

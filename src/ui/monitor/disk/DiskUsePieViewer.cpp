@@ -32,14 +32,14 @@ DiskUsePieViewer::DiskUsePieViewer(ChartWidget* chart, const TKText& mount, cons
 {
     m_chart->AddSeries(kUse, skPie);
     ApplyChartOptions();
-    m_chart->SetSeriesTitle(kUse, QStringLiteral("Used"));
+    m_chart->SetSeriesTitle(kUse, tr("Used"));
     m_chart->SetSeriesMarks(kUse, true, true, true, false);
 }
 
 void DiskUsePieViewer::ApplyChartOptions()
 {
     DiskChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("%1, unit: Bytes").arg(m_title));
+    m_chart->SetTitle(tr("%1, unit: Bytes").arg(m_title));
     m_chart->SetSeriesMarksColors(kUse, m_option.TextColor);
     Refresh();
 }
@@ -57,10 +57,10 @@ void DiskUsePieViewer::Refresh()
     const int u =
         total > 0 ? std::clamp(int(std::nearbyint(double(used) / double(total) * 100)), 0, 100) : 0;
     m_chart->ClearSeries(kUse);
-    m_chart->AddPieSlice(kUse, QStringLiteral("Used %1%").arg(u), ValueColor(m_option, kUsedColor),
+    m_chart->AddPieSlice(kUse, tr("Used %1%").arg(u), ValueColor(m_option, kUsedColor),
                          double(used));
-    m_chart->AddPieSlice(kUse, QStringLiteral("Free %1%").arg(100 - u),
-                         ValueColor(m_option, kFreeColor), double(total - used));
+    m_chart->AddPieSlice(kUse, tr("Free %1%").arg(100 - u), ValueColor(m_option, kFreeColor),
+                         double(total - used));
 }
 
 } // namespace korva

@@ -4,6 +4,7 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/monitor/disk/DiskChartViewer.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace korva {
@@ -11,6 +12,8 @@ namespace korva {
 class ChartWidget;
 
 class DiskUsePieViewer : public DiskChartViewer {
+    Q_DECLARE_TR_FUNCTIONS(DiskUsePieViewer)
+
 public:
     DiskUsePieViewer(ChartWidget* chart, const TKText& mount, const QString& title);
     void ApplyChartOptions() override;

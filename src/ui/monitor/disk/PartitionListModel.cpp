@@ -68,30 +68,18 @@ PartitionRow::PartitionRow(const TKDiskPartitionItem& record)
 }
 
 PartitionListModel::PartitionListModel()
-    : ListModel({{QStringLiteral("File System"), 100, true, false},
-                 {QStringLiteral("Size"), 70, true, true},
-                 {QStringLiteral("Used"), 70, true, true},
-                 {QStringLiteral("Avail"), 70, true, true},
-                 {QStringLiteral("Use%"), 70, true, true},
-                 {QStringLiteral("Mount"), 100, true, false},
-                 {QStringLiteral("Type"), 70, false, false},
-                 {QStringLiteral("Major"), 50, false, true},
-                 {QStringLiteral("Minor"), 50, false, true},
-                 {QStringLiteral("BBlocks"), 70, false, true},
-                 {QStringLiteral("BSize"), 70, false, true},
-                 {QStringLiteral("BFree"), 70, false, true},
-                 {QStringLiteral("BAvail"), 70, false, true},
-                 {QStringLiteral("Rio"), 70, true, true},
-                 {QStringLiteral("Rmerge"), 70, false, true},
-                 {QStringLiteral("Rsect"), 70, false, true},
-                 {QStringLiteral("Ruse"), 70, false, true},
-                 {QStringLiteral("Wio"), 70, true, true},
-                 {QStringLiteral("Wmerge"), 70, false, true},
-                 {QStringLiteral("Wsect"), 70, false, true},
-                 {QStringLiteral("Wuse"), 70, false, true},
-                 {QStringLiteral("Running"), 70, false, true},
-                 {QStringLiteral("Use"), 70, false, true},
-                 {QStringLiteral("Aveq"), 70, false, true}})
+    : ListModel({{tr("File System"), 100, true, false}, {tr("Size"), 70, true, true},
+                 {tr("Used"), 70, true, true},          {tr("Avail"), 70, true, true},
+                 {tr("Use%"), 70, true, true},          {tr("Mount"), 100, true, false},
+                 {tr("Type"), 70, false, false},        {tr("Major"), 50, false, true},
+                 {tr("Minor"), 50, false, true},        {tr("BBlocks"), 70, false, true},
+                 {tr("BSize"), 70, false, true},        {tr("BFree"), 70, false, true},
+                 {tr("BAvail"), 70, false, true},       {tr("Rio"), 70, true, true},
+                 {tr("Rmerge"), 70, false, true},       {tr("Rsect"), 70, false, true},
+                 {tr("Ruse"), 70, false, true},         {tr("Wio"), 70, true, true},
+                 {tr("Wmerge"), 70, false, true},       {tr("Wsect"), 70, false, true},
+                 {tr("Wuse"), 70, false, true},         {tr("Running"), 70, false, true},
+                 {tr("Use"), 70, false, true},          {tr("Aveq"), 70, false, true}})
 {
     sort(5, Qt::AscendingOrder);
 }

@@ -3,6 +3,7 @@
 #include "protocol/KTypes.h"
 #include "ui/widgets/ListModel.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace korva {
@@ -15,6 +16,8 @@ struct PartitionRow {
 };
 
 class PartitionListModel : public ListModel<PartitionRow> {
+    Q_DECLARE_TR_FUNCTIONS(PartitionListModel)
+
 public:
     PartitionListModel();
 

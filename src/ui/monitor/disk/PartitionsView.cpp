@@ -101,12 +101,12 @@ void PartitionsView::ClearView()
 
 QString PartitionsView::GetDescription()
 {
-    return QStringLiteral("You can monitor partition usage and stats.");
+    return tr("You can monitor partition usage and stats.");
 }
 
 QString PartitionsView::GetTitle()
 {
-    return QStringLiteral("Disk Partition Stats");
+    return tr("Disk Partition Stats");
 }
 
 void PartitionsView::BindConnection()

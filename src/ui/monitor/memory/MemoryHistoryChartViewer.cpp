@@ -37,8 +37,8 @@ void addHistoryLines(ChartWidget& chart)
 {
     chart.AddSeries(kHistoryPhysical, skLine);
     chart.AddSeries(kHistorySwap, skLine);
-    chart.SetSeriesTitle(kHistoryPhysical, QStringLiteral("Physical"));
-    chart.SetSeriesTitle(kHistorySwap, QStringLiteral("Swap"));
+    chart.SetSeriesTitle(kHistoryPhysical, MemoryChartViewer::tr("Physical"));
+    chart.SetSeriesTitle(kHistorySwap, MemoryChartViewer::tr("Swap"));
 }
 
 } // namespace
@@ -55,7 +55,7 @@ MemoryHistoryChartViewer::MemoryHistoryChartViewer(ChartWidget* chart) : MemoryC
 void MemoryHistoryChartViewer::ApplyChartOptions()
 {
     MemoryChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("Physical Memory History, unit: KBytes"));
+    m_chart->SetTitle(tr("Physical Memory History, unit: KBytes"));
     m_chart->SetSeriesColor(kHistoryPhysical, ValueColor(m_option, 0));
     m_chart->SetSeriesColor(kHistorySwap, ValueColor(m_option, 1));
 }

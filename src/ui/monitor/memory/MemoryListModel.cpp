@@ -15,13 +15,13 @@
 namespace korva {
 
 MemoryListModel::MemoryListModel()
-    : ListModel({{QStringLiteral("type"), 70, true, false},
-                 {QStringLiteral("K-total"), 70, true, true},
-                 {QStringLiteral("K-used"), 70, true, true},
-                 {QStringLiteral("K-free"), 70, true, true},
-                 {QStringLiteral("K-shared"), 70, true, true},
-                 {QStringLiteral("K-buffers"), 70, true, true},
-                 {QStringLiteral("K-cached"), 70, true, true}})
+    : ListModel({{tr("type"), 70, true, false},
+                 {tr("K-total"), 70, true, true},
+                 {tr("K-used"), 70, true, true},
+                 {tr("K-free"), 70, true, true},
+                 {tr("K-shared"), 70, true, true},
+                 {tr("K-buffers"), 70, true, true},
+                 {tr("K-cached"), 70, true, true}})
 {
     sort(1, Qt::DescendingOrder);
 }

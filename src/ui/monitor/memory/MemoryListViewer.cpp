@@ -46,12 +46,14 @@ void MemoryListViewer::Refresh()
     auto n = [](int64_t v) { return QString::number(v); };
     const QString zero = QStringLiteral("0");
     QList<MemoryRow> rows(3);
-    rows[0] = {{QStringLiteral("Mem"), n(m.MemTotal()), n(physicalUsed(m)), n(m.MemFree()), zero,
+    rows[0] = {QStringLiteral("Mem"),
+               {tr("Mem"), n(m.MemTotal()), n(physicalUsed(m)), n(m.MemFree()), zero,
                 n(m.Buffers()), n(m.Cached())}};
-    rows[1] = {{QStringLiteral("Swap"), n(m.SwapTotal()), n(swapUsed(m)), n(m.SwapFree()), zero,
-                zero, zero}};
-    rows[2] = {{QStringLiteral("VM"), n(m.VmTotal()), n(m.VmUsed()), n(m.VmTotal() - m.VmUsed()),
-                zero, zero, zero}};
+    rows[1] = {QStringLiteral("Swap"),
+               {tr("Swap"), n(m.SwapTotal()), n(swapUsed(m)), n(m.SwapFree()), zero, zero, zero}};
+    rows[2] = {
+        QStringLiteral("VM"),
+        {tr("VM"), n(m.VmTotal()), n(m.VmUsed()), n(m.VmTotal() - m.VmUsed()), zero, zero, zero}};
     m_model.SetRowList(std::move(rows));
 }
 

@@ -3,11 +3,15 @@
 #include "ui/framework/MemoryViewer.h"
 #include "ui/monitor/memory/MemoryListModel.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 class ListView;
 
 class MemoryListViewer : public MemoryViewer {
+    Q_DECLARE_TR_FUNCTIONS(MemoryListViewer)
+
 public:
     void Bind(ListView* list);
     void Refresh() override;

@@ -37,8 +37,8 @@ void addHistoryLines(ChartWidget& chart)
 {
     chart.AddSeries(kHistoryPhysical, skLine);
     chart.AddSeries(kHistorySwap, skLine);
-    chart.SetSeriesTitle(kHistoryPhysical, QStringLiteral("Physical"));
-    chart.SetSeriesTitle(kHistorySwap, QStringLiteral("Swap"));
+    chart.SetSeriesTitle(kHistoryPhysical, MemoryChartViewer::tr("Physical"));
+    chart.SetSeriesTitle(kHistorySwap, MemoryChartViewer::tr("Swap"));
 }
 
 } // namespace

@@ -36,15 +36,15 @@ MemoryPieChartViewer::MemoryPieChartViewer(ChartWidget* chart, bool swap)
     const QString& name = m_swap ? kPieSwap : kPiePhysical;
     m_chart->AddSeries(name, skPie);
     ApplyChartOptions();
-    m_chart->SetSeriesTitle(name, m_swap ? QStringLiteral("Swap") : QStringLiteral("Physical"));
+    m_chart->SetSeriesTitle(name, m_swap ? tr("Swap") : tr("Physical"));
     m_chart->SetSeriesMarks(name, true, true, true, false);
 }
 
 void MemoryPieChartViewer::ApplyChartOptions()
 {
     MemoryChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(m_swap ? QStringLiteral("Swap Memory Stat, unit: KBytes")
-                             : QStringLiteral("Physical Memory, unit: KBytes"));
+    m_chart->SetTitle(m_swap ? tr("Swap Memory Stat, unit: KBytes")
+                             : tr("Physical Memory, unit: KBytes"));
     m_chart->SetSeriesMarksColors(m_swap ? kPieSwap : kPiePhysical, m_option.TextColor);
     Refresh();
 }
@@ -58,10 +58,10 @@ void MemoryPieChartViewer::Refresh()
     const int u = MemoryUsedPercent(total, free);
     const QString& name = m_swap ? kPieSwap : kPiePhysical;
     m_chart->ClearSeries(name);
-    m_chart->AddPieSlice(name, QStringLiteral("Used %1%").arg(u),
-                         ValueColor(m_option, m_swap ? 1 : 0), double(total - free));
-    m_chart->AddPieSlice(name, QStringLiteral("Free %1%").arg(100 - u),
-                         ValueColor(m_option, m_swap ? 3 : 2), double(free));
+    m_chart->AddPieSlice(name, tr("Used %1%").arg(u), ValueColor(m_option, m_swap ? 1 : 0),
+                         double(total - free));
+    m_chart->AddPieSlice(name, tr("Free %1%").arg(100 - u), ValueColor(m_option, m_swap ? 3 : 2),
+                         double(free));
 }
 
 } // namespace korva

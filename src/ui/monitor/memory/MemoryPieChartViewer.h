@@ -3,6 +3,8 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/monitor/memory/MemoryChartViewer.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 
 namespace korva {
@@ -14,6 +16,8 @@ int MemoryUsedPercent(int64_t total, int64_t free);
 
 // The used/free pie of physical memory or of swap.
 class MemoryPieChartViewer : public MemoryChartViewer {
+    Q_DECLARE_TR_FUNCTIONS(MemoryPieChartViewer)
+
 public:
     void ApplyChartOptions() override;
     void Refresh() override;

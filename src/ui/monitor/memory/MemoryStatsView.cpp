@@ -82,12 +82,12 @@ void MemoryStatsView::ClearView()
 
 QString MemoryStatsView::GetDescription()
 {
-    return QStringLiteral("You can monitor memory usage and stats.");
+    return tr("You can monitor memory usage and stats.");
 }
 
 QString MemoryStatsView::GetTitle()
 {
-    return QStringLiteral("Memory Stats");
+    return tr("Memory Stats");
 }
 
 void MemoryStatsView::BindConnection()

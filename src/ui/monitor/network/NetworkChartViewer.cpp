@@ -30,8 +30,8 @@ void NetworkChartViewer::AddLines()
 
 void NetworkChartViewer::SetSeriesTitles()
 {
-    m_chart->SetSeriesTitle(kSend, QStringLiteral("Send Bytes"));
-    m_chart->SetSeriesTitle(kReceive, QStringLiteral("Receive Bytes"));
+    m_chart->SetSeriesTitle(kSend, tr("Send Bytes"));
+    m_chart->SetSeriesTitle(kReceive, tr("Receive Bytes"));
 }
 
 void NetworkChartViewer::SetSeriesColors()

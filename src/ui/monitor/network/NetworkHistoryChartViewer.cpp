@@ -60,7 +60,7 @@ void NetworkHistoryChartViewer::SetInterface(const TKText& name)
 void NetworkHistoryChartViewer::ApplyChartOptions()
 {
     NetworkChartViewer::ApplyChartOptions();
-    m_chart->SetTitle(QStringLiteral("iface :%1 , unit: byte").arg(RecordText(m_interface)));
+    m_chart->SetTitle(tr("iface: %1, unit: byte").arg(RecordText(m_interface)));
     SetSeriesColors();
 }
 

@@ -4,12 +4,16 @@
 #include "ui/charts/ChartViewer.h"
 #include "ui/monitor/network/NetworkChartViewer.h"
 
+#include <QCoreApplication>
+
 namespace korva {
 
 class ChartWidget;
 
 // One interface's send and receive bytes per refresh.
 class NetworkHistoryChartViewer : public NetworkChartViewer {
+    Q_DECLARE_TR_FUNCTIONS(NetworkHistoryChartViewer)
+
 public:
     explicit NetworkHistoryChartViewer(ChartWidget* chart);
     // Starts the history over for another interface.

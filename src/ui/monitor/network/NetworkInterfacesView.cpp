@@ -81,12 +81,12 @@ void NetworkInterfacesView::ClearView()
 
 QString NetworkInterfacesView::GetDescription()
 {
-    return QStringLiteral("You can monitor network interface stats.");
+    return tr("You can monitor network interface stats.");
 }
 
 QString NetworkInterfacesView::GetTitle()
 {
-    return QStringLiteral("Network Stats");
+    return tr("Network Stats");
 }
 
 void NetworkInterfacesView::BindConnection()

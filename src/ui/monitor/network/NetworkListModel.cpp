@@ -39,17 +39,17 @@ int64_t NetDevDelta(const TKNetDeviceStatItem& r, int i)
 }
 
 NetworkListModel::NetworkListModel()
-    : ListModel({{QStringLiteral("Iface"), 120, true, false},
-                 {QStringLiteral("Rbytes"), 70, true, true},
-                 {QStringLiteral("Rpackets"), 70, true, true},
-                 {QStringLiteral("Rerrs"), 70, true, true},
-                 {QStringLiteral("Rdrop"), 70, true, true},
-                 {QStringLiteral("Rfifo"), 70, false, true},
-                 {QStringLiteral("Sbytes"), 70, true, true},
-                 {QStringLiteral("Spackets"), 70, true, true},
-                 {QStringLiteral("Serrs"), 70, true, true},
-                 {QStringLiteral("Sdrop"), 70, true, true},
-                 {QStringLiteral("Sfifo"), 70, false, true}})
+    : ListModel({{tr("Iface"), 120, true, false},
+                 {tr("Rbytes"), 70, true, true},
+                 {tr("Rpackets"), 70, true, true},
+                 {tr("Rerrs"), 70, true, true},
+                 {tr("Rdrop"), 70, true, true},
+                 {tr("Rfifo"), 70, false, true},
+                 {tr("Sbytes"), 70, true, true},
+                 {tr("Spackets"), 70, true, true},
+                 {tr("Serrs"), 70, true, true},
+                 {tr("Sdrop"), 70, true, true},
+                 {tr("Sfifo"), 70, false, true}})
 {
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/KTypes.h"
 #include "ui/widgets/ListModel.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace korva {
 int64_t NetDevDelta(const TKNetDeviceStatItem& record, int i);
 
 class NetworkListModel : public ListModel<TKNetDeviceStatItem> {
+    Q_DECLARE_TR_FUNCTIONS(NetworkListModel)
+
 public:
     NetworkListModel();
 
