@@ -114,6 +114,9 @@ struct TKCpuStatPItem {
     int32_t Processor = 0; // -1: all processors together
     double User = 0, Nice = 0, System = 0, Idle = 0;
 
+    // User, nice, system and idle by their place, as lists and charts show them in turn.
+    double Share(int i) const { return i == 0 ? User : i == 1 ? Nice : i == 2 ? System : Idle; }
+
     static bool AcceptsFieldCount(int n) { return n >= 5; }
     bool LoadFields(const TKFields& f);
     TKText SaveToLine() const;

@@ -21,6 +21,11 @@ QColor BarBodyColor(const QPalette& palette)
     return MixedColor(palette.color(QPalette::Base), palette.color(QPalette::Highlight), 0.15);
 }
 
+QColor ReadableTextOn(const QColor& background)
+{
+    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void ShowRoleAs(QWidget* widget, QPalette::ColorRole role, QPalette::ColorRole source)
 {
     QPalette palette = widget->palette();

@@ -19,6 +19,10 @@ QColor SideBarColor(const QPalette& palette);
 // A side bar's body under its entries: the selection colour faintly over the base colour.
 QColor BarBodyColor(const QPalette& palette);
 
+// Black or white, whichever reads on a ground of the user's colour (process rows coloured from
+// the options).
+QColor ReadableTextOn(const QColor& background);
+
 // The widget's `role` shows what the palette's `source` role holds, in every colour group.
 void ShowRoleAs(QWidget* widget, QPalette::ColorRole role, QPalette::ColorRole source);
 

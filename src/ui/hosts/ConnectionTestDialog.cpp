@@ -13,6 +13,7 @@
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
 #include "ui/hosts/CertificateTrust.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,32 +47,6 @@ namespace korva {
 
 namespace {
 
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-QPushButton* button(const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setAccessibleName(accessibleText(caption));
-    return b;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton* b : buttons) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
-    return row;
-}
-
 // The system's short date and long time, without the zone the long form may carry.
 QString localDateTime(const QDateTime& moment)
 {
@@ -89,8 +64,8 @@ int ConnectionTestDialog::ConnectTimeout = 0;
 int ConnectionTestDialog::ReplyTimeout = 0;
 
 ConnectionTestDialog::ConnectionTestDialog(QWidget* parent, const TKHostItem& host)
-    : FormDialog(parent), m_host(host), m_text(new QPlainTextEdit), m_ok(button(tr("&Ok"))),
-      m_cancel(button(tr("&Cancel")))
+    : FormDialog(parent), m_host(host), m_text(new QPlainTextEdit),
+      m_ok(CaptionedButton(tr("&Ok"))), m_cancel(CaptionedButton(tr("&Cancel")))
 {
     setWindowTitle(tr("Test Connect"));
     resize(500, 450);
@@ -98,7 +73,7 @@ ConnectionTestDialog::ConnectionTestDialog(QWidget* parent, const TKHostItem& ho
     m_text->setReadOnly(true);
     m_text->setAccessibleName(tr("Test Connect"));
     layout->addWidget(m_text, 1);
-    layout->addLayout(buttonRow({m_ok, m_cancel}));
+    layout->addLayout(ButtonRow({m_ok, m_cancel}));
     m_ok->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, [this] { m_success ? accept() : reject(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

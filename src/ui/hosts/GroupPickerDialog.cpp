@@ -9,6 +9,7 @@
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
 #include "ui/hosts/GroupPickerTree.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,46 +39,16 @@
 
 namespace korva {
 
-namespace {
-
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-QPushButton* button(const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setAccessibleName(accessibleText(caption));
-    return b;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton* b : buttons) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
-    return row;
-}
-
-} // namespace
-
 GroupPickerDialog::GroupPickerDialog(QWidget* parent)
-    : FormDialog(parent), m_tree(new GroupPickerTree), m_ok(button(tr("&Ok")))
+    : FormDialog(parent), m_tree(new GroupPickerTree), m_ok(CaptionedButton(tr("&Ok")))
 {
     setWindowTitle(tr("Browse Group"));
     resize(400, 400);
     auto* layout = new QVBoxLayout(this);
     m_tree->setAccessibleName(tr("Groups"));
     layout->addWidget(m_tree, 1);
-    QPushButton* cancel = button(tr("&Cancel"));
-    layout->addLayout(buttonRow({m_ok, cancel}));
+    QPushButton* cancel = CaptionedButton(tr("&Cancel"));
+    layout->addLayout(ButtonRow({m_ok, cancel}));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

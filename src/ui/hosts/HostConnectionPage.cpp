@@ -1,5 +1,6 @@
 #include "ui/hosts/HostConnectionPage.h"
 #include "ui/hosts/HostWizard.h"
+#include "ui/widgets/Controls.h"
 
 #include "config/KHosts.h"
 #include "config/utHostPolicy.h"
@@ -45,101 +46,25 @@
 
 namespace korva {
 
-namespace {
-
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// A caption over or beside its control: the caption's key focuses the control, and the control
-// carries the caption as its accessible name.
-QLabel* captionFor(const QString& caption, QWidget* control)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(control);
-    control->setAccessibleName(accessibleText(caption));
-    return label;
-}
-
-QPushButton* button(const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setAccessibleName(accessibleText(caption));
-    return b;
-}
-
-// Keeps only digits and backspace of what is typed; keys that type nothing (arrows, Tab) pass.
-class TKDigitKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QLineEdit* portEdit()
-{
-    auto* edit = new QLineEdit(QStringLiteral("8888"));
-    edit->installEventFilter(new TKDigitKeys(edit));
-    return edit;
-}
-
-QLineEdit* passwordEdit()
-{
-    auto* edit = new QLineEdit;
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
-// The first of edits that is empty after trimming, or null.
-QLineEdit* firstBlank(std::initializer_list<QLineEdit*> edits)
-{
-    for (QLineEdit* edit : edits)
-        if (edit->text().trimmed().isEmpty())
-            return edit;
-    return nullptr;
-}
-
-void refuse(QWidget* parent, const QString& message, QWidget* focus)
-{
-    Dialogs().Information(parent, message);
-    if (focus)
-        focus->setFocus();
-}
-
-} // namespace
-
 std::function<bool(QWidget*, TKHostItem&)> HostConnectionPage::RunTest =
     [](QWidget* parent, TKHostItem& host) { return ConnectionTestDialog::Run(parent, host); };
 
 HostConnectionPage::HostConnectionPage(WizardBase* wizard, QWidget* parent)
     : HostWizardPage(wizard, parent, tr("Host Connection"), tr("Input Host Connection")),
-      m_address(new QLineEdit), m_port(portEdit()), m_username(new QLineEdit),
-      m_password(passwordEdit()), m_tls(new QCheckBox(tr("&Encrypt the connection (TLS)"))),
-      m_fingerprintText(new QLabel), m_forget(button(tr("F&orget"))),
-      m_test(button(tr("Test Co&nnect")))
+      m_address(new QLineEdit), m_port(NewPortEdit()), m_username(new QLineEdit),
+      m_password(NewPasswordEdit()), m_tls(new QCheckBox(tr("&Encrypt the connection (TLS)"))),
+      m_fingerprintText(new QLabel), m_forget(CaptionedButton(tr("F&orget"))),
+      m_test(CaptionedButton(tr("Test Co&nnect")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(12);
     auto* form = new QFormLayout;
     m_port->setMaximumWidth(80);
-    form->addRow(captionFor(tr("&Host:"), m_address), m_address);
-    form->addRow(captionFor(tr("Por&t:"), m_port), m_port);
-    form->addRow(captionFor(tr("&Username:"), m_username), m_username);
-    form->addRow(captionFor(tr("&Password:"), m_password), m_password);
+    form->addRow(CaptionFor(tr("&Host:"), m_address), m_address);
+    form->addRow(CaptionFor(tr("Por&t:"), m_port), m_port);
+    form->addRow(CaptionFor(tr("&Username:"), m_username), m_username);
+    form->addRow(CaptionFor(tr("&Password:"), m_password), m_password);
     m_tls->setAccessibleName(tr("Encrypt the connection (TLS)"));
     form->addRow(tr("Encryption:"), m_tls);
     // The fingerprint is long: a fixed-pitch font keeps its pairs in columns to compare.
@@ -222,14 +147,14 @@ bool HostConnectionPage::IsModified()
 
 bool HostConnectionPage::ValidateSettings()
 {
-    if (QLineEdit* blank = firstBlank({m_address, m_port, m_username, m_password})) {
-        refuse(this, tr("There is blank space"), blank);
+    if (QLineEdit* blank = FirstBlank({m_address, m_port, m_username, m_password})) {
+        Refuse(this, tr("There is blank space"), blank);
         return false;
     }
     bool number = false;
     m_port->text().trimmed().toInt(&number);
     if (!number) {
-        refuse(this, tr("Port number is digit"), m_port);
+        Refuse(this, tr("Port number is digit"), m_port);
         return false;
     }
     if (OwnerWizard()->EditMode() || m_testPassed || m_untestedConfirmed)

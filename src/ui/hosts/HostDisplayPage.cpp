@@ -10,6 +10,7 @@
 #include "ui/framework/WizardPageClass.h"
 #include "ui/hosts/HostConnectionPage.h"
 #include "ui/hosts/HostWizardPage.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,35 +37,6 @@
 
 namespace korva {
 
-namespace {
-
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// A caption over or beside its control: the caption's key focuses the control, and the control
-// carries the caption as its accessible name.
-QLabel* captionFor(const QString& caption, QWidget* control)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(control);
-    control->setAccessibleName(accessibleText(caption));
-    return label;
-}
-
-void refuse(QWidget* parent, const QString& message, QWidget* focus)
-{
-    Dialogs().Information(parent, message);
-    if (focus)
-        focus->setFocus();
-}
-
-} // namespace
-
 HostDisplayPage::HostDisplayPage(WizardBase* wizard, QWidget* parent)
     : HostWizardPage(wizard, parent, tr("Host Display"), tr("Input Host Display")),
       m_name(new QLineEdit), m_description(new QLineEdit)
@@ -73,8 +45,8 @@ HostDisplayPage::HostDisplayPage(WizardBase* wizard, QWidget* parent)
     layout->addWidget(m_heading);
     layout->addSpacing(12);
     auto* form = new QFormLayout;
-    form->addRow(captionFor(tr("Display &Name:"), m_name), m_name);
-    form->addRow(captionFor(tr("&Description:"), m_description), m_description);
+    form->addRow(CaptionFor(tr("Display &Name:"), m_name), m_name);
+    form->addRow(CaptionFor(tr("&Description:"), m_description), m_description);
     layout->addLayout(form);
     layout->addStretch(1);
 }
@@ -94,7 +66,7 @@ bool HostDisplayPage::ValidateSettings()
 {
     if (!m_name->text().trimmed().isEmpty())
         return true;
-    refuse(this, tr("There is blank space"), m_name);
+    Refuse(this, tr("There is blank space"), m_name);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/hosts/HostGroupPage.h"
 #include "ui/hosts/HostWizard.h"
+#include "ui/widgets/Controls.h"
 
 #include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
@@ -38,35 +39,6 @@
 
 namespace korva {
 
-namespace {
-
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// A caption over or beside its control: the caption's key focuses the control, and the control
-// carries the caption as its accessible name.
-QLabel* captionFor(const QString& caption, QWidget* control)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(control);
-    control->setAccessibleName(accessibleText(caption));
-    return label;
-}
-
-void refuse(QWidget* parent, const QString& message, QWidget* focus)
-{
-    Dialogs().Information(parent, message);
-    if (focus)
-        focus->setFocus();
-}
-
-} // namespace
-
 HostGroupPage::HostGroupPage(WizardBase* wizard, QWidget* parent)
     : HostWizardPage(wizard, parent, tr("Target Folder"), tr("Welcome to Host Wizard")),
       m_tree(new GroupPickerTree)
@@ -74,7 +46,7 @@ HostGroupPage::HostGroupPage(WizardBase* wizard, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(8);
-    layout->addWidget(captionFor(tr("&Target Group:"), m_tree));
+    layout->addWidget(CaptionFor(tr("&Target Group:"), m_tree));
     layout->addWidget(m_tree, 1);
     m_tree->BindHosts(HostRoot(), false);
 }
@@ -88,7 +60,7 @@ bool HostGroupPage::ValidateSettings()
 {
     if (m_tree->FocusedIsGroup())
         return true;
-    refuse(this, tr("Select group folder"), m_tree);
+    Refuse(this, tr("Select group folder"), m_tree);
     return false;
 }
 

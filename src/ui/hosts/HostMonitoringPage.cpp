@@ -11,6 +11,7 @@
 #include "ui/framework/WizardPageClass.h"
 #include "ui/hosts/HostFinishPage.h"
 #include "ui/hosts/HostWizardPage.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,41 +41,15 @@
 
 namespace korva {
 
-namespace {
-
-QString accessibleText(const QString& caption)
-{
-    QString text = QString(caption).remove(u'&').trimmed();
-    if (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-QPushButton* button(const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setAccessibleName(accessibleText(caption));
-    return b;
-}
-
-void refuse(QWidget* parent, const QString& message, QWidget* focus)
-{
-    Dialogs().Information(parent, message);
-    if (focus)
-        focus->setFocus();
-}
-
-} // namespace
-
 HostMonitoringPage::HostMonitoringPage(WizardBase* wizard, QWidget* parent)
     : HostWizardPage(wizard, parent, tr("Host Monitor"), tr("Select Host Monitoring Data")),
-      m_selectAll(button(tr("Select &All")))
+      m_selectAll(CaptionedButton(tr("Select &All")))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addSpacing(12);
     auto* group = new QGroupBox(QStringLiteral(" %1 ").arg(tr("&Monitor Data")));
-    group->setAccessibleName(accessibleText(group->title()));
+    group->setAccessibleName(AccessibleText(group->title()));
     auto* grid = new QGridLayout(group);
     const QStringList texts = {tr("CPU"),     tr("Memory"),  tr("Disk"),
                                tr("Network"), tr("Process"), tr("System Log")};
@@ -117,7 +92,7 @@ bool HostMonitoringPage::ValidateSettings()
 {
     if (boxBits() != 0)
         return true;
-    refuse(this, tr("Empty selection"), m_boxes.first());
+    Refuse(this, tr("Empty selection"), m_boxes.first());
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/options/OptionPageBand.h"
 #include "ui/widgets/ColorComboBox.h"
 #include "ui/widgets/ColorListBox.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,25 +34,6 @@
 namespace korva {
 
 namespace {
-
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QCheckBox* newCheck(const QString& caption)
-{
-    auto* check = new QCheckBox(caption);
-    nameControl(check, caption);
-    return check;
-}
-
-QGroupBox* newGroup(const QString& caption)
-{
-    auto* group = new QGroupBox(caption.trimmed());
-    nameControl(group, caption);
-    return group;
-}
 
 // A page: its title band on top, then its controls with the usual margins.
 QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& description)
@@ -131,7 +113,7 @@ ChartOptionsPage::ChartOptionsPage(QWidget* parent)
     auto* kindRow = new QHBoxLayout;
     auto* kindLabel = new QLabel(tr("&Chart:"));
     kindLabel->setBuddy(m_kind);
-    nameControl(m_kind, tr("Chart"));
+    NameControl(m_kind, tr("Chart"));
     for (const char* name : kChartKindNames)
         m_kind->addItem(tr(name));
     kindRow->addWidget(kindLabel);
@@ -140,21 +122,21 @@ ChartOptionsPage::ChartOptionsPage(QWidget* parent)
     body->addSpacing(6);
 
     auto* groups = new QHBoxLayout;
-    QGroupBox* values = newGroup(tr("Value Colors"));
+    QGroupBox* values = TitledGroup(tr("Value Colors"));
     auto* valuesLayout = new QVBoxLayout(values);
-    nameControl(m_colors, tr("Value Colors"));
-    nameControl(m_chooser, tr("Value color"));
+    NameControl(m_colors, tr("Value Colors"));
+    NameControl(m_chooser, tr("Value color"));
     valuesLayout->addWidget(m_colors, 1);
     valuesLayout->addWidget(m_chooser);
     groups->addWidget(values, 3);
 
-    QGroupBox* style = newGroup(tr("Chart Options"));
+    QGroupBox* style = TitledGroup(tr("Chart Options"));
     auto* styleLayout = new QVBoxLayout(style);
     const char* const captions[kChecks] = {QT_TR_NOOP("Show chart legend"),
                                            QT_TR_NOOP("Auto scroll"), QT_TR_NOOP("3D chart style"),
                                            QT_TR_NOOP("Show border"), QT_TR_NOOP("Show shadow")};
     for (int i = 0; i < kChecks; ++i) {
-        m_checks[i] = newCheck(tr(captions[i]));
+        m_checks[i] = CaptionedCheck(tr(captions[i]));
         styleLayout->addWidget(m_checks[i]);
         // Only the user's clicks write into the entry; showing a kind sets the boxes quietly.
         connect(m_checks[i], &QCheckBox::clicked, this, [this, i](bool on) { flagChanged(i, on); });

@@ -7,6 +7,7 @@
 #include "ui/options/OptionPageBand.h"
 #include "ui/widgets/ColorComboBox.h"
 #include "ui/widgets/ColorListBox.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,18 +32,6 @@
 namespace korva {
 
 namespace {
-
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QGroupBox* newGroup(const QString& caption)
-{
-    auto* group = new QGroupBox(caption.trimmed());
-    nameControl(group, caption);
-    return group;
-}
 
 // A page: its title band on top, then its controls with the usual margins.
 QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& description)
@@ -83,10 +72,10 @@ DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
                                    tr("The colours of process states and of alert levels."));
     auto addGroup = [body](const QString& caption, ColorListBox* list, ColorComboBox* chooser,
                            const QString& chooserName) {
-        QGroupBox* group = newGroup(caption);
+        QGroupBox* group = TitledGroup(caption);
         auto* layout = new QVBoxLayout(group);
-        nameControl(list, caption);
-        nameControl(chooser, chooserName);
+        NameControl(list, caption);
+        NameControl(chooser, chooserName);
         layout->addWidget(list);
         layout->addWidget(chooser);
         body->addWidget(group);

@@ -5,6 +5,7 @@
 #include "shell/utGlobals.h"
 #include "ui/framework/SettingsPage.h"
 #include "ui/options/OptionPageBand.h"
+#include "ui/widgets/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,18 +29,6 @@ namespace korva {
 
 namespace {
 
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QCheckBox* newCheck(const QString& caption)
-{
-    auto* check = new QCheckBox(caption);
-    nameControl(check, caption);
-    return check;
-}
-
 // A page: its title band on top, then its controls with the usual margins.
 QVBoxLayout* pageLayout(QWidget* page, const QString& title, const QString& description)
 {
@@ -60,11 +49,11 @@ GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : SettingsPage(parent)
     QVBoxLayout* body = pageLayout(this, tr("General Options"),
                                    tr("How Korva starts and how it runs command "
                                       "tools on a group of hosts."));
-    m_checks[kAutoRun] = newCheck(tr("Automatically run Korva when I log in"));
-    m_checks[kOpenMainWindow] = newCheck(tr("Open Korva main window when Korva starts"));
-    m_checks[kCloseReportDialog] = newCheck(tr("Close dialog when reporting completed"));
-    m_checks[kRecursiveTool] = newCheck(tr("Recursively execute tool for group"));
-    m_checks[kDoNotAsk] = newCheck(tr("Don't ask to execute tool for group recursively"));
+    m_checks[kAutoRun] = CaptionedCheck(tr("Automatically run Korva when I log in"));
+    m_checks[kOpenMainWindow] = CaptionedCheck(tr("Open Korva main window when Korva starts"));
+    m_checks[kCloseReportDialog] = CaptionedCheck(tr("Close dialog when reporting completed"));
+    m_checks[kRecursiveTool] = CaptionedCheck(tr("Recursively execute tool for group"));
+    m_checks[kDoNotAsk] = CaptionedCheck(tr("Don't ask to execute tool for group recursively"));
     for (int i = 0; i < kChecks; ++i) {
         // The main window box belongs to the logon box above it.
         if (i == kOpenMainWindow) {

@@ -13,6 +13,7 @@
 #include "ui/options/ChartOptionsPage.h"
 #include "ui/options/DisplayOptionsPage.h"
 #include "ui/options/GeneralOptionsPage.h"
+#include "ui/widgets/Controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,20 +58,6 @@ QString captionOf(const QString& part)
         if (part == QLatin1String(caption))
             return QCoreApplication::translate("korva::OptionsDialog", caption);
     return part;
-}
-
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent = nullptr)
-{
-    auto* button = new QPushButton(caption, parent);
-    nameControl(button, caption);
-    // Enter belongs to the dialog's own rule, never to a default button.
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The first child of node (the top level when none) standing for the name part, ignoring case.
@@ -124,16 +111,16 @@ void BuildRegistryTree(QTreeWidget* tree, const FormRegistry& registry)
 
 OptionsDialog::OptionsDialog(QWidget* parent, const FormRegistry* registry)
     : FormDialog(parent), m_registry(registry ? *registry : OptionPageRegistry()),
-      m_tree(new QTreeWidget), m_area(new QStackedWidget), m_ok(newButton(tr("&Ok"))),
-      m_cancel(newButton(tr("&Cancel"))), m_apply(newButton(tr("&Apply")))
+      m_tree(new QTreeWidget), m_area(new QStackedWidget), m_ok(DialogButton(tr("&Ok"))),
+      m_cancel(DialogButton(tr("&Cancel"))), m_apply(DialogButton(tr("&Apply")))
 {
     setWindowTitle(tr("Options"));
     m_tree->setHeaderHidden(true);
     m_tree->setFixedWidth(121);
     m_tree->setRootIsDecorated(true);
-    nameControl(m_tree, tr("Pages"));
+    NameControl(m_tree, tr("Pages"));
     m_area->setFrameShape(QFrame::StyledPanel);
-    nameControl(m_area, tr("Page"));
+    NameControl(m_area, tr("Page"));
 
     auto* pages = new QHBoxLayout;
     pages->addWidget(m_tree);

@@ -6,6 +6,7 @@
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
+#include "ui/widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -41,41 +42,18 @@ const std::pair<const char*, const char*> kMacros[] = {
     {"$USER", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Username")},
     {"$PASS", QT_TRANSLATE_NOOP("korva::ToolPropertiesDialog", "Host Password")}};
 
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').remove(u':').trimmed());
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent = nullptr)
-{
-    auto* button = new QPushButton(caption, parent);
-    nameControl(button, caption);
-    // Enter belongs to the dialog's own rule, never to a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-// A caption that moves the focus to its control with its mnemonic.
-QLabel* newLabel(const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(buddy);
-    nameControl(buddy, caption);
-    return label;
-}
-
 } // namespace
 
 ToolPropertiesDialog::ToolPropertiesDialog(QWidget* parent)
     : FormDialog(parent), m_title(new QLineEdit), m_program(new QLineEdit),
       m_workingDir(new QLineEdit), m_parameters(new QLineEdit),
       m_prompt(new QCheckBox(tr("&Prompt to input parameters"))), m_macros(new QListWidget),
-      m_ok(newButton(tr("&Ok"))), m_cancel(newButton(tr("&Cancel")))
+      m_ok(DialogButton(tr("&Ok"))), m_cancel(DialogButton(tr("&Cancel")))
 {
     setWindowTitle(tr("Tool Property"));
-    nameControl(m_prompt, m_prompt->text());
-    QPushButton* browse = newButton(tr("&Browse"));
-    QPushButton* insert = newButton(tr("&Insert"));
+    NameControl(m_prompt, m_prompt->text());
+    QPushButton* browse = DialogButton(tr("&Browse"));
+    QPushButton* insert = DialogButton(tr("&Insert"));
 
     // The descriptions line up behind the macros in a fixed-pitch font.
     m_macros->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -89,17 +67,17 @@ ToolPropertiesDialog::ToolPropertiesDialog(QWidget* parent)
     m_macros->setFixedHeight(m_macros->sizeHintForRow(0) * rows + 2 * m_macros->frameWidth() + 2);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(newLabel(tr("&Title:"), m_title), 0, 0);
+    grid->addWidget(CaptionFor(tr("&Title:"), m_title), 0, 0);
     grid->addWidget(m_title, 0, 1, 1, 2);
-    grid->addWidget(newLabel(tr("P&rogram:"), m_program), 1, 0);
+    grid->addWidget(CaptionFor(tr("P&rogram:"), m_program), 1, 0);
     grid->addWidget(m_program, 1, 1);
     grid->addWidget(browse, 1, 2);
-    grid->addWidget(newLabel(tr("&Working Dir:"), m_workingDir), 2, 0);
+    grid->addWidget(CaptionFor(tr("&Working Dir:"), m_workingDir), 2, 0);
     grid->addWidget(m_workingDir, 2, 1, 1, 2);
-    grid->addWidget(newLabel(tr("P&arameters:"), m_parameters), 3, 0);
+    grid->addWidget(CaptionFor(tr("P&arameters:"), m_parameters), 3, 0);
     grid->addWidget(m_parameters, 3, 1, 1, 2);
     grid->addWidget(m_prompt, 4, 1, 1, 2);
-    grid->addWidget(newLabel(tr("&Macro:"), m_macros), 5, 0, Qt::AlignTop);
+    grid->addWidget(CaptionFor(tr("&Macro:"), m_macros), 5, 0, Qt::AlignTop);
     grid->addWidget(m_macros, 5, 1);
     grid->addWidget(insert, 5, 2, Qt::AlignTop);
     grid->setColumnStretch(1, 1);

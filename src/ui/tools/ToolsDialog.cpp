@@ -6,6 +6,7 @@
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
 #include "ui/tools/ToolPropertiesDialog.h"
+#include "ui/widgets/Controls.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -30,29 +31,6 @@
 namespace korva {
 
 namespace {
-
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').remove(u':').trimmed());
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent = nullptr)
-{
-    auto* button = new QPushButton(caption, parent);
-    nameControl(button, caption);
-    // Enter belongs to the dialog's own rule, never to a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-// A caption that moves the focus to its control with its mnemonic.
-QLabel* newLabel(const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(buddy);
-    nameControl(buddy, caption);
-    return label;
-}
 
 bool sameTool(const TKCommandTool& a, const TKCommandTool& b)
 {
@@ -82,7 +60,7 @@ ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QList
                    {"actTools_Down", QT_TR_NOOP("Dow&n"), QT_TR_NOOP("Move down selected tool")},
                    {"actTools_Close", QT_TR_NOOP("&Close"), QT_TR_NOOP("Close tool options")}};
     for (const auto& action : actions) {
-        QPushButton* button = newButton(tr(action.caption), this);
+        QPushButton* button = DialogButton(tr(action.caption), this);
         button->setObjectName(QString::fromLatin1(action.name));
         button->setToolTip(tr(action.hint));
         button->setStatusTip(tr(action.hint));
@@ -94,7 +72,7 @@ ToolsDialog::ToolsDialog(QWidget* parent) : FormDialog(parent), m_list(new QList
     }
 
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(newLabel(tr("&Tools:"), m_list));
+    listColumn->addWidget(CaptionFor(tr("&Tools:"), m_list));
     listColumn->addWidget(m_list, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(listColumn, 1);

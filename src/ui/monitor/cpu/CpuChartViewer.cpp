@@ -52,6 +52,11 @@ void CpuChartViewer::AddLines()
         m_chart->AddSeries(name, skLine);
 }
 
+const QString& CpuChartViewer::LineName(int i)
+{
+    return kLines[i];
+}
+
 void CpuChartViewer::SetSeriesTitles(bool history)
 {
     m_chart->SetSeriesTitle(kUser, tr("User"));

@@ -22,6 +22,8 @@ public:
 protected:
     // The processor's values, or all idle when its record is missing.
     TKCpuStatPItem Values() const;
+    // The series of user, nice, system and idle, by their place.
+    static const QString& LineName(int i);
     void SetSeriesTitles(bool history);
     void AddLines();
     int m_processor;

@@ -15,34 +15,6 @@
 
 namespace korva {
 
-namespace {
-
-const QString kUser = QStringLiteral("STAT_HISTORY_USER");
-
-const QString kNice = QStringLiteral("STAT_HISTORY_NICE");
-
-const QString kSys = QStringLiteral("STAT_HISTORY_SYS");
-
-const QString kIdle = QStringLiteral("STAT_HISTORY_IDLE");
-
-const QString kLines[] = {kUser, kNice, kSys, kIdle};
-
-double valueOf(const TKCpuStatPItem& r, int i)
-{
-    switch (i) {
-    case 0:
-        return r.User;
-    case 1:
-        return r.Nice;
-    case 2:
-        return r.System;
-    default:
-        return r.Idle;
-    }
-}
-
-} // namespace
-
 CpuHistoryChartViewer::CpuHistoryChartViewer(ChartWidget* chart, int processor)
     : CpuChartViewer(chart, processor)
 {
@@ -64,7 +36,7 @@ void CpuHistoryChartViewer::ApplyChartOptions()
     CpuChartViewer::ApplyChartOptions();
     m_chart->SetTitle(tr("CPU History: #%1, unit: %").arg(m_processor));
     for (int i = 0; i < 4; ++i)
-        m_chart->SetSeriesColor(kLines[i], ValueColor(m_option, i));
+        m_chart->SetSeriesColor(LineName(i), ValueColor(m_option, i));
 }
 
 void CpuHistoryChartViewer::Refresh()
@@ -72,7 +44,7 @@ void CpuHistoryChartViewer::Refresh()
     const QString label = FormatSampleTime(TakeSample());
     const TKCpuStatPItem values = Values();
     for (int i = 0; i < 4; ++i)
-        m_chart->AddLabeledPoint(kLines[i], label, ValueColor(m_option, i), valueOf(values, i));
+        m_chart->AddLabeledPoint(LineName(i), label, ValueColor(m_option, i), values.Share(i));
     if (m_option.AutoScroll)
         m_chart->AutoScroll();
 }

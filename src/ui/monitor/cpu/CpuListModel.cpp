@@ -14,24 +14,6 @@
 
 namespace korva {
 
-namespace {
-
-double valueOf(const TKCpuStatPItem& r, int i)
-{
-    switch (i) {
-    case 0:
-        return r.User;
-    case 1:
-        return r.Nice;
-    case 2:
-        return r.System;
-    default:
-        return r.Idle;
-    }
-}
-
-} // namespace
-
 CpuListModel::CpuListModel()
     : ListModel({{tr("Processor"), 100, true, true},
                  {tr("User%"), 70, true, true},
@@ -51,7 +33,13 @@ QString CpuListModel::Text(int stored, int column) const
     const TKCpuStatPItem& r = m_rows[stored];
     if (column == 0)
         return QString::number(r.Processor);
-    return QString::number(valueOf(r, column - 1), 'f', 2);
+    return QString::number(r.Share(column - 1), 'f', 2);
+}
+
+QVariant CpuListModel::SortValue(int stored, int column) const
+{
+    const TKCpuStatPItem& r = m_rows[stored];
+    return column == 0 ? QVariant(r.Processor) : QVariant(r.Share(column - 1));
 }
 
 int CpuListModel::Compare(int a, int b, int column) const
@@ -61,7 +49,7 @@ int CpuListModel::Compare(int a, int b, int column) const
     if (column == 0)
         return CompareValues(x.Processor, y.Processor);
     // The rounded difference: values less than half a percent apart sort as equal.
-    return int(std::nearbyint(valueOf(x, column - 1) - valueOf(y, column - 1)));
+    return int(std::nearbyint(x.Share(column - 1) - y.Share(column - 1)));
 }
 
 } // namespace korva

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QVariant>
 
 namespace korva {
 
@@ -17,6 +18,7 @@ public:
 protected:
     QString Key(const TKCpuStatPItem& row) const override;
     QString Text(int stored, int column) const override;
+    QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
 };
 

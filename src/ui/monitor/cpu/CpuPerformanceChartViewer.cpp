@@ -15,34 +15,6 @@
 
 namespace korva {
 
-namespace {
-
-const QString kUser = QStringLiteral("STAT_HISTORY_USER");
-
-const QString kNice = QStringLiteral("STAT_HISTORY_NICE");
-
-const QString kSys = QStringLiteral("STAT_HISTORY_SYS");
-
-const QString kIdle = QStringLiteral("STAT_HISTORY_IDLE");
-
-const QString kLines[] = {kUser, kNice, kSys, kIdle};
-
-double valueOf(const TKCpuStatPItem& r, int i)
-{
-    switch (i) {
-    case 0:
-        return r.User;
-    case 1:
-        return r.Nice;
-    case 2:
-        return r.System;
-    default:
-        return r.Idle;
-    }
-}
-
-} // namespace
-
 CpuPerformanceChartViewer::CpuPerformanceChartViewer(ChartWidget* chart) : CpuChartViewer(chart, -1)
 {
     AddLines();
@@ -58,14 +30,14 @@ void CpuPerformanceChartViewer::ApplyChartOptions()
     m_chart->SetLegendVisible(false);
     m_chart->SetXAxisVisible(false);
     for (int i = 0; i < 4; ++i)
-        m_chart->SetSeriesColor(kLines[i], ValueColor(m_option, i));
+        m_chart->SetSeriesColor(LineName(i), ValueColor(m_option, i));
 }
 
 void CpuPerformanceChartViewer::Refresh()
 {
     const TKCpuStatPItem values = Values();
     for (int i = 0; i < 4; ++i)
-        m_chart->AddPoint(kLines[i], ValueColor(m_option, i), valueOf(values, i));
+        m_chart->AddPoint(LineName(i), ValueColor(m_option, i), values.Share(i));
     if (m_option.AutoScroll)
         m_chart->AutoScroll();
 }

@@ -20,20 +20,6 @@ namespace {
 
 const QString kPie = QStringLiteral("STAT_CURRENT_TOTAL");
 
-double valueOf(const TKCpuStatPItem& r, int i)
-{
-    switch (i) {
-    case 0:
-        return r.User;
-    case 1:
-        return r.Nice;
-    case 2:
-        return r.System;
-    default:
-        return r.Idle;
-    }
-}
-
 } // namespace
 
 CpuPieChartViewer::CpuPieChartViewer(ChartWidget* chart, int processor)
@@ -65,7 +51,7 @@ void CpuPieChartViewer::Refresh()
     static const char* const formats[] = {QT_TR_NOOP("User %1%"), QT_TR_NOOP("Nice %1%"),
                                           QT_TR_NOOP("Sys %1%"), QT_TR_NOOP("Idle %1%")};
     for (int i = 0; i < 4; ++i) {
-        const double v = valueOf(r, i);
+        const double v = r.Share(i);
         m_chart->AddPieSlice(kPie, tr(formats[i]).arg(v, 0, 'f', 2), ValueColor(m_option, i), v);
     }
     if (m_option.AutoScroll)

@@ -26,13 +26,23 @@ MemoryListModel::MemoryListModel()
     sort(1, Qt::DescendingOrder);
 }
 
+QString MemoryListModel::Text(int stored, int column) const
+{
+    const MemoryRow& row = m_rows[stored];
+    return column == 0 ? row.Type : QString::number(row.Values[column - 1]);
+}
+
+QVariant MemoryListModel::SortValue(int stored, int column) const
+{
+    const MemoryRow& row = m_rows[stored];
+    return column == 0 ? QVariant(row.Type) : QVariant(row.Values[column - 1]);
+}
+
 int MemoryListModel::Compare(int a, int b, int column) const
 {
-    const QString& x = m_rows[a].Texts[column];
-    const QString& y = m_rows[b].Texts[column];
     if (column == 0) // reversed: a type that sorts later compares as smaller
-        return -x.compare(y, Qt::CaseSensitive);
-    return CompareValues(x.toLongLong(), y.toLongLong());
+        return -m_rows[a].Type.compare(m_rows[b].Type, Qt::CaseSensitive);
+    return ListModelBase::Compare(a, b, column);
 }
 
 } // namespace korva

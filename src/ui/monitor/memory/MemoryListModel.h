@@ -4,14 +4,16 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QVariant>
 
 namespace korva {
 
-// One row of the table: its key ("Mem", "Swap" or "VM", the same in every language), then the
-// texts of type, total, used, free, shared, buffers, cached.
+// One row of the table: its key ("Mem", "Swap" or "VM", the same in every language), the type as
+// shown, then total, used, free, shared, buffers and cached in kilobytes.
 struct MemoryRow {
     QString Key;
-    QString Texts[7];
+    QString Type;
+    qint64 Values[6] = {};
 };
 
 class MemoryListModel : public ListModel<MemoryRow> {
@@ -22,7 +24,8 @@ public:
 
 protected:
     QString Key(const MemoryRow& row) const override { return row.Key; }
-    QString Text(int stored, int column) const override { return m_rows[stored].Texts[column]; }
+    QString Text(int stored, int column) const override;
+    QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
 };
 

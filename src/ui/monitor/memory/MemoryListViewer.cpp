@@ -43,17 +43,15 @@ void MemoryListViewer::Refresh()
     if (SampleHasRecords())
         TakeSample();
     const TKMemoryStat& m = m_data;
-    auto n = [](int64_t v) { return QString::number(v); };
-    const QString zero = QStringLiteral("0");
     QList<MemoryRow> rows(3);
     rows[0] = {QStringLiteral("Mem"),
-               {tr("Mem"), n(m.MemTotal()), n(physicalUsed(m)), n(m.MemFree()), zero,
-                n(m.Buffers()), n(m.Cached())}};
-    rows[1] = {QStringLiteral("Swap"),
-               {tr("Swap"), n(m.SwapTotal()), n(swapUsed(m)), n(m.SwapFree()), zero, zero, zero}};
-    rows[2] = {
-        QStringLiteral("VM"),
-        {tr("VM"), n(m.VmTotal()), n(m.VmUsed()), n(m.VmTotal() - m.VmUsed()), zero, zero, zero}};
+               tr("Mem"),
+               {m.MemTotal(), physicalUsed(m), m.MemFree(), 0, m.Buffers(), m.Cached()}};
+    rows[1] = {
+        QStringLiteral("Swap"), tr("Swap"), {m.SwapTotal(), swapUsed(m), m.SwapFree(), 0, 0, 0}};
+    rows[2] = {QStringLiteral("VM"),
+               tr("VM"),
+               {m.VmTotal(), m.VmUsed(), m.VmTotal() - m.VmUsed(), 0, 0, 0}};
     m_model.SetRowList(std::move(rows));
 }
 

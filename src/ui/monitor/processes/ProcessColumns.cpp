@@ -31,47 +31,21 @@
 
 namespace korva {
 
-namespace {
-
-// "%.2f" of a value, as the cells show it.
-struct TFixed2 {
-    explicit TFixed2(double value)
-    {
-        const auto result =
-            std::to_chars(m_text, m_text + sizeof m_text, value, std::chars_format::fixed, 2);
-        m_size = result.ec == std::errc() ? int(result.ptr - m_text) : 0;
-    }
-    QString Text() const { return QString::fromLatin1(m_text, m_size); }
-    // The value the text reads as.
-    double Value() const
-    {
-        double value = 0;
-        std::from_chars(m_text, m_text + m_size, value);
-        return value;
-    }
-
-private:
-    char m_text[64];
-    int m_size;
-};
-
-QString stateText(char state)
+QString ProcessStateText(char state)
 {
     return state ? QString(QChar::fromLatin1(state)) : QString();
 }
 
-int textSign(const TKText& a, const TKText& b)
+int TextSign(const TKText& a, const TKText& b)
 {
     const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int sign(double d)
+int SignOf(double d)
 {
     return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
-
-} // namespace
 
 ListColumns ProcessColumns()
 {
@@ -109,11 +83,11 @@ QString ProcessCellText(const TKProcessStatItem& r, int column)
     case pcShr:
         return QString::number(r.Shr);
     case pcState:
-        return stateText(r.State);
+        return ProcessStateText(r.State);
     case pcCpu:
-        return TFixed2(r.CpuPercent).Text();
+        return FixedTwo(r.CpuPercent).Text();
     case pcMem:
-        return TFixed2(r.MemPercent).Text();
+        return FixedTwo(r.MemPercent).Text();
     case pcTime:
         return QString::fromStdString(r.Time);
     default:
@@ -138,9 +112,9 @@ double ProcessCellNumber(const TKProcessStatItem& r, int column)
     case pcShr:
         return double(r.Shr);
     case pcCpu:
-        return TFixed2(r.CpuPercent).Value();
+        return FixedTwo(r.CpuPercent).Value();
     case pcMem:
-        return TFixed2(r.MemPercent).Value();
+        return FixedTwo(r.MemPercent).Value();
     default:
         return 0;
     }
@@ -151,13 +125,13 @@ int CompareProcesses(const TKProcessStatItem& x, double a, const TKProcessStatIt
 {
     switch (column) {
     case pcCommand:
-        return -textSign(x.Command, y.Command);
+        return -TextSign(x.Command, y.Command);
     case pcUser:
-        return -textSign(x.UserName, y.UserName);
+        return -TextSign(x.UserName, y.UserName);
     case pcState:
-        return -sign(double(uint8_t(x.State)) - double(uint8_t(y.State)));
+        return -SignOf(double(uint8_t(x.State)) - double(uint8_t(y.State)));
     case pcTime:
-        return -textSign(x.Time, y.Time);
+        return -TextSign(x.Time, y.Time);
     default:
         if (a > b)
             return 1;

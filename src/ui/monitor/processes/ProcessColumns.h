@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QString>
 
+#include <charconv>
 #include <optional>
 
 namespace korva {
@@ -27,6 +28,34 @@ enum ProcessColumn {
     pcTime,
     pcCount
 };
+
+// "%.2f" of a value, as the cells show it.
+struct FixedTwo {
+    explicit FixedTwo(double value)
+    {
+        const auto result =
+            std::to_chars(m_text, m_text + sizeof m_text, value, std::chars_format::fixed, 2);
+        m_size = result.ec == std::errc() ? int(result.ptr - m_text) : 0;
+    }
+    QString Text() const { return QString::fromLatin1(m_text, m_size); }
+    // The value the text reads as.
+    double Value() const
+    {
+        double value = 0;
+        std::from_chars(m_text, m_text + m_size, value);
+        return value;
+    }
+
+private:
+    char m_text[64];
+    int m_size;
+};
+
+// A state letter as its cell shows it (none for 0).
+QString ProcessStateText(char state);
+// The sign of a text compare and of a number: -1, 0 or 1.
+int TextSign(const TKText& a, const TKText& b);
+int SignOf(double d);
 
 ListColumns ProcessColumns();
 

@@ -2,6 +2,7 @@
 
 #include "config/utOptionPolicy.h"
 #include "protocol/KTypes.h"
+#include "ui/framework/Palette.h"
 #include "ui/monitor/processes/ProcessColumns.h"
 #include "ui/widgets/ListModel.h"
 
@@ -23,15 +24,6 @@
 #include <cstring>
 
 namespace korva {
-
-namespace {
-
-QColor textColorOn(const QColor& background)
-{
-    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-} // namespace
 
 ProcessRow::ProcessRow(const TKProcessStatItem& r)
     : Process(r), Cpu(ProcessCellNumber(r, pcCpu)), Mem(ProcessCellNumber(r, pcMem))
@@ -68,7 +60,7 @@ int ProcessListModel::Compare(int a, int b, int column) const
 QVariant ProcessListModel::Foreground(int stored) const
 {
     if (const auto color = ProcessStateColor(m_rows[stored].Process.State))
-        return textColorOn(*color);
+        return ReadableTextOn(*color);
     return {};
 }
 

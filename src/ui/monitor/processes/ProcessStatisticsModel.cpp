@@ -37,48 +37,10 @@ namespace korva {
 
 namespace {
 
-// "%.2f" of a value, as the cells show it.
-struct TFixed2 {
-    explicit TFixed2(double value)
-    {
-        const auto result =
-            std::to_chars(m_text, m_text + sizeof m_text, value, std::chars_format::fixed, 2);
-        m_size = result.ec == std::errc() ? int(result.ptr - m_text) : 0;
-    }
-    QString Text() const { return QString::fromLatin1(m_text, m_size); }
-    // The value the text reads as.
-    double Value() const
-    {
-        double value = 0;
-        std::from_chars(m_text, m_text + m_size, value);
-        return value;
-    }
-
-private:
-    char m_text[64];
-    int m_size;
-};
-
-QString stateText(char state)
-{
-    return state ? QString(QChar::fromLatin1(state)) : QString();
-}
-
-int textSign(const TKText& a, const TKText& b)
-{
-    const int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-int sign(double d)
-{
-    return d > 0 ? 1 : (d < 0 ? -1 : 0);
-}
-
 // Round(a - b): values less than half apart compare as equal.
 int roundedDifference(double a, double b)
 {
-    return sign(std::nearbyint(a - b));
+    return SignOf(std::nearbyint(a - b));
 }
 
 // A byte-exact key for a command name (names need not be valid UTF-8).
@@ -171,11 +133,11 @@ void ProcessStatisticsModel::SortNodes()
         const ProcessGroup& y = m_groups[size_t(b)];
         switch (column) {
         case 0:
-            return textSign(x.Name, y.Name);
+            return TextSign(x.Name, y.Name);
         case 1:
-            return sign(double(uint8_t(x.State)) - double(uint8_t(y.State)));
+            return SignOf(double(uint8_t(x.State)) - double(uint8_t(y.State)));
         case 2:
-            return sign(double(x.Processes.size()) - double(y.Processes.size()));
+            return SignOf(double(x.Processes.size()) - double(y.Processes.size()));
         case 3:
             return roundedDifference(x.CpuSum, y.CpuSum);
         default:
@@ -201,9 +163,9 @@ void ProcessStatisticsModel::SortNodes()
             const TKProcessStatItem& y = process(group.Processes[size_t(b)]);
             switch (column) {
             case 0:
-                return textSign(x.Command, y.Command);
+                return TextSign(x.Command, y.Command);
             case 1:
-                return sign(double(uint8_t(x.State)) - double(uint8_t(y.State)));
+                return SignOf(double(uint8_t(x.State)) - double(uint8_t(y.State)));
             case 2:
                 return 0;
             case 3:
@@ -310,13 +272,13 @@ QString ProcessStatisticsModel::NodeText(const void* node, int column) const
         case 0:
             return QString::fromStdString(group.Name);
         case 1:
-            return stateText(group.State);
+            return ProcessStateText(group.State);
         case 2:
             return QString::number(group.Processes.size());
         case 3:
-            return TFixed2(group.CpuSum).Text();
+            return FixedTwo(group.CpuSum).Text();
         default:
-            return TFixed2(group.MemSum).Text();
+            return FixedTwo(group.MemSum).Text();
         }
     }
     const TKProcessStatItem& r = process(group.Processes[size_t(n.Process)]);
@@ -324,13 +286,13 @@ QString ProcessStatisticsModel::NodeText(const void* node, int column) const
     case 0:
         return QString::fromStdString(r.Command);
     case 1:
-        return stateText(r.State);
+        return ProcessStateText(r.State);
     case 2:
         return QStringLiteral("1");
     case 3:
-        return TFixed2(r.CpuPercent).Text();
+        return FixedTwo(r.CpuPercent).Text();
     default:
-        return TFixed2(r.MemPercent).Text();
+        return FixedTwo(r.MemPercent).Text();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/monitor/processes/ProcessTreeModelBase.h"
 
 #include "config/utOptionPolicy.h"
+#include "ui/framework/Palette.h"
 #include "ui/monitor/processes/ProcessColumns.h"
 #include "ui/widgets/ListModelBase.h"
 
@@ -29,11 +30,6 @@
 namespace korva {
 
 namespace {
-
-QColor textColorOn(const QColor& background)
-{
-    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
 
 QVariant alignment(const ListColumn& column)
 {
@@ -97,7 +93,7 @@ QVariant ProcessTreeModelBase::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (const auto color = NodeColor(node))
-            return textColorOn(*color);
+            return ReadableTextOn(*color);
         return {};
     case Qt::DecorationRole:
         return index.column() == 0 ? QVariant(ProcessIcon()) : QVariant();

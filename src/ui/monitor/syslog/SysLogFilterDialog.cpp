@@ -4,6 +4,7 @@
 #include "sessions/KSysLogMsg.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormDialog.h"
+#include "ui/widgets/Controls.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -37,27 +38,6 @@ namespace korva {
 
 namespace {
 
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    nameControl(button, caption);
-    // Enter belongs to the dialog's own rule, never to a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QGroupBox* newGroup(const QString& caption, QWidget* parent)
-{
-    auto* group = new QGroupBox(caption, parent);
-    nameControl(group, caption);
-    return group;
-}
-
 // A group's title keeps a space either side, clear of the frame line.
 QString padded(const QString& title)
 {
@@ -82,26 +62,26 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
 
     // Process: the known processes on the left, the chosen ones on the right.
     auto* processTab = new QWidget;
-    auto* current = newGroup(padded(tr("Current Process")), processTab);
+    auto* current = TitledGroup(padded(tr("Current Process")), processTab);
     m_processList = new QListWidget(current);
     m_processList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    nameControl(m_processList, tr("Current Process"));
+    NameControl(m_processList, tr("Current Process"));
     (new QVBoxLayout(current))->addWidget(m_processList);
 
-    auto* input = newGroup(padded(tr("Input Process")), processTab);
+    auto* input = TitledGroup(padded(tr("Input Process")), processTab);
     m_inputEdit = new QLineEdit(input);
-    nameControl(m_inputEdit, tr("Input Process"));
+    NameControl(m_inputEdit, tr("Input Process"));
     (new QVBoxLayout(input))->addWidget(m_inputEdit);
 
-    auto* filter = newGroup(padded(tr("Filter Process")), processTab);
+    auto* filter = TitledGroup(padded(tr("Filter Process")), processTab);
     m_filterList = new QListWidget(filter);
     m_filterList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    nameControl(m_filterList, tr("Filter Process"));
+    NameControl(m_filterList, tr("Filter Process"));
     (new QVBoxLayout(filter))->addWidget(m_filterList);
 
-    m_add = newButton(QStringLiteral("=>"), processTab);
+    m_add = DialogButton(QStringLiteral("=>"), processTab);
     m_add->setAccessibleDescription(tr("Add to the filter processes"));
-    m_delete = newButton(QStringLiteral("<="), processTab);
+    m_delete = DialogButton(QStringLiteral("<="), processTab);
     m_delete->setAccessibleDescription(tr("Delete from the filter processes"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
@@ -122,12 +102,12 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
     auto* keywordLabel = new QLabel(tr("Keyword:"), messageTab);
     m_keywordEdit = new QLineEdit(messageTab);
     keywordLabel->setBuddy(m_keywordEdit);
-    nameControl(m_keywordEdit, tr("Keyword:"));
-    auto* options = newGroup(padded(tr("Options")), messageTab);
+    NameControl(m_keywordEdit, tr("Keyword:"));
+    auto* options = TitledGroup(padded(tr("Options")), messageTab);
     m_caseSensitive = new QCheckBox(tr("Case sensitive"), options);
-    nameControl(m_caseSensitive, m_caseSensitive->text());
+    NameControl(m_caseSensitive, m_caseSensitive->text());
     m_wholeWord = new QCheckBox(tr("Whole word only"), options);
-    nameControl(m_wholeWord, m_wholeWord->text());
+    NameControl(m_wholeWord, m_wholeWord->text());
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(m_caseSensitive);
     optionsLayout->addWidget(m_wholeWord);
@@ -145,8 +125,8 @@ SysLogFilterDialog::SysLogFilterDialog(QWidget* parent, int mode)
     m_tabs->setTabVisible(1 - shown, false);
     m_tabs->setCurrentIndex(shown);
 
-    m_ok = newButton(tr("OK"), this);
-    m_cancel = newButton(tr("Cancel"), this);
+    m_ok = DialogButton(tr("OK"), this);
+    m_cancel = DialogButton(tr("Cancel"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(m_ok);

@@ -5,6 +5,7 @@
 #include "ui/framework/FormDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
+#include "ui/widgets/Controls.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -37,24 +38,6 @@
 
 namespace korva {
 
-namespace {
-
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
-QPushButton* newButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    nameControl(button, caption);
-    // Enter belongs to the dialog's own rule, never to a default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 SysLogListDialog::SysLogListDialog(QWidget* parent, const QStringList& paths)
     : FormDialog(parent), m_list(new QListWidget(this))
 {
@@ -65,9 +48,9 @@ SysLogListDialog::SysLogListDialog(QWidget* parent, const QStringList& paths)
         m_list->setCurrentRow(0);
 
     m_ok = new QPushButton(tr("&Ok"), this);
-    nameControl(m_ok, m_ok->text());
+    NameControl(m_ok, m_ok->text());
     m_ok->setDefault(true);
-    m_cancel = newButton(tr("&Cancel"), this);
+    m_cancel = DialogButton(tr("&Cancel"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);

@@ -11,6 +11,7 @@
 #include "ui/framework/ViewerForm.h"
 #include "ui/monitor/syslog/SysLogFilterDialog.h"
 #include "ui/monitor/syslog/SysLogPageViewer.h"
+#include "ui/widgets/Controls.h"
 #include "ui/widgets/ListView.h"
 
 #include <QAction>
@@ -53,11 +54,6 @@ QString text(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-void nameControl(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(QString(caption).remove(u'&').trimmed());
-}
-
 } // namespace
 
 SysLogView::SysLogView(QWidget* parent)
@@ -73,7 +69,7 @@ SysLogView::SysLogView(QWidget* parent)
         action->setToolTip(hint);
         action->setStatusTip(hint);
         if (QWidget* button = m_toolBar->widgetForAction(action))
-            nameControl(button, caption);
+            NameControl(button, caption);
         return action;
     };
     m_processFilter =
@@ -144,7 +140,7 @@ SysLogPageViewer* SysLogView::AddPage(const QString& title, bool detailed, int f
     item->setToolTip(title);
     m_pageGroup->addAction(item);
     if (QWidget* button = m_pageBar->widgetForAction(item))
-        nameControl(button, title);
+        NameControl(button, title);
 
     SysLogPageViewer* page = viewer.get();
     if (m_pages.empty()) {
