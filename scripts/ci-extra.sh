@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 # The areas that run quickly under the sanitizers (with their runs in other time zones); the
 # agent's tests and the benchmarks are left to ./test.
-areas=(protocol config sessions alerts reports update shell ui)
+model_areas=(protocol config sessions alerts reports update shell)
+areas=("${model_areas[@]}" ui)
 
 if [ ! -f build-asan/CMakeCache.txt ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVA_SANITIZE=ON \
@@ -22,9 +23,13 @@ cmake --build build-asan --target "${areas[@]/#/tst_}" -- -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-labels=$(IFS='|'; echo "${areas[*]}")
+labels=$(IFS='|'; echo "${model_areas[*]}")
 status=0
 ctest --test-dir build-asan --output-on-failure --timeout 600 -L "^($labels)\$" || status=1
+# The window tests under ASan and UBSan, leak checking off for now: what Qt's platform plugins
+# keep until exit has not been sorted from our own leaks yet.
+ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+  ctest --test-dir build-asan --output-on-failure --timeout 600 -L '^ui$' || status=1
 echo "ci-extra.sh: sanitizer build and tests done after $SECONDS s"
 
 # A finding reported and not yet fixed can be named with --known TARGET (see the README).
