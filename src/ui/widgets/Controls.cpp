@@ -75,7 +75,7 @@ QLabel* CaptionFor(const QString& caption, QWidget* control)
 {
     auto* label = new QLabel(caption);
     label->setBuddy(control);
-    control->setAccessibleName(AccessibleText(caption));
+    NameControl(control, caption);
     return label;
 }
 
@@ -88,9 +88,9 @@ void Refuse(QWidget* parent, const QString& message, QWidget* focus)
 
 QPushButton* CaptionedButton(const QString& caption)
 {
-    auto* b = new QPushButton(caption);
-    b->setAccessibleName(AccessibleText(caption));
-    return b;
+    auto* button = new QPushButton(caption);
+    NameControl(button, caption);
+    return button;
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
