@@ -76,7 +76,7 @@ bool participating(std::initializer_list<std::pair<const TKAlertRange*, T>> rang
 void needSource(const void* source)
 {
     if (!source)
-        throw Error(QStringLiteral("can not assign nil"));
+        throw Error(QStringLiteral("cannot assign nil"));
 }
 
 } // namespace
@@ -248,7 +248,7 @@ TKDiskPartitionCondition* TKDiskCondition::AddPartition()
 void TKDiskCondition::Assign(const TKDiskCondition* source)
 {
     if (!source || source == this)
-        throw Error(QStringLiteral("can not assign nil or self"));
+        throw Error(QStringLiteral("cannot assign nil or self"));
     ClearPartitions();
     for (int i = 0; i < source->Count(); ++i)
         AddPartition()->Assign(source->Partitions(i));

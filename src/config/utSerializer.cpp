@@ -302,7 +302,7 @@ void TKSerializeObjectBase::AssignTo(TKSerializeObjectBase* dest) const
 void TKSerializeObjectBase::Assign(const TKSerializeObjectBase* source)
 {
     if (!source)
-        throw Error(QStringLiteral("Can not assign nil"));
+        throw Error(QStringLiteral("Cannot assign nil"));
     source->AssignTo(this);
 }
 

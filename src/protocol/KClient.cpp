@@ -414,7 +414,7 @@ void TKClient::PutConf(const QByteArray& name, const QString& localFile, const Q
 {
     QFile file(localFile);
     if (!file.exists())
-        throw Error(QStringLiteral("local file does not exists"));
+        throw Error(QStringLiteral("local file does not exist"));
     if (!file.open(QIODevice::ReadOnly))
         raiseFileError(file);
 

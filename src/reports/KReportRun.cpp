@@ -39,16 +39,14 @@ TKReportRun::TKReportRun(const TKHostItem& host, const TKReport& report)
 TKReportRun::~TKReportRun()
 {
     *m_alive = false;
-    if (m_listener)
-        m_listener->disconnect();
-    if (m_listener && m_listener->IsAttached())
-        m_listener->SetProvider(nullptr);
-    // A run is usually freed from its own finishing notice, which the listener is still
-    // delivering: the listener goes once that call has returned, or with the queued call when
+    if (!m_monitor)
+        return;
+    m_monitor->disconnect();
+    m_monitor->Bind(nullptr);
+    // A run is usually freed from its own finishing notice, which the monitor is still
+    // delivering: the monitor goes once that call has returned, or with the queued call when
     // the program ends before it runs.
-    if (m_listener)
-        QTimer::singleShot(
-            0, [listener = std::shared_ptr<TKConnectionNotifier>(m_listener.release())] {});
+    QTimer::singleShot(0, [monitor = std::shared_ptr<HostMonitor>(m_monitor.release())] {});
 }
 
 QString TKReportRun::FileName() const
@@ -66,16 +64,27 @@ void TKReportRun::Start()
         return;
     // Our own progress line says we are connecting: no connecting window.
     TKConnectionProviderItem* provider = Sessions().OpenConnection(m_host, true, false);
-    m_listener = std::make_unique<TKConnectionNotifier>();
-    QObject::connect(m_listener.get(), &TKConnectionNotifier::commandsDone, m_listener.get(),
-                     [this] {
-                         if (m_state == TKReportRunState::Connecting)
-                             connected();
-                         else if (m_state == TKReportRunState::Fetching)
-                             commandDone();
-                     });
-    m_listener->SetProvider(provider);
-    provider->Connect();
+    // A monitor that polls nothing by itself, evaluates no alerts and does not wait to try
+    // again: a run whose connection fails ends and says why.
+    m_monitor = std::make_unique<HostMonitor>(TKPollRule::OnDemand);
+    m_monitor->EvaluatesAlerts = false;
+    m_monitor->Reconnects = false;
+    HostMonitor* monitor = m_monitor.get();
+    QObject::connect(monitor, &HostMonitor::connected, monitor, [this] {
+        if (m_state == TKReportRunState::Connecting)
+            connected();
+    });
+    QObject::connect(monitor, &HostMonitor::polled, monitor, [this] {
+        if (m_state == TKReportRunState::Fetching)
+            commandDone();
+    });
+    QObject::connect(monitor, &HostMonitor::statusChanged, monitor, [this] {
+        if (m_monitor->IsStale() &&
+            (m_state == TKReportRunState::Connecting || m_state == TKReportRunState::Fetching))
+            stopped();
+    });
+    m_monitor->Bind(provider);
+    m_monitor->Start();
 }
 
 void TKReportRun::Cancel()
@@ -84,17 +93,12 @@ void TKReportRun::Cancel()
         return;
     m_state = TKReportRunState::Cancelled;
     m_data.Clear();
-    if (m_listener)
-        m_listener->SetProvider(nullptr);
+    if (m_monitor)
+        m_monitor->Bind(nullptr);
 }
 
 void TKReportRun::connected()
 {
-    TKConnectionProviderItem* provider = m_listener->Provider();
-    if (provider->LastCommandFailed()) {
-        fail(provider->ErrorText());
-        return;
-    }
     m_state = TKReportRunState::Fetching;
     if (!sendNext())
         fail(tr("There is no report data"));
@@ -111,19 +115,24 @@ bool TKReportRun::sendNext()
         if (!progress(tr("Reporting... %1").arg(ReportKindText(kind))) ||
             m_state != TKReportRunState::Fetching)
             return true;
-        m_listener->Provider()->ExecuteCommands(
-            {{TKClientCommand::Report,
-              false,
-              {QString::fromLatin1(PmdKindKeyword(kind)), dateParameter(m_report->StartDate),
-               dateParameter(m_report->StopDate)}}});
+        m_monitor->Run({{TKClientCommand::Report,
+                         false,
+                         {QString::fromLatin1(PmdKindKeyword(kind)),
+                          dateParameter(m_report->StartDate), dateParameter(m_report->StopDate)}}});
         return true;
     }
     return false;
 }
 
+void TKReportRun::stopped()
+{
+    const QString problem = m_monitor->Problem();
+    fail(problem.isEmpty() ? tr("The connection to %1 was lost").arg(m_host.Address) : problem);
+}
+
 void TKReportRun::commandDone()
 {
-    TKConnectionProviderItem* provider = m_listener->Provider();
+    TKConnectionProviderItem* provider = m_monitor->Provider();
     if (provider->LastCommandFailed()) {
         WriteLog(QStringLiteral("fmReportExecutor: TKF_Report_Executor: Commands Failed: ") +
                  provider->ErrorText() + QStringLiteral("\r\n") + replyText(provider->LastReply()));
@@ -144,7 +153,7 @@ void TKReportRun::finish()
 {
     m_state = TKReportRunState::Saving;
     // The connection is no longer needed.
-    m_listener->SetProvider(nullptr);
+    m_monitor->Bind(nullptr);
     if (!progress(tr("Saving data...")))
         return;
     try {
@@ -164,7 +173,7 @@ void TKReportRun::fail(const QString& text)
 {
     m_state = TKReportRunState::Failed;
     m_data.Clear();
-    m_listener->SetProvider(nullptr);
+    m_monitor->Bind(nullptr);
     if (message(text))
         end(TKReportRunState::Failed);
 }

@@ -5,6 +5,7 @@
 // .pmd file. The run window only shows what this reports.
 
 #include "reports/KReports.h"
+#include "sessions/HostMonitor.h"
 #include "sessions/KConnections.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,8 @@ public:
 private:
     void connected();
     void commandDone();
+    // The monitor stopped: the login failed or the connection went.
+    void stopped();
     // False when no kind is left.
     bool sendNext();
     void finish();
@@ -66,7 +69,7 @@ private:
     TKReportRunState m_state = TKReportRunState::Idle;
     TKPmdKind m_kind = TKPmdKind::pkNone;
     TKPmdLists m_data;
-    std::unique_ptr<TKConnectionNotifier> m_listener;
+    std::unique_ptr<HostMonitor> m_monitor;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -162,16 +162,23 @@ TKClientCommandItems HostMonitor::PollBatch() const
 void HostMonitor::Poll()
 {
     m_pollTimer.stop();
+    if (m_rule != TKPollRule::OnDemand)
+        Run(PollBatch());
+}
+
+bool HostMonitor::Run(const TKClientCommandItems& batch)
+{
     TKConnectionProviderItem* provider = Provider();
-    if (!provider || m_phase != Phase::Polling)
-        return;
+    if (!provider || m_phase != Phase::Polling || m_pollRunning)
+        return false;
     m_pollRunning = true;
-    provider->ExecuteCommands(PollBatch());
+    provider->ExecuteCommands(batch);
+    return true;
 }
 
 bool HostMonitor::CanReconnect() const
 {
-    return Provider() && (m_phase == Phase::Waiting || m_phase == Phase::Refused);
+    return Provider() && IsStale();
 }
 
 void HostMonitor::Reconnect()
@@ -198,6 +205,10 @@ void HostMonitor::startWaiting()
 {
     m_pollTimer.stop();
     m_pollRunning = false;
+    if (!Reconnects) {
+        setPhase(Phase::Stopped);
+        return;
+    }
     const int delay = ReconnectDelay(m_attempts, m_timings.FirstRetryMs, m_timings.MaxRetryMs);
     m_retryTimer.start(delay);
     // The countdown reads this, not the timer, which may fire a little late.
@@ -233,6 +244,7 @@ QString HostMonitor::StatusText() const
         return tr("Connecting");
     case Phase::Waiting:
     case Phase::Refused:
+    case Phase::Stopped:
         return tr("Disconnected");
     case Phase::Polling:
         break;
@@ -304,17 +316,20 @@ void HostMonitor::changed()
     TKConnectionProviderItem* provider = Provider();
     if (!provider)
         return;
-    const TKClientState state = provider->State();
+    // A notice may arrive after the worker has moved on (a batch queued meanwhile): act on what
+    // it says, not on where the worker is now.
+    const TKClientState state = provider->NoticeState();
     readEncryption(*provider);
     if (m_phase == Phase::Polling) {
         if (state == TKClientState::Disconnected) {
-            m_problem.clear();
+            // A monitor that tries again says when; one that stops says why.
+            m_problem = Reconnects ? QString() : provider->ErrorText().trimmed();
             startWaiting();
             emit disconnected();
             return;
         }
         // The next poll comes a full interval after this one ended.
-        if (state == TKClientState::Idle && !m_pollRunning)
+        if (state == TKClientState::Idle && !m_pollRunning && m_rule != TKPollRule::OnDemand)
             m_pollTimer.start(m_timings.PollMs);
     }
     emit statusChanged();

@@ -18,7 +18,8 @@ namespace korva {
 
 // Whom a poll is for. A monitor window always asks for the uptime and the load averages; a
 // multi-host session asks for the load averages only with "System Load", and never the uptime.
-enum class TKPollRule { MonitorWindow, Session };
+// A monitor on demand polls nothing by itself: its owner runs its own commands (a report run).
+enum class TKPollRule { MonitorWindow, Session, OnDemand };
 
 // The commands of one poll, in batch order: uptime and load averages as the rule says, then
 // processor percentages, memory, partitions, network interfaces and processes by category, then
@@ -51,6 +52,7 @@ public:
         Polling,
         Waiting, // the connection went: the next attempt comes after a pause
         Refused, // the agent refused the login: no further attempt without the user
+        Stopped, // the connection went or the login failed, and this monitor does not retry
     };
 
     // The timings of every new monitor; tests shorten them.
@@ -86,8 +88,11 @@ public:
     void ForgetLog(const QString& path);
 
     TKClientCommandItems PollBatch() const;
-    // The next poll, now (what the timer does); nothing unless polling and idle.
+    // The next poll, now (what the timer does); nothing unless polling and idle, or on demand.
     void Poll();
+    // The owner's own commands, as one poll (polled when they end); false unless polling and
+    // idle.
+    bool Run(const TKClientCommandItems& batch);
     // Connects again at once ("Reconnect"), unless connected or connecting.
     void Reconnect();
     bool CanReconnect() const;
@@ -95,7 +100,10 @@ public:
     Phase CurrentPhase() const { return m_phase; }
     bool PollTimerActive() const { return m_pollTimer.isActive(); }
     // Whether the figures shown are stale: the connection is gone.
-    bool IsStale() const { return m_phase == Phase::Waiting || m_phase == Phase::Refused; }
+    bool IsStale() const
+    {
+        return m_phase == Phase::Waiting || m_phase == Phase::Refused || m_phase == Phase::Stopped;
+    }
     // Failed attempts since the connection went.
     int Attempts() const { return m_attempts; }
     // Whole seconds to the next attempt, rounded up; -1 when none is planned.
@@ -120,6 +128,9 @@ public:
     uint32_t WatchedSeconds() const;
     // Whether good polls run the after-poll hook (the alerts): monitor windows do.
     bool EvaluatesAlerts = true;
+    // Whether a lost connection or a failed login is tried again after a pause; without, the
+    // monitor stops (a report run fails rather than waiting).
+    bool Reconnects = true;
 
 signals:
     // The phase, the state text or image, or the problem changed (also each second of a pause).

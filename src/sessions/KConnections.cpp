@@ -135,6 +135,7 @@ void TKConnectionProviderItem::StateChanged(TKClientState state)
         m_currentCommand = item ? int(item->Command) : int(TKClientCommand::Quit);
         m_lastFailed = !item || item->Failed;
     }
+    m_noticeState = state;
     if (state == TKClientState::Disconnected) {
         m_data.ResetAll();
     } else if (state == TKClientState::ExecuteCompleted) {
@@ -282,7 +283,7 @@ void TKConnectionNotifier::Notice()
     emit changed();
     if (!*alive || !m_provider)
         return;
-    const TKClientState state = m_provider->State();
+    const TKClientState state = m_provider->NoticeState();
     if (state == TKClientState::ExecuteCompleted) {
         const bool login = m_provider->CurrentCommand() == int(TKClientCommand::Login);
         emit commandDone();

@@ -35,7 +35,11 @@ public:
     void Connect() { ExecuteMask(1); }
     void Abort();
 
+    // The worker's state now; it may have moved on from what the notice being handled says.
     TKClientState State() const;
+    // The state of the notice being handled, or of the last one handled: what notice handlers
+    // act on, as later notices are still to come.
+    TKClientState NoticeState() const { return m_noticeState; }
     int CurrentCommand() const;
     bool LastCommandFailed() const;
     QString ErrorText() const;
@@ -67,6 +71,7 @@ private:
     // The worker's current command and whether the last one failed, as of its last notice: its
     // item may be read only while it waits for a notice.
     int m_currentCommand = int(TKClientCommand::Quit);
+    TKClientState m_noticeState = TKClientState::Ready;
     bool m_lastFailed = true;
     QByteArray m_systemText;
     QByteArray m_greeting;

@@ -295,11 +295,10 @@ private slots:
         TKCpuCondition cpuCondition;
         TKDiskCondition disk;
         QCOMPARE(errorOf([&] { cpuCondition.Assign(nullptr); }),
-                 QStringLiteral("can not assign nil"));
+                 QStringLiteral("cannot assign nil"));
         QCOMPARE(errorOf([&] { disk.Assign(nullptr); }),
-                 QStringLiteral("can not assign nil or self"));
-        QCOMPARE(errorOf([&] { disk.Assign(&disk); }),
-                 QStringLiteral("can not assign nil or self"));
+                 QStringLiteral("cannot assign nil or self"));
+        QCOMPARE(errorOf([&] { disk.Assign(&disk); }), QStringLiteral("cannot assign nil or self"));
     }
 
     void alertRecordGolden()

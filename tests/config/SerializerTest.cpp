@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(copy->Count(), 9);
         QCOMPARE(static_cast<TestItem*>(copy->Items(3))->Value, 42);
         QCOMPARE(errorOf([&] { copy->Items(0)->Assign(nullptr); }),
-                 QStringLiteral("Can not assign nil"));
+                 QStringLiteral("Cannot assign nil"));
         QCOMPARE(errorOf([&] { copy->Items(0)->AssignTo(nullptr); }),
                  QStringLiteral("TestItem.AssignTo must be implement"));
     }

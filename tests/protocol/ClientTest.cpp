@@ -497,7 +497,7 @@ private slots:
             QCOMPARE(errorOf([&] {
                          client.PutConf("agent.conf", dir.filePath(QStringLiteral("none")), "14");
                      }),
-                     QStringLiteral("local file does not exists"));
+                     QStringLiteral("local file does not exist"));
             client.PutConf("agent.conf", source, "14");
         }
         VERIFY_AGENT(agent);

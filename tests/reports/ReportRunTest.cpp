@@ -9,7 +9,10 @@
 #include "sessions/dmSessions.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTest>
+
+#include <optional>
 
 using namespace korva;
 using namespace korva::test;
@@ -182,6 +185,42 @@ private slots:
         QCOMPARE(seen.messages, QStringList{QStringLiteral("There is no report data")});
         QVERIFY(!QFile::exists(run.FileName()));
         QTRY_VERIFY(agent.waitDone(10));
+    }
+
+    // A connection that goes while the run fetches, or never comes, ends the run at once with
+    // the reason; nothing waits to try again and the earlier file stays.
+    void connectionFails_data()
+    {
+        QTest::addColumn<bool>("agentThere");
+        QTest::newRow("lost while fetching") << true;
+        QTest::newRow("nothing listens") << false;
+    }
+    void connectionFails()
+    {
+        QFETCH(bool, agentThere);
+        std::optional<FakeAgent> agent;
+        quint16 port = 0;
+        if (agentThere) {
+            agent.emplace();
+            agent->login();
+            agent->expect("report sload 20070301 20070315").hangUp();
+            agent->start();
+            port = agent->port();
+        } else {
+            QTcpServer closed; // a free port: nothing listens there once it is closed
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        }
+        Observer seen;
+        TKReportRun run(hostAt(port), *definition(kLoadAndDisk));
+        seen.watch(run);
+        QVERIFY(writeFile(run.FileName(), "kept"));
+        run.Start();
+        QTRY_COMPARE(seen.finished, QList<TKReportRunState>{TKReportRunState::Failed});
+        QCOMPARE(seen.messages.size(), 1);
+        QVERIFY(!seen.messages[0].isEmpty());
+        QCOMPARE(readFile(run.FileName()), QByteArray("kept"));
+        QTRY_VERIFY(Sessions().Factory().Providers().isEmpty());
     }
 
     void loginRefused()

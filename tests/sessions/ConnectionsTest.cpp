@@ -105,7 +105,7 @@ private slots:
         QVERIFY(memory.IsAttached());
 
         provider->Connect();
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         QCOMPARE(logins, 1);
         QCOMPARE(calls.mid(0, 2), (QStringList{"second", "first"})); // the later bound hears first
         provider->ExecuteCommands({{TKClientCommand::Memory, false, {}}});
@@ -150,7 +150,7 @@ private slots:
         QObject::connect(n.get(), &TKConnectionNotifier::detached, [&] { ++detached; });
         TKConnectionProviderItem* provider = Sessions().OpenConnection(hostFor(agent), true, true);
         n->SetProvider(provider);
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         provider->ExecuteCommands({{TKClientCommand::Processes, false, {}}});
         QTRY_VERIFY(agent.isStalled());
         n->SetProvider(nullptr);

@@ -192,7 +192,7 @@ private slots:
         agent.stall();
         agent.start();
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
 
         HostMonitor monitor;
         monitor.SetTimings(quick());
@@ -233,7 +233,7 @@ private slots:
         agent.accept().stall();
         agent.start();
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         HostMonitor monitor;
         TKMonitorTimings t = quick();
         t.FirstRetryMs = t.MaxRetryMs = 3600 * 1000; // an hour: the test looks at the pause itself
@@ -277,7 +277,7 @@ private slots:
         agent.stall();
         agent.start();
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         HostMonitor monitor;
         monitor.SetTimings(quick());
         Watch watch(monitor);
@@ -312,7 +312,7 @@ private slots:
         agent.stall();
         agent.start();
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent, 1 << hcSyslog));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         int evaluated = 0;
         SetAfterPollHook([&](const TKHostItem& host, const TKResourceDataCenter&) {
             QCOMPARE(host.Address, QStringLiteral("127.0.0.1"));
@@ -357,7 +357,7 @@ private slots:
         agent.stall();
         agent.start();
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         HostMonitor monitor;
         monitor.SetTimings(quick());
         Watch watch(monitor);

@@ -6,9 +6,11 @@
 #include "config/utHostPolicy.h"
 #include "config/utMultiViewPolicy.h"
 #include "protocol/KClientThread.h"
+#include "sessions/KConnections.h"
 #include "ui/framework/FormClass.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/WizardPage.h"
+#include "ui/hosts/CertificateTrust.h"
 #include "ui/hosts/ConnectionTestDialog.h"
 #include "ui/hosts/GroupPickerDialog.h"
 #include "ui/hosts/GroupPickerTree.h"
@@ -680,6 +682,52 @@ private slots:
         });
         QVERIFY(!QuickConnectDialog::Run(nullptr, host));
         QCOMPARE(host.Address, QStringLiteral("db"));
+    }
+
+    // The agent that ./run starts takes logins over TLS only: Quick Connect reaches it as it
+    // comes, asking about its certificate once; with encryption turned off it is refused.
+    void quickConnectToATlsOnlyAgent_data()
+    {
+        QTest::addColumn<bool>("encrypt");
+        QTest::newRow("encrypted, as it comes") << true;
+        QTest::newRow("encryption turned off") << false;
+    }
+    void quickConnectToATlsOnlyAgent()
+    {
+        QFETCH(bool, encrypt);
+        ScriptedDialogsScope dialogs;
+        dialogs->Buttons = {QMessageBox::Yes};
+        RealAgent agent;
+        const QString fingerprint = agent.enableTls(true);
+        QVERIFY(!fingerprint.isEmpty());
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        TKHostItem host;
+        whenShown<QuickConnectDialog>([&](QuickConnectDialog* dialog) {
+            QVERIFY(dialog->TlsCheck()->isChecked());
+            dialog->HostEdit()->setText(QStringLiteral("127.0.0.1"));
+            dialog->PortEdit()->setText(QString::number(agent.port()));
+            dialog->UserEdit()->setText(QLatin1String(RealAgent::kUser));
+            dialog->PasswordEdit()->setText(QLatin1String(RealAgent::kPassword));
+            dialog->TlsCheck()->setChecked(encrypt);
+            QVERIFY(dialog->TrustNote().contains(encrypt ? u"trust" : u"Not encrypted"));
+            dialog->OkButton()->click();
+        });
+        QVERIFY(QuickConnectDialog::Run(nullptr, host));
+        QCOMPARE(HostUsesTls(host), encrypt);
+
+        TKConnectionFactory factory;
+        factory.TrustCertificate = [](const TKHostItem& asking, const TlsPeer& peer) {
+            return AskTrustCertificate(nullptr, asking, peer);
+        };
+        TKConnectionProviderItem* provider = factory.AddProvider(host);
+        provider->Connect();
+        QTRY_VERIFY_WITH_TIMEOUT(provider->NoticeState() == TKClientState::Idle ||
+                                     provider->NoticeState() == TKClientState::Disconnected,
+                                 10000);
+        QCOMPARE(!provider->LastCommandFailed(), encrypt);
+        QCOMPARE(dialogs->Asked.size(), encrypt ? 1 : 0);
+        if (encrypt)
+            QVERIFY(dialogs->Asked.first().contains(FingerprintBlock(fingerprint)));
     }
 
     // Port edits take digits and backspace; every other typed character is dropped.

@@ -209,7 +209,7 @@ private slots:
         agent.start();
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         QPointer<MonitorWindow> window = NewForm<MonitorWindow>();
         window->Bind(provider);
         window->Poll();
@@ -250,7 +250,8 @@ private slots:
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider =
             loggedIn(factory, agentHost(agent.port(), uint8_t(1 << hcProcess)));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        // The login batch's last notice delivered, not only the worker's state changed.
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         window->Poll();
@@ -306,7 +307,7 @@ private slots:
         agent.start();
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         // Between batches the worker waits: its client's deadlines can be shortened.
         provider->Client()->SetTimeouts(2000, 300);
         // The poll after a lost connection finds it gone.
@@ -350,7 +351,7 @@ private slots:
             3600 * 1000;
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         auto* cpu = qobject_cast<CpuStatsView*>(
@@ -404,7 +405,7 @@ private slots:
         agent.start();
         TKConnectionFactory factory;
         TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port(), 0));
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         window->Poll();
@@ -636,9 +637,9 @@ private slots:
         host.Username = QString::fromLatin1(RealAgent::kUser);
         host.Password = QString::fromLatin1(RealAgent::kPassword);
         TKConnectionProviderItem* provider = loggedIn(factory, host);
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         provider->ExecuteMask(2016);
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->Bind(provider);
         auto* cpu = qobject_cast<CpuStatsView*>(

@@ -14,6 +14,7 @@
 #include "ui/widgets/ListView.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -509,6 +510,44 @@ private slots:
             QCOMPARE(statisticsDump(statistics.model()), statisticsDump(freshStatistics));
             QApplication::processEvents();
         }
+    }
+
+    // A screen reader reads the rows through the accessibility interface whenever it likes,
+    // also between a refresh and the view's next layout, when the view still holds the rows of
+    // the previous refresh.
+    void accessibleCellsReadDuringRefreshes()
+    {
+        ProcessForm<ProcessTreeView> tree;
+        ProcessForm<ProcessStatisticsView> statistics;
+        ProcessForm<ProcessListView> list;
+        ChangingHost host;
+        const auto readAll = [](ListView* view) {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+            QVERIFY(table && table->tableInterface());
+            QAccessibleTableInterface* cells = table->tableInterface();
+            for (int row = 0; row < cells->rowCount(); ++row)
+                for (int column = 0; column < cells->columnCount(); ++column)
+                    if (QAccessibleInterface* cell = cells->cellAt(row, column))
+                        (void)cell->text(QAccessible::Name);
+        };
+        for (int refresh = 0; refresh < 12; ++refresh) {
+            const TKProcessStatItems records = host.Step();
+            tree.feed(records);
+            statistics.feed(records);
+            list.feed(records);
+            readAll(tree.form->List());
+            readAll(statistics.form->List());
+            readAll(list.form->List());
+            if (refresh % 3 == 0)
+                QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        // After the layout the reader sees the last refresh.
+        QAccessibleTableInterface* cells =
+            QAccessible::queryAccessibleInterface(statistics.form->List())->tableInterface();
+        QAccessibleInterface* first = cells->cellAt(0, 0);
+        QVERIFY(first);
+        QCOMPARE(first->text(QAccessible::Name), statistics.model().index(0, 0).data().toString());
     }
 
     void forms_data()

@@ -187,7 +187,7 @@ private slots:
         host.Options.Categories = TKHostOption::kAllCategories;
         TKConnectionProviderItem* provider = factory.AddProvider(host);
         provider->Connect();
-        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
         window->resize(1100, 750);
         window->Bind(provider);

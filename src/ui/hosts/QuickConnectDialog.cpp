@@ -45,7 +45,9 @@ namespace korva {
 
 QuickConnectDialog::QuickConnectDialog(QWidget* parent)
     : FormDialog(parent), m_address(new QLineEdit), m_username(new QLineEdit),
-      m_password(NewPasswordEdit()), m_port(NewPortEdit()), m_ok(CaptionedButton(tr("&Ok")))
+      m_password(NewPasswordEdit()), m_port(NewPortEdit()),
+      m_tls(new QCheckBox(tr("&Encrypt the connection (TLS)"))), m_trust(new QLabel),
+      m_ok(CaptionedButton(tr("&Ok")))
 {
     setWindowTitle(tr("Quick Connect"));
     auto* layout = new QVBoxLayout(this);
@@ -61,17 +63,37 @@ QuickConnectDialog::QuickConnectDialog(QWidget* parent)
     grid->addWidget(m_username, 1, 1, 1, 3);
     grid->addWidget(CaptionFor(tr("Password:"), m_password), 2, 0);
     grid->addWidget(m_password, 2, 1, 1, 3);
+    // Encrypted unless the user says otherwise: agents may take no login in the clear, and a
+    // password should not cross the network readable.
+    m_tls->setChecked(true);
+    m_tls->setAccessibleName(tr("Encrypt the connection (TLS)"));
+    grid->addWidget(new QLabel(tr("Encryption:")), 3, 0);
+    grid->addWidget(m_tls, 3, 1, 1, 3);
+    m_trust->setWordWrap(true);
+    m_trust->setAccessibleName(tr("Certificate"));
+    grid->addWidget(m_trust, 4, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     layout->addWidget(group);
     QPushButton* cancel = CaptionedButton(tr("&Cancel"));
     layout->addLayout(ButtonRow({m_ok, cancel}));
-    setFixedSize(QSize(430, 180).expandedTo(sizeHint()));
+    const auto showTrust = [this] { m_trust->setText(TrustNote()); };
+    connect(m_tls, &QCheckBox::toggled, this, showTrust);
+    showTrust();
+    setFixedSize(QSize(430, 250).expandedTo(sizeHint()));
 
     connect(m_ok, &QPushButton::clicked, this, [this] {
         if (CanAccept())
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString QuickConnectDialog::TrustNote() const
+{
+    // Nothing is pinned for a host used once: the certificate is shown when it connects.
+    return m_tls->isChecked() ? tr("A certificate no authority vouches for is shown when "
+                                   "connecting, to trust or refuse")
+                              : tr("Not encrypted: the password crosses the network readable");
 }
 
 bool QuickConnectDialog::CanAccept()
@@ -90,6 +112,7 @@ void QuickConnectDialog::AssignTo(TKHostItem& host) const
     host.Port = m_port->text().trimmed().toInt();
     host.Username = m_username->text();
     host.Password = m_password->text();
+    SetHostUsesTls(host, m_tls->isChecked());
 }
 
 bool QuickConnectDialog::Run(QWidget* parent, TKHostItem& host)

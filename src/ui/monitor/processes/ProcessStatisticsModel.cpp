@@ -182,14 +182,18 @@ void ProcessStatisticsModel::SortNodes()
 
 const ProcessGroup* ProcessStatisticsModel::GroupOf(const QModelIndex& index) const
 {
+    if (!IsLive(index))
+        return nullptr;
     const auto* node = static_cast<const Node*>(index.internalPointer());
-    return node ? &m_groups[size_t(node->Group)] : nullptr;
+    return &m_groups[size_t(node->Group)];
 }
 
 const TKProcessStatItem* ProcessStatisticsModel::ProcessOf(const QModelIndex& index) const
 {
+    if (!IsLive(index))
+        return nullptr;
     const auto* node = static_cast<const Node*>(index.internalPointer());
-    if (!node || node->Process < 0)
+    if (node->Process < 0)
         return nullptr;
     return &process(m_groups[size_t(node->Group)].Processes[size_t(node->Process)]);
 }
@@ -205,9 +209,9 @@ QModelIndex ProcessStatisticsModel::IndexOfGroup(const QString& name, int column
 
 QString ProcessStatisticsModel::KeyOf(const QModelIndex& index) const
 {
-    const auto* node = static_cast<const Node*>(index.internalPointer());
-    if (!node)
+    if (!IsLive(index))
         return {};
+    const auto* node = static_cast<const Node*>(index.internalPointer());
     const ProcessGroup& group = m_groups[size_t(node->Group)];
     if (node->Process < 0)
         return QLatin1Char('G') + nameKey(group.Name);

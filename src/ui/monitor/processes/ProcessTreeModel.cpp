@@ -101,6 +101,7 @@ void ProcessTreeModel::SetRecords(const TKProcessStatItems& records)
         beginInsertRows({}, 0, 0);
         m_root = std::make_unique<ProcessTreeNode>();
         m_nodeCount = 1;
+        NoteShownNodes();
         endInsertRows();
     }
     if (records.IsEmpty())
@@ -186,8 +187,10 @@ void ProcessTreeModel::SortNodes()
 
 const TKProcessStatItem* ProcessTreeModel::ProcessOf(const QModelIndex& index) const
 {
+    if (!IsLive(index))
+        return nullptr;
     const auto* node = static_cast<const ProcessTreeNode*>(index.internalPointer());
-    return node && node->Process >= 0 ? &processOf(node) : nullptr;
+    return node->Process >= 0 ? &processOf(node) : nullptr;
 }
 
 QModelIndex ProcessTreeModel::IndexOfPid(int pid, int column) const
@@ -200,9 +203,9 @@ QModelIndex ProcessTreeModel::IndexOfPid(int pid, int column) const
 
 QString ProcessTreeModel::KeyOf(const QModelIndex& index) const
 {
-    const auto* node = static_cast<const ProcessTreeNode*>(index.internalPointer());
-    if (!node)
+    if (!IsLive(index))
         return {};
+    const auto* node = static_cast<const ProcessTreeNode*>(index.internalPointer());
     return node == m_root.get() ? kInit : QString::number(processOf(node).Pid);
 }
 

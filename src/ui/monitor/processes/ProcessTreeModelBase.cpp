@@ -44,10 +44,32 @@ const void* ProcessTreeModelBase::nodeOf(const QModelIndex& index) const
     return index.isValid() ? index.internalPointer() : nullptr;
 }
 
+bool ProcessTreeModelBase::IsLive(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this &&
+           m_shownNodes.contains(index.internalPointer());
+}
+
+void ProcessTreeModelBase::NoteShownNodes()
+{
+    m_shownNodes.clear();
+    std::vector<const void*> stack{nullptr};
+    while (!stack.empty()) {
+        const void* node = stack.back();
+        stack.pop_back();
+        const int rows = NodeRowCount(node);
+        for (int row = 0; row < rows; ++row) {
+            const void* child = NodeChild(node, row);
+            m_shownNodes.insert(child);
+            stack.push_back(child);
+        }
+    }
+}
+
 QModelIndex ProcessTreeModelBase::index(int row, int column, const QModelIndex& parent) const
 {
     if (column < 0 || column >= Columns().size() || row < 0 ||
-        (parent.isValid() && parent.column() != 0))
+        (parent.isValid() && (parent.column() != 0 || !IsLive(parent))))
         return {};
     const void* node = nodeOf(parent);
     if (row >= NodeRowCount(node))
@@ -57,6 +79,8 @@ QModelIndex ProcessTreeModelBase::index(int row, int column, const QModelIndex& 
 
 QModelIndex ProcessTreeModelBase::parent(const QModelIndex& child) const
 {
+    if (child.isValid() && !IsLive(child))
+        return {};
     const void* node = nodeOf(child);
     const void* parent = node ? NodeParent(node) : nullptr;
     if (!parent)
@@ -66,7 +90,7 @@ QModelIndex ProcessTreeModelBase::parent(const QModelIndex& child) const
 
 int ProcessTreeModelBase::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() && parent.column() != 0)
+    if (parent.isValid() && (parent.column() != 0 || !IsLive(parent)))
         return 0;
     return NodeRowCount(nodeOf(parent));
 }
@@ -78,7 +102,7 @@ int ProcessTreeModelBase::columnCount(const QModelIndex&) const
 
 QVariant ProcessTreeModelBase::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!IsLive(index))
         return {};
     const void* node = nodeOf(index);
     switch (role) {
@@ -138,6 +162,9 @@ void ProcessTreeModelBase::RemoveGoneRow(const std::function<bool(const void*)>&
     // expanded rows) until some row is removed; then it lets go of every such row at once. A
     // removal walks every persistent index up to the top, so one is enough.
     for (const QModelIndex& i : persistentIndexList()) {
+        // One made from a stale index (a screen reader's cell) holds no row to remove.
+        if (!IsLive(i))
+            continue;
         const void* node = i.internalPointer();
         if (survives(node))
             continue;
@@ -147,6 +174,7 @@ void ProcessTreeModelBase::RemoveGoneRow(const std::function<bool(const void*)>&
                                : QModelIndex(),
                         row, row);
         EraseRows(parent, row, row);
+        NoteShownNodes();
         endRemoveRows();
         return;
     }
@@ -158,9 +186,11 @@ void ProcessTreeModelBase::ChangeLayout(const std::function<void()>& change)
     const QModelIndexList before = persistentIndexList();
     QStringList keys;
     keys.reserve(before.size());
+    // A stale one has no key and becomes invalid.
     for (const QModelIndex& i : before)
         keys.append(KeyOf(i));
     change();
+    NoteShownNodes();
     // A selected row holds one persistent index per column: look each key up once.
     QHash<QString, QModelIndex> found;
     QModelIndexList after;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QModelIndex>
 #include <QModelIndexList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +54,12 @@ protected:
     // Runs change between layoutAboutToBeChanged and layoutChanged; every persistent index
     // follows its row's key.
     void ChangeLayout(const std::function<void()>& change);
+    // Relearns which nodes the shown tree holds; after any change made outside ChangeLayout and
+    // RemoveGoneRow.
+    void NoteShownNodes();
+    // False for an index kept from before a refresh (a view's row list between a refresh and its
+    // next layout, which a screen reader reads at any time): its node may have been freed.
+    bool IsLive(const QModelIndex& index) const;
 
     // Nothing is stored in the base's flat rows.
     int StoredCount() const override { return 0; }
@@ -62,6 +69,8 @@ protected:
 
 private:
     const void* nodeOf(const QModelIndex& index) const;
+
+    QSet<const void*> m_shownNodes;
 };
 
 } // namespace korva
