@@ -10,11 +10,9 @@ using namespace korva::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TLmManifestInfo info;
     TLmAppUpdateItems items;
     try {
-        items =
-            ParseManifest(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &info);
+        items = ParseManifest(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const Error&) {
         return 0;
     }
@@ -22,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   QStringLiteral("/sys")};
     QString previous = QStringLiteral("1.0.0.0");
     for (const TLmAppUpdateItem& item : items) {
-        // What the parse promises a bound manifest's files.
+        // What the parse promises: every file it lets through is bound by a whole digest.
         if (!item.Sha256.isEmpty() && item.Sha256.size() != 32)
             std::abort();
-        if (info.Bound && NamesFile(item) && item.Sha256.isEmpty())
+        if (NamesFile(item) && item.Sha256.isEmpty())
             std::abort();
         // The order of versions decides what is a downgrade: it must not depend on the side.
         if (CompareVersions(item.Version, item.Version) != 0 ||

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Publishes an update for Korva's updater in one command: binds every file the manifest names
-# into the manifest, numbers the publication, and signs the manifest and the files.
+# into the manifest by its digest, numbers the publication, and signs the manifest.
 #
 #   scripts/sign-update.sh [--serial N] PRIVATE_KEY.pem manifest.xml [FILE...]
 #
@@ -11,8 +11,9 @@
 # - The document element gets serial="N": the number given, else the current time in seconds
 #   (or one more than the manifest's serial when that is not lower). Installations refuse a
 #   manifest numbered lower than the last one they applied, so each publication needs a higher one.
-# - Writes manifest.xml.sig and FILE.sig for every file (raw Ed25519 signatures); consoles that
-#   predate digests check the files by these.
+# - Writes manifest.xml.sig (a raw Ed25519 signature). The files need no signatures of their
+#   own: installations trust a file only by its digest in the signed manifest, and refuse a
+#   manifest with an item that names a file but gives no digest.
 #
 # Make a key pair once with:
 #   openssl genpkey -algorithm ed25519 -out publisher.key
@@ -65,7 +66,7 @@ except ET.ParseError as error:
     fail(f"{manifest}: {error}")
 root = tree.getroot()
 
-signed = []
+bound = []
 names = {}
 for item in root:
     if not isinstance(item.tag, str):
@@ -87,8 +88,8 @@ for item in root:
         fail(f"{source}: <size> {size} but {path} has {os.path.getsize(path)} bytes")
     with open(path, "rb") as data:
         item.set("sha256", hashlib.sha256(data.read()).hexdigest())
-    if path not in signed:
-        signed.append(path)
+    if path not in bound:
+        bound.append(path)
 
 previous = root.get("serial")
 if serial:
@@ -111,9 +112,10 @@ with tempfile.NamedTemporaryFile(dir=folder, prefix=".manifest-", delete=False) 
     out.write(b"\n")
 os.chmod(out.name, os.stat(manifest).st_mode & 0o777)
 os.replace(out.name, manifest)
-print(f"{manifest}: serial {number}, {len(signed)} file(s) bound")
+print(f"{manifest}: serial {number}, {len(bound)} file(s) bound")
+for path in files:
+    if path not in bound:
+        print(f"sign-update.sh: warning: no item of the manifest names {path}", file=sys.stderr)
 
-for path in signed + [f for f in files if f not in signed]:
-    sign(path)
 sign(manifest)
 PYTHON

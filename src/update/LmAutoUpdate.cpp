@@ -82,15 +82,12 @@ TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info)
             throw Error(QCoreApplication::translate("UpdateManifest",
                                                     "'%1' is not a valid publication number")
                             .arg(text));
-        header.Bound = true;
     }
     // Children of the document element: one item each, whatever its name.
     while (reader.readNextStartElement()) {
         TLmAppUpdateItem item;
-        if (reader.attributes().hasAttribute(QLatin1String("sha256"))) {
+        if (reader.attributes().hasAttribute(QLatin1String("sha256")))
             item.Sha256 = toDigest(reader.attributes().value(QLatin1String("sha256")).toString());
-            header.Bound = true;
-        }
         while (reader.readNextStartElement()) {
             const QString name = reader.name().toString();
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -114,15 +111,14 @@ TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info)
     if (reader.hasError())
         throw Error(QCoreApplication::translate("UpdateManifest", "Invalid update manifest: %1")
                         .arg(reader.errorString()));
-    // In a bound manifest a file without its digest could be swapped for any other file the
+    // A file the manifest does not bind by its digest could be swapped for any other file the
     // publisher ever signed.
-    if (header.Bound)
-        for (const TLmAppUpdateItem& item : items)
-            if (NamesFile(item) && item.Sha256.isEmpty())
-                throw Error(QCoreApplication::translate(
-                                "UpdateManifest",
-                                "Update refused: the manifest gives no SHA-256 digest for %1")
-                                .arg(item.Source));
+    for (const TLmAppUpdateItem& item : items)
+        if (NamesFile(item) && item.Sha256.isEmpty())
+            throw Error(
+                QCoreApplication::translate(
+                    "UpdateManifest", "Update refused: the manifest gives no SHA-256 digest for %1")
+                    .arg(item.Source));
     if (info)
         *info = header;
     return items;

@@ -20,8 +20,8 @@ struct TLmAppUpdateItem {
     QString Target; // kind 0: destination folder; kind 2: installed file; macros allowed
     int32_t Confirm = 0;
     QString DownloadDir;
-    // The SHA-256 of the item's file (32 bytes) from the manifest's "sha256" attribute; empty
-    // in manifests of the older form, whose files are trusted by their own signatures.
+    // The SHA-256 of the item's file (32 bytes) from the manifest's "sha256" attribute; every
+    // item that names a file has one, items that name none (data values) need none.
     QByteArray Sha256;
     bool operator==(const TLmAppUpdateItem&) const = default;
 };
@@ -33,20 +33,17 @@ public:
     std::function<void(TLmAppUpdateItems&, TLmAppUpdateItem&)> OnCustomApply;
 };
 
-// What a manifest says about itself, from the attributes of its document element and items.
+// What a manifest says about itself, from the attributes of its document element.
 struct TLmManifestInfo {
     // The publication number ("serial" on the document element); 0 when it carries none.
     qint64 Serial = 0;
-    // The signed manifest binds its files: it carries a serial or digests. Then every item that
-    // names a file carries the file's digest.
-    bool Bound = false;
 };
 
 // Every element child of the document element is one item; its children "type",
 // "displayname", "source", "version", "size", "target" and "confirm" give the fields, its
 // attribute "sha256" the digest of its file (64 hex digits). Raises on a document that is not
-// well-formed, on integers and digests that do not convert, and on a bound manifest with an item
-// that names a file but gives no digest.
+// well-formed, on integers and digests that do not convert, and on an item that names a file but
+// gives no digest: the signed manifest is what vouches for every file it names.
 TLmAppUpdateItems ParseManifest(const QByteArray& xml, TLmManifestInfo* info = nullptr);
 
 // Whether an item names a file to download: every kind but data values, given a source.

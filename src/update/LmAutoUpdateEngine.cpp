@@ -124,11 +124,6 @@ void TLmAutoUpdateEngine::SetStage(int stage)
     });
 }
 
-void TLmAutoUpdateEngine::Verify(const QString& file)
-{
-    VerifyUpdateFile(file, file + QStringLiteral(".sig"), TrustedKey);
-}
-
 QString TLmAutoUpdateEngine::SettingsPath() const
 {
     return SettingsFile.isEmpty() ? HomeDir() + QStringLiteral("settings.ini") : SettingsFile;
@@ -170,7 +165,8 @@ void TLmAutoUpdateEngine::Run()
         m_downloader.Run();
         const QString manifest = withSlash(m_runFolder) + DocumentName(ManifestUrl);
         if (m_downloader.GetState() == TLmDownloader::State::Done && QFile::exists(manifest)) {
-            Verify(manifest); // nothing unsigned is even parsed
+            // Nothing unsigned is even parsed.
+            VerifyUpdateFile(manifest, manifest + QStringLiteral(".sig"), TrustedKey);
             QFile file(manifest);
             if (!file.open(QIODevice::ReadOnly))
                 throw Error(tr("Cannot read the update manifest"));
@@ -243,11 +239,8 @@ void TLmAutoUpdateEngine::DownloadAndApply()
         if (item.Kind == 1)
             continue;
         item.DownloadDir = m_runFolder;
-        if (m_downloader.Urls.contains(item.Source))
-            continue;
-        m_downloader.Urls << item.Source;
-        if (item.Sha256.isEmpty()) // the older form: the file is signed on its own
-            m_downloader.Urls << item.Source + QStringLiteral(".sig");
+        if (!m_downloader.Urls.contains(item.Source))
+            m_downloader.Urls << item.Source;
     }
     bool done = m_downloader.Urls.isEmpty();
     if (!done) {
@@ -285,10 +278,11 @@ void TLmAutoUpdateEngine::CheckBeforeApply(const TLmAppUpdateItem& item)
 {
     const QString name = DocumentName(item.Source);
     const QString downloaded = withSlash(item.DownloadDir) + name;
+    // ParseManifest refuses a file without its digest; nothing else vouches for a file.
     if (item.Sha256.isEmpty())
-        Verify(downloaded); // only in a manifest of the older form: ParseManifest saw to that
-    else
-        VerifyUpdateDigest(downloaded, item.Sha256);
+        throw Error(
+            tr("Update refused: the manifest gives no SHA-256 digest for %1").arg(item.Source));
+    VerifyUpdateDigest(downloaded, item.Sha256);
 
     QString installed;
     if (item.Kind == 0)

@@ -75,7 +75,6 @@ public:
 private:
     void Raise(const std::function<void()>& event);
     void SetStage(int stage);
-    void Verify(const QString& file);
     void DownloadAndApply();
     void CheckBeforeApply(const TLmAppUpdateItem& item);
     void Apply(TLmAppUpdateItem& item);

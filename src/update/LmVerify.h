@@ -2,8 +2,8 @@
 
 // Nothing an update run fetched is used before it is checked. The manifest carries a detached
 // Ed25519 signature served beside it as <name>.sig, made with the publisher's private key; the
-// signed manifest gives the SHA-256 of every file it names. Manifests of the older form carry
-// no digests: their files are trusted by a .sig of their own.
+// signed manifest gives the SHA-256 of every file it names, and a file is trusted by that
+// digest alone.
 
 #include <QByteArray>
 #include <QString>

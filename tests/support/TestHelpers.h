@@ -28,11 +28,11 @@ bool writeFile(const QString& path, const QByteArray& data);
 bool runProgram(const QString& program, const QStringList& arguments);
 // An Ed25519 key pair for signing updates: PEM files privateKey and publicKey.
 bool makeSigningKey(const QString& privateKey, const QString& publicKey);
-// Signs files one by one, as updates were published before manifests bound their files:
-// FILE.sig beside each.
+// Signs each file on its own with the key: FILE.sig beside each, as a manifest is signed (or
+// as a file might be, which no installation takes for a digest).
 bool signFiles(const QString& privateKey, const QStringList& files);
 // Publishes an update with scripts/sign-update.sh: the digests of the files go into the
-// manifest, which is numbered (serial, or the script's own choice when 0) and signed with them.
+// manifest, which is numbered (serial, or the script's own choice when 0) and signed.
 bool publishUpdate(const QString& privateKey, const QString& manifest,
                    const QStringList& files = {}, qint64 serial = 0);
 

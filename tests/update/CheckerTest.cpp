@@ -21,21 +21,20 @@ class CheckerTest : public QObject {
     TemporaryHome m_home;    // the settings with the last publication number applied
     std::unique_ptr<HttpServer> m_server;
 
-    bool sign(const QString& file) const
-    {
-        return signFiles(m_served.filePath(QStringLiteral("publisher.key")), {file});
-    }
+    // Publishes a manifest of one file of the given size, bound by its digest.
     bool serveManifest(const QString& name, int size)
     {
         const QString manifest = m_served.filePath(name);
-        return writeFile(manifest,
+        const QString file = m_served.filePath(QStringLiteral("data.bin"));
+        return writeFile(file, QByteArray(size, 'd')) &&
+               writeFile(manifest,
                          QStringLiteral("<update><item><type>0</type><source>%1data.bin</source>"
                                         "<size>%2</size><target>%3</target></item></update>")
                              .arg(m_server->Base())
                              .arg(size)
                              .arg(m_program.path())
                              .toUtf8()) &&
-               sign(manifest);
+               publishUpdate(m_served.filePath(QStringLiteral("publisher.key")), manifest, {file});
     }
 
 private slots:

@@ -33,7 +33,8 @@ class EngineTest : public QObject {
 
     QString served(const QString& name) const { return m_served.filePath(name); }
     QString key() const { return m_keys.filePath(QStringLiteral("publisher.key")); }
-    // The older form: the manifest and every file signed on its own.
+    // Signs files on their own: a manifest edited by hand, or files as a publisher might have
+    // signed them before manifests bound their files by digest.
     bool sign(const QStringList& files) const
     {
         QStringList paths;
@@ -61,10 +62,10 @@ class EngineTest : public QObject {
                 "</update>")
             .toUtf8();
     }
-    // Publications made once: the older form and manifests numbered 100, 200 and 300, each with
-    // its own build of the tool.
+    // Publications made once: manifests numbered 100, 200 and 300 and one without a number, each
+    // with its own build of the tool, and "start", where every test starts.
     struct Publication {
-        QByteArray tool, toolSignature, manifest, manifestSignature;
+        QByteArray tool, manifest, manifestSignature;
     };
     QHash<QString, Publication> m_series;
     bool publishSeries()
@@ -74,29 +75,39 @@ class EngineTest : public QObject {
         if (!writeFile(served(QStringLiteral("lib.so")), "lib") ||
             !writeFile(served(QStringLiteral("same.txt")), "unchanged"))
             return false;
-        for (const QString name : {"older form", "100", "200", "300"}) {
-            const bool olderForm = name == QLatin1String("older form");
+        for (const QString name : {"unnumbered", "100", "200", "300"}) {
+            const bool unnumbered = name == QLatin1String("unnumbered");
             Publication p;
-            p.tool = "tool build " + name.toUtf8();
+            p.tool = "tool build " + name.left(3).toUtf8(); // the 14 bytes the manifest says
             if (!writeFile(tool, p.tool) ||
                 !writeFile(manifestFile,
-                           manifest(olderForm ? QStringLiteral("2.0")
-                                              : name.left(1) + QStringLiteral(".0"))) ||
-                !(olderForm ? sign({"tool", "manifest.xml"}) : publish(name.toLongLong())))
+                           manifest(unnumbered ? QStringLiteral("2.0")
+                                               : name.left(1) + QStringLiteral(".0"))) ||
+                !publish(unnumbered ? 1 : name.toLongLong()))
                 return false;
-            p.toolSignature = olderForm ? readFile(tool + ".sig") : QByteArray();
             p.manifest = readFile(manifestFile);
+            if (unnumbered) { // bound by digests, but without a serial
+                if (!p.manifest.contains(" serial=\"1\""))
+                    return false;
+                p.manifest.replace(" serial=\"1\"", "");
+                if (!writeFile(manifestFile, p.manifest) || !sign({"manifest.xml"}))
+                    return false;
+            }
             p.manifestSignature = readFile(manifestFile + ".sig");
             m_series[name] = p;
         }
+        if (!writeFile(tool, "tool version 2") || !writeFile(manifestFile, manifest()) ||
+            !publish(1))
+            return false;
+        m_series[QStringLiteral("start")] = {readFile(tool), readFile(manifestFile),
+                                             readFile(manifestFile + ".sig")};
         return true;
     }
     bool serve(const QString& name) const
     {
         const Publication& p = m_series[name];
-        const QString tool = served(QStringLiteral("tool")),
-                      manifestFile = served(QStringLiteral("manifest.xml"));
-        return writeFile(tool, p.tool) && writeFile(tool + ".sig", p.toolSignature) &&
+        const QString manifestFile = served(QStringLiteral("manifest.xml"));
+        return writeFile(served(QStringLiteral("tool")), p.tool) &&
                writeFile(manifestFile, p.manifest) &&
                writeFile(manifestFile + ".sig", p.manifestSignature);
     }
@@ -144,14 +155,15 @@ private slots:
     }
     void cleanupTestCase() { qunsetenv("XDG_CACHE_HOME"); }
 
-    // Every test starts from a manifest of the older form.
+    // Every test starts from a manifest as the publisher's script makes it: numbered 1, binding
+    // every file by its digest; no file carries a signature of its own.
     void init()
     {
-        QVERIFY(writeFile(served(QStringLiteral("tool")), "tool version 2"));
+        for (const char* name : {"tool.sig", "lib.so.sig", "same.txt.sig"})
+            QFile::remove(served(QLatin1String(name)));
         QVERIFY(writeFile(served(QStringLiteral("lib.so")), "lib"));
         QVERIFY(writeFile(served(QStringLiteral("same.txt")), "unchanged"));
-        QVERIFY(writeFile(served(QStringLiteral("manifest.xml")), manifest()));
-        QVERIFY(sign({"manifest.xml", "tool", "lib.so", "same.txt"}));
+        QVERIFY(serve(QStringLiteral("start")));
         QVERIFY(writeFile(m_app.filePath(QStringLiteral("tool")), "old"));
         QVERIFY(writeFile(m_app.filePath(QStringLiteral("same.txt")), "unchanged"));
         QFile::remove(m_app.filePath(QStringLiteral("lib.so")));
@@ -177,8 +189,8 @@ private slots:
         QCOMPARE(readFile(m_app.filePath(QStringLiteral("tool"))), QByteArray("old"));
     }
 
-    // A manifest of the older form still applies: every file verified by its own signature.
-    // The run downloads into a fresh folder of its own that only this user can enter.
+    // The run applies every item, keeps the manifest's publication number, and downloads into a
+    // fresh folder of its own that only this user can enter.
     void fullRunOnItsThread()
     {
         QStringList stages;
@@ -202,7 +214,7 @@ private slots:
                      .value(QStringLiteral("section/key"))
                      .toString(),
                  QStringLiteral("value"));
-        QCOMPARE(e->AppliedSerial(), qint64(0));
+        QCOMPARE(e->AppliedSerial(), qint64(1));
 
         QCOMPARE(QFileInfo(folder).absolutePath(),
                  QFileInfo(m_downloads.path()).canonicalFilePath());
@@ -213,14 +225,15 @@ private slots:
         QVERIFY(QDir(m_downloads.path()).isEmpty());
     }
 
-    // The current form: the signed manifest binds every file by its digest, so the files need
-    // no signatures of their own; the run keeps the manifest's publication number.
+    // The signed manifest binds every file by its digest, so the files need no signatures of
+    // their own, and a signature beside a file is not even read; the run keeps the manifest's
+    // publication number.
     void boundManifestApplies()
     {
         QVERIFY(publish(1234));
         QVERIFY(readFile(served(QStringLiteral("manifest.xml"))).contains("serial=\"1234\""));
-        for (const char* name : {"tool.sig", "lib.so.sig", "same.txt.sig"})
-            QVERIFY(QFile::remove(served(QLatin1String(name))));
+        QVERIFY(!QFile::exists(served(QStringLiteral("lib.so.sig"))));
+        QVERIFY(writeFile(served(QStringLiteral("tool.sig")), "not a signature"));
         auto e = engine(false);
         e->Threaded = false;
         e->Run();
@@ -250,9 +263,6 @@ private slots:
         QTest::newRow("a numbered manifest with a file without digest")
             << "no digest"
             << "Update refused: the manifest gives no SHA-256 digest for %1tool";
-        QTest::newRow("older form: a file with a wrong signature")
-            << "bad signature"
-            << "Update signature check failed for tool: invalid signature";
     }
     void refusedBeforeAnythingIsApplied()
     {
@@ -263,8 +273,8 @@ private slots:
         QVERIFY(sign({"tool"})); // the publisher signed this build once
         const QByteArray olderBuild = readFile(tool), olderSignature = readFile(tool + ".sig");
         QVERIFY(writeFile(tool, "tool version 2"));
-        if (attack != QLatin1String("bad signature"))
-            QVERIFY(publish());
+        QVERIFY(sign({"lib.so"}));
+        QVERIFY(publish());
         if (attack == QLatin1String("swap")) {
             QVERIFY(QFile::remove(tool) && QFile::copy(served(QStringLiteral("lib.so")), tool));
             QVERIFY(QFile::remove(tool + ".sig") &&
@@ -280,8 +290,6 @@ private slots:
             xml.remove(at, qsizetype(sizeof(" sha256=\"\"") - 1) + 64);
             QVERIFY(writeFile(served(QStringLiteral("manifest.xml")), xml) &&
                     sign({"manifest.xml"}));
-        } else {
-            QVERIFY(writeFile(tool, "tool version 2, tampered"));
         }
         auto e = engine(false);
         e->Threaded = false;
@@ -292,8 +300,58 @@ private slots:
         QCOMPARE(e->AppliedSerial(), qint64(0));
     }
 
+    // A manifest without digests, signed with every file on its own (the older form), is refused
+    // before any file is fetched, however good the files' signatures: they would let any file
+    // the publisher ever signed stand in for another.
+    void olderFormIsRefused_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<bool>("checkOnly");
+        QTest::newRow("every file as signed") << "none" << false;
+        QTest::newRow("every file as signed, checked") << "none" << true;
+        QTest::newRow("a file swapped for another signed file") << "swap" << false;
+        QTest::newRow("an older signed build of the file") << "older build" << false;
+        QTest::newRow("a file with a wrong signature") << "bad signature" << false;
+    }
+    void olderFormIsRefused()
+    {
+        QFETCH(QString, attack);
+        QFETCH(bool, checkOnly);
+        const QString tool = served(QStringLiteral("tool"));
+        QVERIFY(writeFile(tool, "tool version 1"));
+        QVERIFY(sign({"tool"})); // the publisher signed this build once
+        const QByteArray olderBuild = readFile(tool), olderSignature = readFile(tool + ".sig");
+        QVERIFY(writeFile(tool, "tool version 2"));
+        QVERIFY(writeFile(served(QStringLiteral("manifest.xml")), manifest()));
+        QVERIFY(sign({"manifest.xml", "tool", "lib.so", "same.txt"}));
+        if (attack == QLatin1String("swap")) {
+            QVERIFY(QFile::remove(tool) && QFile::copy(served(QStringLiteral("lib.so")), tool));
+            QVERIFY(QFile::remove(tool + ".sig") &&
+                    QFile::copy(served(QStringLiteral("lib.so.sig")), tool + ".sig"));
+        } else if (attack == QLatin1String("older build")) {
+            QVERIFY(writeFile(tool, olderBuild) && writeFile(tool + ".sig", olderSignature));
+        } else if (attack == QLatin1String("bad signature")) {
+            QVERIFY(writeFile(tool, "tool version 2, tampered"));
+        }
+        bool analysed = false, downloading = false;
+        auto e = engine(checkOnly);
+        e->Threaded = false;
+        e->OnAnalyzed = [&](TLmAutoUpdateEngine*) { analysed = true; };
+        e->OnDownloadStart = [&](TLmAutoUpdateEngine*) { downloading = true; };
+        e->Run();
+        QCOMPARE(e->ErrorMessage(),
+                 QStringLiteral("Update refused: the manifest gives no SHA-256 digest for %1")
+                     .arg(m_server->Base() + QStringLiteral("lib.so")));
+        QVERIFY(!e->Updated());
+        QVERIFY(e->Items().isEmpty());
+        QVERIFY(!analysed); // the daily check does not offer it either
+        QVERIFY(!downloading);
+        verifyNothingApplied();
+        QCOMPARE(e->AppliedSerial(), qint64(0));
+    }
+
     // After a manifest was applied, one numbered lower (an older manifest served again, or one
-    // of the older form) is refused, also by the daily check; the same or a higher one is not.
+    // without a number) is refused, also by the daily check; the same or a higher one is not.
     void publicationNumbers_data()
     {
         QTest::addColumn<QString>("served");
@@ -306,7 +364,8 @@ private slots:
         QTest::newRow("an older manifest") << "100" << false << lower.arg(100) << qint64(200);
         QTest::newRow("an older manifest, checked")
             << "100" << true << lower.arg(100) << qint64(200);
-        QTest::newRow("the older form") << "older form" << false << lower.arg(0) << qint64(200);
+        QTest::newRow("an unnumbered manifest")
+            << "unnumbered" << false << lower.arg(0) << qint64(200);
         QTest::newRow("the same manifest, checked") << "200" << true << QString() << qint64(200);
         QTest::newRow("a newer manifest") << "300" << false << QString() << qint64(300);
     }
@@ -427,7 +486,8 @@ private slots:
     }
 
     // Files are created only once in a run's folder: items with the same URL share one
-    // download, and two URLs that would land under one name are refused.
+    // download, and two URLs that would land under one name are refused (a manifest the
+    // publisher's script would not make, so its digests are written here).
     void itemsSharingAFileName_data()
     {
         QTest::addColumn<QString>("second"); // the path of the second item's URL
@@ -444,12 +504,15 @@ private slots:
         const QString base = m_server->Base();
         QVERIFY(QDir().mkpath(served(QStringLiteral("v2"))));
         QVERIFY(writeFile(served(QStringLiteral("v2/lib.so")), "lib"));
+        const QString digest =
+            QString::fromLatin1(FileSha256(served(QStringLiteral("lib.so"))).toHex());
         QVERIFY(writeFile(served(QStringLiteral("manifest.xml")),
-                          ("<update><item><source>" + base +
-                           "lib.so</source><target>$APP</target></item><item><source>" + base +
-                           second + "</source><target>$APP/sub</target></item></update>")
+                          ("<update><item sha256=\"" + digest + "\"><source>" + base +
+                           "lib.so</source><target>$APP</target></item><item sha256=\"" + digest +
+                           "\"><source>" + base + second +
+                           "</source><target>$APP/sub</target></item></update>")
                               .toUtf8()));
-        QVERIFY(sign({"manifest.xml", "v2/lib.so"}));
+        QVERIFY(sign({"manifest.xml"}));
         auto e = engine(false);
         e->Threaded = false;
         e->Run();
@@ -475,7 +538,7 @@ private slots:
                            "Lost=1</source></item>"
                            "<item><type>1</type><source>mystery://a/b/c=d</source></item></update>")
                               .toUtf8()));
-        QVERIFY(sign({"manifest.xml"}));
+        QVERIFY(publish());
         QTemporaryDir store;
         {
             auto e = engine(false);
@@ -499,8 +562,8 @@ private slots:
 
     void abortDuringDownload()
     {
+        // Aborted before the file is checked against the digest of the one published.
         QVERIFY(writeFile(served(QStringLiteral("tool")), QByteArray(8 << 20, 't')));
-        QVERIFY(sign({"tool"}));
         auto e = engine(false);
         e->Threaded = false;
         e->OnProgress = [](TLmAutoUpdateEngine* self, const QString& file, qint64, qint64) {

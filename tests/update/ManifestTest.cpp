@@ -77,7 +77,9 @@ private slots:
     {
         const TLmAppUpdateItems items = ParseManifest(
             "<?xml version=\"1.0\"?><update><!-- comment -->"
-            "<item><type>0</type><displayname>Console</displayname><source>http://h/dl/korva</"
+            "<item sha256=\"" +
+            QByteArray(64, '0') +
+            "\"><type>0</type><displayname>Console</displayname><source>http://h/dl/korva</"
             "source>"
             "<version>1.2.0.31</version><size>1234</size><target>$APP</target><confirm>1</"
             "confirm></item>"
@@ -100,40 +102,52 @@ private slots:
         QVERIFY(ParseManifest("<update/>").isEmpty());
     }
 
-    // The serial and the digests bind a manifest; a bound manifest leaves no file without one.
-    void boundManifest_data()
+    // Every item that names a file carries its digest, numbered manifest or not; values need
+    // none.
+    void digestsAndSerial_data()
     {
         const QString digest(64, QLatin1Char('a'));
+        const QByteArray bytes(32, char(0xaa));
         QTest::addColumn<QString>("xml");
         QTest::addColumn<qint64>("serial");
-        QTest::addColumn<bool>("bound");
+        QTest::addColumn<QByteArray>("firstDigest");
         QTest::addColumn<QString>("error");
-        QTest::newRow("older form") << "<update><item><source>http://h/a</source></item></update>"
-                                    << qint64(0) << false << QString();
-        QTest::newRow("serial and digests")
+        QTest::newRow("serial and digests, case does not matter")
             << "<update serial=\" 42 \"><item sha256=\"" + digest.toUpper() +
                    "\"><source>http://h/a</source></item><item><type>1</type><source>ini://a/b/"
                    "c=d</source></item></update>"
-            << qint64(42) << true << QString();
-        QTest::newRow("a digest without serial")
+            << qint64(42) << bytes << QString();
+        QTest::newRow("digests without serial")
             << "<update><item sha256=\"" + digest + "\"><source>http://h/a</source></item></update>"
-            << qint64(0) << true << QString();
-        QTest::newRow("a file without digest")
+            << qint64(0) << bytes << QString();
+        QTest::newRow("only values, without serial")
+            << "<update><item><type>1</type><source>ini://a/b/c=d</source></item><item/></update>"
+            << qint64(0) << QByteArray() << QString();
+        QTest::newRow("the older form: no serial, no digest")
+            << "<update><item><source>http://h/a</source></item></update>" << qint64(0)
+            << QByteArray()
+            << "Update refused: the manifest gives no SHA-256 digest for http://h/a";
+        QTest::newRow("a program without digest")
             << "<update><item sha256=\"" + digest +
                    "\"><source>http://h/a</source></item><item><type>2</type><source>http://h/"
                    "b</source></item></update>"
-            << qint64(0) << true
+            << qint64(0) << QByteArray()
             << "Update refused: the manifest gives no SHA-256 digest for http://h/b";
+        QTest::newRow("a custom item with a file, without digest")
+            << "<update><item><type>3</type><source>http://h/c</source></item></update>"
+            << qint64(0) << QByteArray()
+            << "Update refused: the manifest gives no SHA-256 digest for http://h/c";
         QTest::newRow("serial, a file without digest")
             << "<update serial=\"7\"><item><source>http://h/a</source></item></update>" << qint64(7)
-            << true << "Update refused: the manifest gives no SHA-256 digest for http://h/a";
+            << QByteArray()
+            << "Update refused: the manifest gives no SHA-256 digest for http://h/a";
         QTest::newRow("short digest")
             << "<update><item sha256=\"abc\"><source>http://h/a</source></item></update>"
-            << qint64(0) << true << "'abc' is not a valid SHA-256 digest";
-        QTest::newRow("negative serial") << "<update serial=\"-1\"/>" << qint64(0) << true
+            << qint64(0) << QByteArray() << "'abc' is not a valid SHA-256 digest";
+        QTest::newRow("negative serial") << "<update serial=\"-1\"/>" << qint64(0) << QByteArray()
                                          << "'-1' is not a valid publication number";
     }
-    void boundManifest()
+    void digestsAndSerial()
     {
         QFETCH(QString, xml);
         QFETCH(QString, error);
@@ -143,9 +157,7 @@ private slots:
         if (!error.isEmpty())
             return;
         QTEST(info.Serial, "serial");
-        QTEST(info.Bound, "bound");
-        QCOMPARE(items[0].Sha256,
-                 info.Bound ? QByteArray(32, char(0xaa)) : QByteArray()); // case does not matter
+        QTEST(items[0].Sha256, "firstDigest");
     }
 
     void macrosAndNames()

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,8 +39,8 @@ private slots:
         VerifyUpdateFile(path("manifest.xml"), path("manifest.xml.sig"), key); // raises nothing
     }
 
-    // The publisher's script binds every file into the manifest, numbers it and signs it all;
-    // the files keep signatures of their own for consoles that predate digests.
+    // The publisher's script binds every file into the manifest by its digest, numbers the
+    // manifest and signs it; the files need no signatures of their own.
     void publisherScript()
     {
         QTemporaryDir release, elsewhere;
@@ -61,11 +62,10 @@ private slots:
 
         const QByteArray key = readFile(m_publicKey);
         VerifyUpdateFile(manifest, manifest + ".sig", key);
-        VerifyUpdateFile(beside, beside + ".sig", key);
-        VerifyUpdateFile(given, given + ".sig", key);
+        QVERIFY(!QFile::exists(beside + ".sig"));
+        QVERIFY(!QFile::exists(given + ".sig"));
         TLmManifestInfo info;
         const TLmAppUpdateItems items = ParseManifest(readFile(manifest), &info);
-        QVERIFY(info.Bound);
         QVERIFY(info.Serial >= before);
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].Sha256, FileSha256(beside));
