@@ -1,7 +1,8 @@
 #pragma once
 
 // Installation settings: settings.ini in the home folder. Holds what an administrator may set
-// for the whole installation (the password passphrase, later the mail server and addresses).
+// for the whole installation (the password passphrase, the help and homepage addresses, later
+// the mail server).
 
 #include <QString>
 
@@ -14,5 +15,17 @@ QString ReadSetting(const QString& key, const QString& defaultValue);
 // default read each other's host files.
 QString PasswordPassphrase();
 extern const char* const kDefaultPasswordPassphrase;
+
+// What "Help" opens: help_url in settings.ini (an address, or a file, relative ones from the
+// home folder), else the manual installed with the console (a file), else the manual online.
+QString HelpAddress();
+// What "Korva Homepage" opens: homepage_url in settings.ini, else the project's address.
+QString HomepageAddress();
+// The manual installed with the console: beside the program's installation, else in the
+// desktop's data folders (XDG_DATA_DIRS); empty when there is none.
+QString InstalledManual();
+// The addresses the build was made with (CMake's KORVA_HOMEPAGE_URL and KORVA_MANUAL_URL).
+extern const char* const kProjectHomepage;
+extern const char* const kOnlineManual;
 
 } // namespace korva

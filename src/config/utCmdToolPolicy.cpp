@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -32,8 +34,71 @@ void addDefault(TKCommandToolList* tools, const QString& title)
     auto* tool = new TKCommandTool;
     tool->Title = title;
     tool->Program = QStringLiteral("x-terminal-emulator");
+    // The terminal opens in the user's home; the editor wants a folder too.
+    tool->WorkingDir = QDir::homePath();
     tool->Parameters = QStringLiteral("-e %1 $HOST").arg(title);
     tools->Add(tool);
+}
+
+// The file program names as a tool starts it: a path as it is (a relative one from the tool's
+// folder), a bare name through PATH; empty when there is none that can run.
+QString findProgram(const QString& program, const QString& workingDir)
+{
+    if (program.isEmpty())
+        return {};
+    if (!program.contains(u'/'))
+        return QStandardPaths::findExecutable(program);
+    const QFileInfo info(QDir(workingDir.isEmpty() ? QDir::currentPath() : workingDir), program);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+// The program a terminal is told to run ("-e PROGRAM ..."), when program is a terminal. A
+// terminal starts even when that program is missing, then closes at once: the user would see
+// nothing.
+QString terminalCommand(const QString& program, const QStringList& arguments)
+{
+    static const QStringList terminals =
+        QStringLiteral("x-terminal-emulator xterm uxterm gnome-terminal konsole xfce4-terminal "
+                       "mate-terminal lxterminal qterminal terminator tilix kitty alacritty foot "
+                       "urxvt rxvt")
+            .split(u' ');
+    if (!terminals.contains(QFileInfo(program).fileName()))
+        return {};
+    const qsizetype at = arguments.indexOf(QStringLiteral("-e"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return {};
+    // Some terminals take the command as one argument.
+    const QStringList words = QProcess::splitCommand(arguments.at(at + 1));
+    return words.isEmpty() ? QString() : words.first();
+}
+
+QString notFound(const TKCommandTool& tool, const QString& program, const QString& terminal)
+{
+    QString why;
+    if (program.isEmpty())
+        why = QCoreApplication::translate("TKCommandTool", "The tool \"%1\" names no program.")
+                  .arg(tool.Title);
+    else if (!terminal.isEmpty())
+        why = QCoreApplication::translate(
+                  "TKCommandTool",
+                  "The tool \"%1\" cannot run: the program \"%2\", which the terminal \"%3\" "
+                  "is to run, was not found.")
+                  .arg(tool.Title, program, terminal);
+    else if (program.contains(u'/'))
+        why = QCoreApplication::translate(
+                  "TKCommandTool",
+                  "The tool \"%1\" cannot run: the program \"%2\" does not exist or is not "
+                  "executable.")
+                  .arg(tool.Title, program);
+    else
+        why = QCoreApplication::translate(
+                  "TKCommandTool",
+                  "The tool \"%1\" cannot run: the program \"%2\" was not found in the search "
+                  "path (PATH).")
+                  .arg(tool.Title, program);
+    return why + u'\n' +
+           QCoreApplication::translate("TKCommandTool",
+                                       "Install it, or change the tool in Tools, Organize Tools.");
 }
 
 } // namespace
@@ -56,7 +121,7 @@ TKCommandToolList* CommandToolList()
             WriteLog(QStringLiteral("utCmdToolPolicy: CmdToolList: Fail to load tool list\n") +
                      list()->ItemError());
         if (list()->Count() == 0) {
-            addDefault(list().get(), QStringLiteral("telnet"));
+            addDefault(list().get(), QStringLiteral("ssh"));
             addDefault(list().get(), QStringLiteral("ping"));
         }
     }
@@ -107,20 +172,50 @@ QList<TKHostItem*> ToolTargets(const TKHostNode& node, bool recursive)
     return hosts;
 }
 
-bool RunTool(const TKCommandTool& tool, const TKHostItem* host)
+bool RunTool(const TKCommandTool& tool, const TKHostItem* host, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (error)
+        error->clear();
+    const QString workingDir = QDir(tool.WorkingDir).exists() ? tool.WorkingDir : QString();
+    // Asking for parameters first would be in vain.
+    if (findProgram(tool.Program, workingDir).isEmpty())
+        return fail(notFound(tool, tool.Program, QString()));
     QString parameters = tool.Parameters;
     if (tool.PromptParameters) {
+        const QString target = host ? host->Name.isEmpty() ? host->Address : host->Name : QString();
+        const QString question =
+            target.isEmpty()
+                ? QCoreApplication::translate("TKCommandTool", "Parameters of %1:").arg(tool.Title)
+                : QCoreApplication::translate("TKCommandTool", "Parameters of %1 for %2:")
+                      .arg(tool.Title, target);
         QString answer;
         if (!prompt() ||
-            !prompt()(QCoreApplication::translate("TKCommandTool", "Input parameters"),
-                      QCoreApplication::translate("TKCommandTool", "parameters:"), answer) ||
+            !prompt()(QCoreApplication::translate("TKCommandTool", "Input parameters"), question,
+                      answer) ||
             answer.isEmpty())
             return false;
         parameters = answer;
     }
-    const QString workingDir = QDir(tool.WorkingDir).exists() ? tool.WorkingDir : QString();
-    return QProcess::startDetached(tool.Program, ToolArguments(parameters, host), workingDir);
+    const QStringList arguments = ToolArguments(parameters, host);
+    const QString command = terminalCommand(tool.Program, arguments);
+    if (!command.isEmpty() && findProgram(command, workingDir).isEmpty())
+        return fail(notFound(tool, command, tool.Program));
+    QProcess process;
+    process.setProgram(tool.Program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDir);
+    if (!process.startDetached())
+        return fail(QCoreApplication::translate(
+                        "TKCommandTool",
+                        "The tool \"%1\" cannot run: the program \"%2\" could not be started "
+                        "(%3).")
+                        .arg(tool.Title, tool.Program, process.errorString()));
+    return true;
 }
 
 } // namespace korva

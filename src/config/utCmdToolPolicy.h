@@ -8,7 +8,7 @@
 namespace korva {
 
 // The tool list of the running console: loaded from DataDir/cmdtools.ctl on first use, with
-// the "telnet" and "ping" tools when it is empty.
+// the "ssh" and "ping" tools (each in a terminal) when it is empty.
 TKCommandToolList* CommandToolList();
 QString CommandToolsFileName();
 // Saves the list when it changed, then frees it; logs failures.
@@ -22,8 +22,10 @@ void SetParameterPrompt(TKParameterPrompt prompt);
 
 // Starts the tool's program for host (or none). The parameters are split into arguments the
 // way a shell would, then each argument gets its macros expanded; no shell ever sees them, so
-// a host name or password cannot add a command. Returns whether a program was started.
-bool RunTool(const TKCommandTool& tool, const TKHostItem* host);
+// a host name or password cannot add a command. Returns whether a program was started; when
+// not, error (if given) tells the user why, naming the program that is missing or could not be
+// started, and stays empty when the user cancelled the parameters prompt.
+bool RunTool(const TKCommandTool& tool, const TKHostItem* host, QString* error = nullptr);
 // The program's arguments as RunTool would pass them.
 QStringList ToolArguments(const QString& parameters, const TKHostItem* host);
 

@@ -295,20 +295,41 @@ private slots:
     {
         TKCommandToolList* tools = CommandToolList();
         QCOMPARE(tools->Count(), 2);
+        // ssh, not telnet, whose passwords cross the network in clear; each in a terminal.
+        QCOMPARE(tools->FindToolByTitle(QStringLiteral("ssh")), 0);
+        QCOMPARE(tools->FindToolByTitle(QStringLiteral("telnet")), -1);
         QCOMPARE(tools->FindToolByTitle(QStringLiteral("ping")), 1);
         QCOMPARE(tools->FindToolByTitle(QStringLiteral("Ping")), -1);
-        QCOMPARE(tools->Tool(0)->Parameters, QStringLiteral("-e telnet $HOST"));
+        QCOMPARE(tools->Tool(0)->Program, QStringLiteral("x-terminal-emulator"));
+        QCOMPARE(tools->Tool(0)->Parameters, QStringLiteral("-e ssh $HOST"));
         FinalizeCmdToolPolicy();
         const QByteArray file = readFile(CommandToolsFileName());
         QCOMPARE(file.left(16), hex("45204b005400010020004620"
                                     "02000000"));
-        QCOMPARE(file.mid(16, 4 + 12), wide(QStringLiteral("telnet")));
+        QCOMPARE(file.mid(16, 4 + 6), wide(QStringLiteral("ssh")));
 
         // Unchanged, the file is not rewritten.
         QCOMPARE(CommandToolList()->Count(), 2);
         const QDateTime before = QFileInfo(CommandToolsFileName()).lastModified();
         FinalizeCmdToolPolicy();
         QCOMPARE(QFileInfo(CommandToolsFileName()).lastModified(), before);
+    }
+
+    // Only an empty store gets the default tools: a stored telnet tool stays as it is.
+    void storedToolsAreKept()
+    {
+        TKCommandToolList stored;
+        auto* telnet = new TKCommandTool;
+        telnet->Title = QStringLiteral("telnet");
+        telnet->Program = QStringLiteral("x-terminal-emulator");
+        telnet->Parameters = QStringLiteral("-e telnet $HOST");
+        stored.Add(telnet);
+        stored.SaveToFile(CommandToolsFileName());
+        const TKCommandToolList* tools = CommandToolList();
+        QCOMPARE(tools->Count(), 1);
+        QCOMPARE(tools->Tool(0)->Title, QStringLiteral("telnet"));
+        QCOMPARE(tools->Tool(0)->Parameters, QStringLiteral("-e telnet $HOST"));
+        QVERIFY(!tools->Modified);
     }
 
     void macros_data()
@@ -348,6 +369,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(m_env->Home.filePath(h.Address)));
         QVERIFY(!QFile::exists(m_env->Home.filePath(QStringLiteral("injected"))));
 
+        tool.Title = QStringLiteral("touch");
         tool.PromptParameters = true;
         QStringList asked;
         SetParameterPrompt(
@@ -356,9 +378,103 @@ private slots:
                 answer.clear();
                 return true;
             });
-        QVERIFY(!RunTool(tool, &h)); // an empty answer starts nothing
-        QCOMPARE(asked, (QStringList{"Input parameters", "parameters:"}));
+        QString error = QStringLiteral("stale");
+        QVERIFY(!RunTool(tool, &h, &error)); // an empty answer starts nothing, silently
+        QCOMPARE(asked, (QStringList{"Input parameters",
+                                     "Parameters of touch for started; touch injected:"}));
+        QVERIFY(error.isEmpty());
         SetParameterPrompt({});
+        QVERIFY(!RunTool(tool, &h, &error)); // nobody to ask: nothing starts
+        QVERIFY(error.isEmpty());
+    }
+
+    // A tool that cannot start says why, naming the program: one not installed, one that is
+    // no program, or the one a terminal is to run (the terminal itself would start, then close
+    // at once). A program that is missing is found before anyone is asked for parameters.
+    void runToolNamesWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("program"); // %1: a folder with the programs below
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<QStringList>("named"); // empty: it starts
+        QTest::addColumn<bool>("asked");        // for the parameters
+        QTest::newRow("not in PATH")
+            << "korva-no-such-program"
+            << "$HOST" << QStringList{"korva-no-such-program", "PATH"} << false;
+        QTest::newRow("no such file") << "%1/missing"
+                                      << "$HOST" << QStringList{"%1/missing"} << false;
+        QTest::newRow("not executable") << "%1/plain"
+                                        << "$HOST" << QStringList{"%1/plain"} << false;
+        QTest::newRow("relative, from the tool's folder") << "./run"
+                                                          << "$HOST" << QStringList{} << true;
+        QTest::newRow("cannot be started")
+            << "%1/broken"
+            << "$HOST" << QStringList{"%1/broken", "could not be started"} << true;
+        QTest::newRow("the terminal's program")
+            << "%1/xterm"
+            << "-e korva-no-such-client $HOST" << QStringList{"korva-no-such-client", "%1/xterm"}
+            << true;
+        QTest::newRow("the terminal's program in one argument")
+            << "%1/xterm"
+            << "-e \"korva-no-such-client $HOST\""
+            << QStringList{"korva-no-such-client", "%1/xterm"} << true;
+        QTest::newRow("the terminal's program there") << "%1/xterm"
+                                                      << "-e sh -c true" << QStringList{} << true;
+        QTest::newRow("-e to another program")
+            << "%1/run"
+            << "-e korva-no-such-client" << QStringList{} << true;
+    }
+    void runToolNamesWhatIsMissing()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, parameters);
+        QFETCH(QStringList, named);
+        QFETCH(bool, asked);
+        QTemporaryDir dir;
+        const auto inDir = [&dir](QString text) {
+            return text.replace(QLatin1String("%1"), dir.path());
+        };
+        // Each program leaves a mark when it runs.
+        const auto write = [&dir](const QString& name, const QByteArray& text, bool executable) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                                        (executable ? QFile::ExeOwner : QFile::Permissions())));
+        };
+        const QByteArray mark = "#!/bin/sh\ntouch \"$0.ran\"\n";
+        write(QStringLiteral("plain"), mark, false);
+        write(QStringLiteral("broken"), "#!/korva/no/such/interpreter\n", true);
+        write(QStringLiteral("xterm"), mark, true);
+        write(QStringLiteral("run"), mark, true);
+        TKCommandTool tool;
+        tool.Title = QStringLiteral("remote");
+        tool.Program = inDir(program);
+        tool.WorkingDir = dir.path();
+        tool.PromptParameters = true;
+        int asks = 0;
+        SetParameterPrompt([&](const QString&, const QString&, QString& answer) {
+            ++asks;
+            answer = parameters;
+            return true;
+        });
+        TKHostItem h;
+        h.Address = QStringLiteral("10.0.0.5");
+        QString error;
+        const bool started = RunTool(tool, &h, &error);
+        SetParameterPrompt({});
+        QCOMPARE(asks, asked ? 1 : 0);
+        if (named.isEmpty()) {
+            QVERIFY2(started, qPrintable(error));
+            QVERIFY(error.isEmpty());
+            QTRY_VERIFY(QFile::exists(dir.filePath(QFileInfo(program).fileName() + ".ran")));
+            return;
+        }
+        QVERIFY(!started);
+        QVERIFY2(error.contains(QStringLiteral("\"remote\"")), qPrintable(error));
+        for (const QString& name : named)
+            QVERIFY2(error.contains(inDir(name)), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("xterm.ran"))));
     }
 
     // A damaged item count with two stray bytes after it once made the item loop spin for

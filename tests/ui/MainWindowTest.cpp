@@ -2,25 +2,39 @@
 #include "TestHelpers.h"
 #include "TestMain.h"
 
+#include "config/KSettings.h"
 #include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
 #include "config/utOptionPolicy.h"
 #include "sessions/dmSessions.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/framework/UrlOpener.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/mainwindow/AboutDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/monitor/MonitorWindow.h"
+#include "ui/options/GeneralOptionsPage.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/tools/ToolPropertiesDialog.h"
+#include "ui/tools/ToolsDialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
 using namespace korva;
 using namespace korva::test;
@@ -89,6 +103,57 @@ QTreeWidgetItem* find(HostsTree* tree, const QString& text)
     const QList<QTreeWidgetItem*> found =
         tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Sets an environment variable for as long as it lives.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvironmentScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_previous;
+};
+
+// A program that writes the arguments it was given, a line each, to its own path + ".out".
+bool writeArgumentsProgram(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.out\"\n") < 0)
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QStringList writtenArguments(const QString& program)
+{
+    QFile file(program + QStringLiteral(".out"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    lines.removeLast(); // after the last line's end
+    return lines;
+}
+
+// The tool list as a fresh home folder gives it.
+void freshToolList()
+{
+    CommandToolList()->Modified = false; // nothing of an earlier test is saved
+    FinalizeCmdToolPolicy();
+    CommandToolList();
 }
 
 } // namespace
@@ -415,6 +480,266 @@ private slots:
         QCOMPARE(dialogs->Asked.size(), 2);
         GeneralOptions()->DoNotAskRecursiveTool = false;
         CommandToolList()->Delete(index);
+    }
+
+    // Options (View menu, tool bar, tray menu) and Organize Tools (Tools menu) open their
+    // dialogs, and what is changed there lands in the stores; the Tools menu follows the list.
+    void optionsAndOrganizeTools_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("options, View menu") << "&View"
+                                            << "actView_Options";
+        QTest::newRow("options, tool bar") << "tool bar"
+                                           << "actView_Options";
+        QTest::newRow("options, tray menu") << "tray"
+                                            << "actView_Options";
+        QTest::newRow("organize tools, Tools menu") << "&Tools"
+                                                    << "actTool_Organize";
+    }
+    void optionsAndOrganizeTools()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, action);
+        TemporaryHome home;
+        QTemporaryDir config;
+        // Applied options write the logon entry: in a folder of the test's own.
+        EnvironmentScope logon("XDG_CONFIG_HOME", config.path());
+        ScriptedDialogsScope dialogs;
+        freshToolList();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        window->show();
+        QList<QAction*> entries;
+        if (place == QLatin1String("tool bar"))
+            entries = window->findChild<QToolBar*>()->actions();
+        else if (place == QLatin1String("tray"))
+            entries = window->TrayRightMenu()->actions();
+        else
+            for (const QAction* menu : window->menuBar()->actions())
+                if (menu->text() == place && menu->menu())
+                    entries = menu->menu()->actions();
+        QAction* entry = nullptr;
+        for (QAction* candidate : entries)
+            if (candidate->objectName() == action)
+                entry = candidate;
+        QVERIFY(entry);
+        QVERIFY(entry->isEnabled());
+
+        const bool recursive = GeneralOptions()->RecursiveToolForGroup;
+        QString opened;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            opened = modal ? modal->windowTitle() : QString();
+            if (auto* options = qobject_cast<OptionsDialog*>(modal)) {
+                options->SelectPage(QStringLiteral("General"));
+                if (auto* general = qobject_cast<GeneralOptionsPage*>(options->CurrentPage()))
+                    general->CheckBox(GeneralOptionsPage::kRecursiveTool)->click();
+                options->OkButton()->click();
+            } else if (auto* tools = qobject_cast<ToolsDialog*>(modal)) {
+                QTimer::singleShot(0, this, [] {
+                    auto* editor =
+                        qobject_cast<ToolPropertiesDialog*>(QApplication::activeModalWidget());
+                    if (!editor)
+                        return;
+                    editor->TitleEdit()->setText(QStringLiteral("mtr"));
+                    editor->ProgramEdit()->setText(QStringLiteral("/usr/bin/mtr"));
+                    editor->WorkingDirEdit()->setText(QStringLiteral("/tmp"));
+                    editor->ParametersEdit()->setText(QStringLiteral("$HOST"));
+                    editor->OkButton()->click();
+                });
+                tools->Button(QStringLiteral("actTools_Add"))->click();
+                tools->Button(QStringLiteral("actTools_Close"))->click();
+            } else if (modal) {
+                modal->close();
+            }
+        });
+        entry->trigger();
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(dialogs->Asked.isEmpty());
+        if (action == QLatin1String("actView_Options")) {
+            QCOMPARE(opened, QStringLiteral("Options"));
+            QCOMPARE(GeneralOptions()->RecursiveToolForGroup, !recursive);
+            GeneralOptions()->RecursiveToolForGroup = recursive;
+            return;
+        }
+        QCOMPARE(opened, QStringLiteral("Tool Options"));
+        const int index = CommandToolList()->FindToolByTitle(QStringLiteral("mtr"));
+        QVERIFY(index >= 0);
+        QCOMPARE(CommandToolList()->Tool(index)->Program, QStringLiteral("/usr/bin/mtr"));
+        QCOMPARE(window->ToolsMenu()->actions().last()->text(), QStringLiteral("mtr"));
+        CommandToolList()->Delete(index);
+    }
+
+    // A tool that takes its parameters at each start asks through the prompt the window
+    // installs; the program gets the answer with its macros expanded. A cancelled prompt starts
+    // nothing and says nothing more.
+    void toolAsksForItsParameters_data()
+    {
+        QTest::addColumn<QString>("answer");        // null: cancelled
+        QTest::addColumn<QStringList>("arguments"); // what the program got
+        QTest::newRow("answered") << "-l $USER \"$HOST and more\""
+                                  << QStringList{"-l", "admin", "10.0.0.1 and more"};
+        QTest::newRow("cancelled") << QString() << QStringList{};
+    }
+    void toolAsksForItsParameters()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, arguments);
+        TemporaryHome home;
+        fillHosts();
+        SetParameterPrompt({}); // none left from before: the window installs its own
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("args"));
+        QVERIFY(writeArgumentsProgram(program));
+        auto* tool = new TKCommandTool;
+        tool->Title = QStringLiteral("args");
+        tool->Program = program;
+        tool->WorkingDir = dir.path();
+        tool->PromptParameters = true;
+        const int index = CommandToolList()->Add(tool);
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        window->Hosts()->FocusNode(find(window->Hosts(), QStringLiteral("web")));
+
+        dialogs->Texts = {answer};
+        window->RunToolOnFocused(index);
+        const QString asked =
+            QStringLiteral("input: Input parameters | Parameters of args for web:");
+        QCOMPARE(dialogs->Asked, QStringList{asked});
+        if (answer.isNull()) {
+            // Had the cancelled run started, its empty line would be first.
+            dialogs->Texts = {QStringLiteral("after")};
+            window->RunToolOnFocused(index);
+            QCOMPARE(dialogs->Asked, (QStringList{asked, asked}));
+            arguments = QStringList{"after"};
+        }
+        QTRY_COMPARE(writtenArguments(program), arguments);
+        CommandToolList()->Delete(index);
+    }
+
+    // The default "ssh" tool runs ssh in the desktop's terminal; on a machine without either
+    // it says which one is missing, once, even for a group of hosts.
+    void defaultSshTool_data()
+    {
+        QTest::addColumn<QStringList>("installed"); // the programs in PATH
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("missing"); // empty: it starts
+        QTest::newRow("no terminal") << QStringList{"ssh"} << "web"
+                                     << "x-terminal-emulator";
+        QTest::newRow("no ssh") << QStringList{"x-terminal-emulator"} << "web"
+                                << "ssh";
+        QTest::newRow("no ssh, a group") << QStringList{"x-terminal-emulator"} << "Office"
+                                         << "ssh";
+        QTest::newRow("both") << QStringList{"x-terminal-emulator", "ssh"} << "web"
+                              << "";
+    }
+    void defaultSshTool()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, focus);
+        QFETCH(QString, missing);
+        TemporaryHome home;
+        fillHosts();
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir bin;
+        for (const QString& name : installed)
+            QVERIFY(writeArgumentsProgram(bin.filePath(name)));
+        EnvironmentScope path("PATH", bin.path());
+        freshToolList();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        const int ssh = CommandToolList()->FindToolByTitle(QStringLiteral("ssh"));
+        QVERIFY(ssh >= 0);
+        window->Hosts()->FocusNode(find(window->Hosts(), focus));
+        dialogs->Buttons = {QMessageBox::No}; // a group's own hosts only
+        dialogs->Checks = {false};
+        window->RunToolOnFocused(ssh);
+        const QStringList errors = dialogs->Asked.filter(QStringLiteral("error: "));
+        if (missing.isEmpty()) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+            QTRY_COMPARE(writtenArguments(bin.filePath(QStringLiteral("x-terminal-emulator"))),
+                         (QStringList{"-e", "ssh", "10.0.0.1"}));
+            return;
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(u'"' + missing + u'"'), qPrintable(errors.first()));
+    }
+
+    // Help opens the installed manual, else the manual online; Korva Homepage the project's
+    // address. settings.ini in the home folder may name others (a file from the home folder).
+    void helpAndHomepage_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("setting"); // a line of settings.ini
+        QTest::addColumn<bool>("installed");  // a manual in the desktop's data folders
+        QTest::addColumn<QString>("opened"); // "manual", "online", "homepage", "home/NAME", or this
+        QTest::newRow("help, installed manual") << "actHelp_Help"
+                                                << "" << true << "manual";
+        QTest::newRow("help, none installed") << "actHelp_Help"
+                                              << "" << false << "online";
+        QTest::newRow("help, set") << "actHelp_Help"
+                                   << "help_url=https://docs.example.org/korva?page=1,2" << true
+                                   << "https://docs.example.org/korva?page=1,2";
+        QTest::newRow("help, a file set") << "actHelp_Help"
+                                          << "help_url=manual.html" << true << "home/manual.html";
+        QTest::newRow("homepage") << "actHelp_Homepage"
+                                  << "" << true << "homepage";
+        QTest::newRow("homepage, set")
+            << "actHelp_Homepage"
+            << "homepage_url=https://example.org/korva" << false << "https://example.org/korva";
+    }
+    void helpAndHomepage()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, setting);
+        QFETCH(bool, installed);
+        QFETCH(QString, opened);
+        TemporaryHome home;
+        QTemporaryDir data;
+        EnvironmentScope dataHome("XDG_DATA_HOME", data.filePath(QStringLiteral("home")));
+        EnvironmentScope dataDirs("XDG_DATA_DIRS", data.filePath(QStringLiteral("system")));
+        const QString manual = data.filePath(QStringLiteral("system/doc/korva/README.html"));
+        if (installed) {
+            QVERIFY(QDir().mkpath(QFileInfo(manual).absolutePath()));
+            QFile file(manual);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        {
+            QFile file(home.filePath(QStringLiteral("manual.html")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QFile ini(SettingsFileName());
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[General]\n" + setting.toUtf8() + "\n");
+        }
+        ScriptedDialogsScope dialogs;
+        QList<QUrl> urls;
+        bool opens = true;
+        const UrlOpener previous = InstallUrlOpener([&](const QUrl& url) {
+            urls.append(url);
+            return opens;
+        });
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        window->Action(action)->trigger();
+        InstallUrlOpener(previous);
+
+        const QUrl expected =
+            opened == QLatin1String("manual")     ? QUrl::fromLocalFile(manual)
+            : opened == QLatin1String("online")   ? QUrl(QString::fromUtf8(kOnlineManual))
+            : opened == QLatin1String("homepage") ? QUrl(QString::fromUtf8(kProjectHomepage))
+            : opened.startsWith(QLatin1String("home/"))
+                ? QUrl::fromLocalFile(home.filePath(opened.mid(5)))
+                : QUrl(opened);
+        QCOMPARE(urls, QList<QUrl>{expected});
+        QVERIFY(expected.isLocalFile() || expected.scheme() == QLatin1String("https"));
+        QVERIFY(dialogs->Asked.isEmpty());
+
+        // When nothing takes the address, the user hears which one.
+        opens = false;
+        InstallUrlOpener([&](const QUrl&) { return opens; });
+        window->Action(action)->trigger();
+        InstallUrlOpener(previous);
+        QCOMPARE(dialogs->Asked.size(), 1);
+        QVERIFY2(dialogs->Asked.first().contains(expected.toString(QUrl::PreferLocalFile)),
+                 qPrintable(dialogs->Asked.first()));
     }
 
     void closingHidesUntilExit()

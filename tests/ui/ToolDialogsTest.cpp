@@ -278,6 +278,25 @@ private slots:
         QCOMPARE(titles(*CommandToolList()), QStringList({"B", "A", "C"}));
     }
 
+    // The tools a new installation has pass the editor's checks as they are.
+    void defaultToolsEditAsTheyAre()
+    {
+        CommandToolList()->Modified = false;
+        FinalizeCmdToolPolicy(); // the next list is read from the empty home folder
+        const TKCommandToolList* tools = CommandToolList();
+        QVERIFY(tools->Count() > 0);
+        ScriptedDialogsScope dialogs;
+        for (int i = 0; i < tools->Count(); ++i) {
+            std::unique_ptr<ToolPropertiesDialog> editor(NewForm<ToolPropertiesDialog>());
+            editor->SetTool(*tools->Tool(i));
+            editor->show();
+            editor->OkButton()->click();
+            QVERIFY2(!editor->isVisible(), qPrintable(tools->Tool(i)->Title));
+            QCOMPARE(editor->result(), int(QDialog::Accepted));
+        }
+        QVERIFY(dialogs->Asked.isEmpty());
+    }
+
     // "Ok" checks title, program, folder and (unless asked at each start) parameters, in
     // that order; the first blank one gets the focus.
     void editorChecks_data()

@@ -10,14 +10,15 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSize>
 #include <QString>
 #include <QStringLiteral>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -87,12 +88,18 @@ QMessageBox::StandardButton DialogService::QuestionWithCheck(QWidget* parent, co
 std::optional<QString> DialogService::InputText(QWidget* parent, const QString& title,
                                                 const QString& prompt, const QString& value)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(value);
+    // Room for a command line or a long name, not just a word.
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::max(hint.width(), dialog.fontMetrics().averageCharWidth() * 60),
+                  hint.height());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString DialogService::SaveFileName(QWidget* parent, const QString& title, const QString& filter,

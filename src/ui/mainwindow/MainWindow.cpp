@@ -22,6 +22,7 @@
 #include "ui/framework/ModalRun.h"
 #include "ui/framework/MultiInstanceWindow.h"
 #include "ui/framework/OpenWindowList.h"
+#include "ui/framework/UrlOpener.h"
 #include "ui/framework/ViewerWindow.h"
 #include "ui/hosts/GroupPickerDialog.h"
 #include "ui/hosts/HostWizard.h"
@@ -29,6 +30,9 @@
 #include "ui/hosts/QuickConnectDialog.h"
 #include "ui/mainwindow/AboutDialog.h"
 #include "ui/monitor/MonitorWindow.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/tools/ToolParameterPrompt.h"
+#include "ui/tools/ToolsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +69,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -86,17 +91,19 @@ int openMonitorCount()
     return count;
 }
 
-void openAddress(QWidget* parent, const char* key)
+// Help and the homepage: a web address, or a file (relative ones from the home folder).
+void openAddress(QWidget* parent, const QString& address)
 {
-    const QString address = ReadSetting(QString::fromLatin1(key), QString());
-    if (address.isEmpty()) {
-        const QString text =
-            QCoreApplication::translate("korva::MainWindow", "No address is set: add %1= to %2.")
-                .arg(QString::fromLatin1(key), SettingsFileName());
-        Dialogs().Information(parent, text);
+    const QUrl url = QUrl::fromUserInput(address, HomeDir());
+    if (url.isValid() && OpenUrl(url))
         return;
-    }
-    OpenDocument(address);
+    const QString shown = url.isValid() ? url.toDisplayString(QUrl::PreferLocalFile) : address;
+    Dialogs().Error(parent,
+                    QCoreApplication::translate(
+                        "korva::MainWindow",
+                        "Nothing could open %1.\nOther addresses can be set in %2 (help_url= "
+                        "and homepage_url=).")
+                        .arg(shown, SettingsFileName()));
 }
 
 } // namespace
@@ -126,6 +133,8 @@ MainWindow::MainWindow(bool withTray)
     buildActions();
     buildMenus();
     buildTray(withTray);
+    // Tools that take their parameters at each start ask through the window.
+    InstallToolParameterPrompt();
 
     connect(m_hosts, &QTreeWidget::currentItemChanged, this, [this] {
         UpdateActions();
@@ -283,13 +292,13 @@ void MainWindow::buildActions()
          QT_TR_NOOP("Show Options"),
          {},
          ThemedIcon("preferences-system"),
-         [] {}},
+         [this] { OptionsDialog::Run(this); }},
         {"actTool_Organize",
          QT_TR_NOOP("Organize Tools"),
          QT_TR_NOOP("Organize Tools"),
          {},
          {},
-         [] {}},
+         [this] { ToolsDialog::Run(this); }},
         {"actWindow_MinimizeAll",
          QT_TR_NOOP("Minimize All"),
          QT_TR_NOOP("Minimize all windows"),
@@ -297,13 +306,13 @@ void MainWindow::buildActions()
          {},
          [] { OpenWindowList::Instance().MinimizeAll(); }},
         {"actHelp_Help", QT_TR_NOOP("Help"), QT_TR_NOOP("Show Help"), QKeySequence::HelpContents,
-         ThemedIcon("help-contents"), [this] { openAddress(this, "help_url"); }},
+         ThemedIcon("help-contents"), [this] { openAddress(this, HelpAddress()); }},
         {"actHelp_Homepage",
          QT_TR_NOOP("Korva Homepage"),
          QT_TR_NOOP("Korva Homepage"),
          {},
          {},
-         [this] { openAddress(this, "homepage_url"); }},
+         [this] { openAddress(this, HomepageAddress()); }},
         {"actHelp_CheckUpdate",
          QT_TR_NOOP("Check New Update"),
          QT_TR_NOOP("Check new update exists"),
@@ -652,8 +661,16 @@ void MainWindow::RunToolOnFocused(int toolIndex)
         general->DoNotAskRecursiveTool = doNotAsk;
         recursive = answer == QMessageBox::Yes;
     }
-    for (TKHostItem* host : ToolTargets(node, recursive))
-        RunTool(*tool, host);
+    // A cancelled prompt ends the run on every host; so does a failed start, which the next
+    // host would only repeat.
+    for (TKHostItem* host : ToolTargets(node, recursive)) {
+        QString error;
+        if (RunTool(*tool, host, &error))
+            continue;
+        if (!error.isEmpty())
+            Dialogs().Error(this, error);
+        break;
+    }
 }
 
 void MainWindow::showThemeMenu()
