@@ -146,7 +146,7 @@ void Commands::dispatch(Session& session, std::string_view word, std::string_vie
     else if (word == "report")
         report(args, out);
     else if (word == "syslog")
-        sysLog(args, out);
+        sysLog(session, args, out);
     else if (word == "exist") {
         struct stat st {};
         if (!args.empty() && ::stat(std::string(args).c_str(), &st) == 0)
@@ -300,7 +300,7 @@ void Commands::report(std::string_view args, std::string& out)
     }
 }
 
-void Commands::sysLog(std::string_view args, std::string& out)
+void Commands::sysLog(Session& session, std::string_view args, std::string& out)
 {
     // The file name is the first word; everything after it and one blank is the resume text.
     const std::size_t blank = args.find(' ');
@@ -308,18 +308,23 @@ void Commands::sysLog(std::string_view args, std::string& out)
     const std::string resume(blank == std::string_view::npos ? std::string_view()
                                                              : args.substr(blank + 1));
     const std::string path = allowedLogPath(file, m_config.syslogAllow);
-    if (path.empty()) {
-        replyLine(out, 550,
-                  (allowedLogMissing(file, m_config.syslogAllow) ? "No such log file: "
-                                                                 : "Not an allowed log file: ") +
-                      field(file));
-        return;
-    }
     Lines lines;
-    std::string error;
-    if (!tailLog(path, resume, kMaxLogLines, lines, error)) {
-        replyLine(out, 550, file + ": " + error);
-        return;
+    if (path.empty()) {
+        const bool missing = allowedLogMissing(file, m_config.syslogAllow);
+        // Hosts that log only to the journal have no /var/log/messages, the console's default
+        // log: the journal answers in its place, and nowhere else.
+        if (!missing || file != m_config.journalLog) {
+            replyLine(out, 550,
+                      (missing ? "No such log file: " : "Not an allowed log file: ") + field(file));
+            return;
+        }
+        tailJournal(m_config.journalDir, resume, kMaxLogLines, session.journal, lines);
+    } else {
+        std::string error;
+        if (!tailLog(path, resume, kMaxLogLines, lines, error)) {
+            replyLine(out, 550, file + ": " + error);
+            return;
+        }
     }
     // Heading, one line per message, and a closing line that is no message.
     lines.emplace_back("end");

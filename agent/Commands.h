@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "History.h"
+#include "Journal.h"
 #include "Metrics.h"
 #include "Probes.h"
 
@@ -30,6 +31,8 @@ struct Session {
     long long uploadRemaining = 0;
     int uploadFd = -1;
     std::string uploadTemp, uploadTarget;
+    // Where this connection's last reply from the journal ended.
+    JournalPlace journal;
 };
 
 // Reply framing: a one-line reply, and a list reply whose first line is a heading and whose
@@ -63,7 +66,7 @@ private:
                         std::string& out);
     void getConf(std::string_view args, std::string& out);
     void putConf(Session& session, std::string_view args, std::string& out);
-    void sysLog(std::string_view args, std::string& out);
+    void sysLog(Session& session, std::string_view args, std::string& out);
     void report(std::string_view args, std::string& out);
     std::string confPath(std::string_view name) const;
     // A reading of every process newer than after: one made for another connection within

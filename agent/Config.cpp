@@ -187,6 +187,8 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             ok = parseInt(value, 1, 36600, config.historyDays);
         else if (key == "syslog_allow")
             ok = !(config.syslogAllow = parseList(value)).empty() || value.empty();
+        else if (key == "journal_dir")
+            config.journalDir = std::string(value);
         else if (key == "conf_dir")
             ok = !(config.confDir = std::string(value)).empty();
         else if (key == "process_control")

@@ -30,6 +30,12 @@ struct Config {
     int historyInterval = 60; // seconds
     int historyDays = 31;
     std::vector<std::string> syslogAllow{"/var/log/*"};
+    // The journal answers "syslog" for journalLog when syslog_allow admits that name and no such
+    // file exists. journalDir: a folder of journal files; empty for the system's journal.
+    // journalLog is no setting: it is the console's default log, a member only so tests can
+    // name another.
+    std::string journalDir;
+    std::string journalLog = "/var/log/messages";
     std::string confDir = "/etc/korva-agent/conf.d";
     bool processControl = false;
     int maxConnections = 64;

@@ -16,8 +16,6 @@ namespace korva::agent {
 
 namespace {
 
-constexpr std::size_t kNewest = 100;
-constexpr std::size_t kMaxLineBytes = 16000; // the console refuses lines over 16,384 bytes
 constexpr off_t kMaxWindow = 64 << 20;
 
 } // namespace
@@ -101,7 +99,7 @@ bool tailLog(const std::string& path, const std::string& resume, std::size_t max
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
 
-        std::size_t from = lines.size() > kNewest ? lines.size() - kNewest : 0;
+        std::size_t from = lines.size() > kLogTailLines ? lines.size() - kLogTailLines : 0;
         bool found = false;
         if (!resume.empty()) {
             for (std::size_t i = lines.size(); i-- > 0;) {
@@ -114,7 +112,7 @@ bool tailLog(const std::string& path, const std::string& resume, std::size_t max
         }
         if (found || resume.empty() || start == 0 || window >= kMaxWindow) {
             for (std::size_t i = from; i < lines.size() && out.size() < maxLines; ++i)
-                out.emplace_back(lines[i].substr(0, kMaxLineBytes));
+                out.emplace_back(lines[i].substr(0, kMaxLogLineBytes));
             break;
         }
         window *= 4;

@@ -7,6 +7,11 @@
 
 namespace korva::agent {
 
+// The lines a log reply without a place to resume from gets.
+constexpr std::size_t kLogTailLines = 100;
+// Longer lines are cut: the console refuses lines over 16,384 bytes.
+constexpr std::size_t kMaxLogLineBytes = 16000;
+
 // The lines of a log file after the last line equal to resume, at most maxLines of them; the
 // last 100 lines when resume is empty or not found. Only complete lines are returned.
 // False when the file cannot be read.

@@ -8,10 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
   libgl-dev
-  libssl-dev libcurl4-openssl-dev libcrypt-dev
+  libssl-dev libcurl4-openssl-dev libcrypt-dev libsystemd-dev
   libbenchmark-dev
   libncurses-dev
   python3 procps openssl tzdata
+  systemd-journal-remote
   scdoc lintian dpkg-dev
   prometheus prometheus-node-exporter
 )

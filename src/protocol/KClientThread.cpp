@@ -219,6 +219,7 @@ void TKClientThread::RunBatch()
         });
 
         item.Failed = false;
+        bool refused = false; // the agent answered with a refusal: the connection is in step
         try {
             RunCommand(item);
         } catch (const SilentFailure&) {
@@ -229,6 +230,7 @@ void TKClientThread::RunBatch()
                 m_errorText = e.message();
             }
             item.Failed = !m_abortRequested;
+            refused = dynamic_cast<const ReplyError*>(&e) != nullptr;
         }
 
         if (State() != TKClientState::Disconnected) {
@@ -238,7 +240,9 @@ void TKClientThread::RunBatch()
                     OnCommandDone(this, &item);
             });
         }
-        if (item.Failed)
+        // A log the agent refuses (missing, not allowed) says so in its own notice; the other
+        // logs of the batch still come. Any other failure ends the batch.
+        if (item.Failed && !(refused && item.Command == TKClientCommand::SysLog))
             break;
     }
     EndBatch(Terminating());

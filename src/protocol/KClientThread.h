@@ -47,7 +47,9 @@ public:
     TKClientThread& operator=(const TKClientThread&) = delete;
 
     void SetHostItem(const TKHostItem& host);
-    // Copies the batch and wakes the worker. Given while a batch still ends, it runs next.
+    // Copies the batch and wakes the worker. Given while a batch still ends, it runs next. A
+    // batch ends at its first failed command, except a "syslog" the agent refuses (a missing or
+    // forbidden log): the commands after it still run.
     void ExecuteCommands(const TKClientCommandItems& batch);
     // From the main thread, at any time: a connect, login or command in progress fails at once
     // (also one that has not opened its socket yet), and the batch stops.
@@ -57,6 +59,7 @@ public:
     // The item being or last executed. Read inside a main-thread call or while no batch runs.
     const TKClientCommandItem* CurrentItem() const;
     TKClientState State() const { return TKClientState(m_state.load()); }
+    // The error of the last failed command; in the done notice of a failed command, its own.
     QString ErrorText() const;
     // The records: read inside a main-thread call or while no batch runs.
     TKClient* Client() const;

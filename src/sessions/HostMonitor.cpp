@@ -172,6 +172,10 @@ bool HostMonitor::Run(const TKClientCommandItems& batch)
     if (!provider || m_phase != Phase::Polling || m_pollRunning)
         return false;
     m_pollRunning = true;
+    m_polledLogs.clear();
+    for (const TKClientCommandItem& item : batch)
+        if (item.Command == TKClientCommand::SysLog)
+            m_polledLogs.append(item.Params.value(0));
     provider->ExecuteCommands(batch);
     return true;
 }
@@ -371,6 +375,12 @@ void HostMonitor::pollDone()
     m_pollRunning = false;
     const bool failed = provider->LastCommandFailed();
     m_problem = failed ? provider->ErrorText().trimmed() : QString();
+    // A log refused before the last one did not end the batch, but the poll is not all well.
+    for (const QString& path : std::as_const(m_polledLogs)) {
+        if (!m_problem.isEmpty())
+            break;
+        m_problem = provider->Data().SysLog.Problem(path);
+    }
     // The logs come last: a log the agent refuses (a wrong path, one it may not serve) must not
     // stop the uptime and the alerts, whose data all arrived before it.
     if (!failed || provider->CurrentCommand() == int(TKClientCommand::SysLog)) {

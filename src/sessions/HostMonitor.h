@@ -114,6 +114,8 @@ public:
     // 1 offline, 2 idle, 3 busy.
     int StatusImage() const;
     // Why the last poll or login failed, or when the next attempt comes; empty when all is well.
+    // A poll whose only failures were logs names the first of them (each log's view says its
+    // own, from the log data's Problem).
     QString Problem() const;
 
     // Whether the connection is encrypted now, and how (protocol, cipher, the agent's
@@ -167,6 +169,8 @@ private:
     // A poll was handed to the worker and has not ended: a late idle notice must not arm the
     // timer again.
     bool m_pollRunning = false;
+    // The logs the running or last poll asked for.
+    QStringList m_polledLogs;
     int m_attempts = 0;
     QString m_problem;
     bool m_hasUptime = false;

@@ -201,9 +201,17 @@ void TKConnectionProviderItem::StoreResult()
     case TKClientCommand::NetDevStat:
         m_data.Network.SetData(c.NetDevStat());
         break;
-    case TKClientCommand::SysLog:
-        m_data.SysLog.SetData(c.SysLog());
+    case TKClientCommand::SysLog: {
+        // Read in the command's own notice: later logs of the batch may still succeed, and only
+        // this one's view is to say why it failed.
+        const TKClientCommandItem* item =
+            m_worker->InMainThreadCall() ? m_worker->CurrentItem() : nullptr;
+        if (m_lastFailed && item)
+            m_data.SysLog.SetFailed(item->Params.value(0), m_worker->ErrorText().trimmed());
+        else
+            m_data.SysLog.SetData(c.SysLog());
         break;
+    }
     default:
         break;
     }

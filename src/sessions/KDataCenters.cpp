@@ -48,9 +48,19 @@ void TKSysLogMessageDataCenter::SetData(const TKSysLogMessageItems& data)
     if (&data == &Data())
         return;
     const QString path = QString::fromUtf8(data.FileName);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_tails[path].Append(data);
+        m_problems.remove(path);
+    }
     TKDataCenter::SetData(data);
+}
+
+void TKSysLogMessageDataCenter::SetFailed(const QString& path, const QString& problem)
+{
+    m_problems.insert(path, problem);
+    TKSysLogMessageItems none;
+    none.FileName = path.toUtf8();
+    TKDataCenter::SetData(none);
 }
 
 const TKSysLogPage* TKSysLogMessageDataCenter::Tail(const QString& path) const
@@ -65,9 +75,15 @@ QByteArray TKSysLogMessageDataCenter::ResumeText(const QString& path) const
     return tail ? tail->NewestRawLine() : QByteArray();
 }
 
+QString TKSysLogMessageDataCenter::Problem(const QString& path) const
+{
+    return m_problems.value(path);
+}
+
 void TKSysLogMessageDataCenter::Forget(const QString& path)
 {
     m_tails.remove(path);
+    m_problems.remove(path);
 }
 
 } // namespace korva

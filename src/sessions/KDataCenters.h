@@ -73,20 +73,28 @@ using TKProcessStatDataCenter = TKDataCenter<TKProcessStatItems>;
 
 // The messages of the last "syslog" command (of whichever followed file it read), and per file
 // the newest messages all polls brought: what a log view shows when it opens, and where the next
-// poll of the file resumes. A reset keeps them, so a connection made again goes on where it was.
+// poll of the file resumes; and per file why its last poll failed, if it did. A reset keeps them,
+// so a connection made again goes on where it was.
 class TKSysLogMessageDataCenter : public TKDataCenter<TKSysLogMessageItems> {
 public:
-    // Appends the messages to their file's tail, then replaces the last reply and notifies.
+    // Appends the messages to their file's tail, then replaces the last reply and notifies. The
+    // file's problem, if any, is over.
     void SetData(const TKSysLogMessageItems& data);
+    // A poll of path failed: keeps why until a poll of it succeeds, and notifies as a reply of
+    // path without messages.
+    void SetFailed(const QString& path, const QString& problem);
     // The newest messages of a file, oldest first; none when no poll brought any.
     const TKSysLogPage* Tail(const QString& path) const;
     // The raw line the next "syslog" of path resumes after; empty for a file not polled yet.
     QByteArray ResumeText(const QString& path) const;
+    // Why the last poll of path failed; empty when it did not.
+    QString Problem(const QString& path) const;
     // A file no longer followed: its next poll starts from the agent's default again.
     void Forget(const QString& path);
 
 private:
     QHash<QString, TKSysLogPage> m_tails;
+    QHash<QString, QString> m_problems;
 };
 
 class TKDeviceInfoDataCenter : public TKDataCenterBase {

@@ -201,6 +201,52 @@ private slots:
         QTEST(r.worker.ErrorText(), "error");
     }
 
+    // A log the agent refuses leaves the connection in step: the batch goes on after it. Any
+    // other failure, of a log or not, ends the batch there.
+    void whichFailuresEndTheBatch_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused log")
+            << int(TKClientCommand::SysLog) << QByteArray("550 No such log file: /var/log/a")
+            << true << QStringLiteral("No such log file: /var/log/a\r\n");
+        QTest::newRow("refused load averages")
+            << int(TKClientCommand::LoadAvg) << QByteArray("500 busy") << false
+            << QStringLiteral("busy\r\n");
+        QTest::newRow("garbled log reply")
+            << int(TKClientCommand::SysLog) << QByteArray("abc garbled") << false
+            << QStringLiteral("Reply Code is not valid: abc");
+    }
+    void whichFailuresEndTheBatch()
+    {
+        QFETCH(int, command);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, goesOn);
+        const bool log = command == int(TKClientCommand::SysLog);
+        FakeAgent agent;
+        agent.login().expect(log ? "syslog /var/log/a" : "sload").line(reply);
+        if (goesOn)
+            agent.expect("uptime").line("200 1.0");
+        agent.start();
+        Recorder r(agent.port());
+        r.run({TKClientCommand::Login, TKClientCommand(command), TKClientCommand::Uptime},
+              log ? QList<QStringList>{{}, {QStringLiteral("/var/log/a"), QString()}}
+                  : QList<QStringList>{});
+        QVERIFY(r.settle(S::Idle));
+        QStringList expected{"start 0", "done 0", QStringLiteral("start %1").arg(command),
+                             QStringLiteral("done %1 failed").arg(command)};
+        if (goesOn)
+            expected << "start 2"
+                     << "done 2";
+        expected << "finished";
+        QCOMPARE(r.events, expected);
+        QCOMPARE(r.worker.LastCommandFailed(), !goesOn);
+        QTEST(r.worker.ErrorText(), "error");
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
     void emptyBatch()
     {
         TKClientThread worker;

@@ -1,6 +1,9 @@
 #include "FakeAgent.h"
+#include "RealAgent.h"
+#include "TestHelpers.h"
 #include "TestMain.h"
 
+#include "config/utHostPolicy.h"
 #include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
 
@@ -8,6 +11,7 @@
 
 using namespace korva;
 using korva::test::FakeAgent;
+using korva::test::RealAgent;
 
 namespace {
 
@@ -336,6 +340,47 @@ private slots:
         QCOMPARE(monitor.Problem(), QStringLiteral("busy"));
         QTRY_VERIFY(agent.isStalled());
         QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // A log the agent refuses does not keep the logs after it from filling; its own data says
+    // why it stays empty, and so does the poll, until the log can be read.
+    void refusedLogLetsTheOthersFill()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        const QString missing = agent.path(QStringLiteral("logs/missing.log"));
+        const QString good = agent.path(QStringLiteral("logs/good.log"));
+        QVERIFY(test::writeFile(good, "Dec 15 10:00:00 web1 app[1]: first\n"));
+        TKHostItem host;
+        host.Address = QStringLiteral("127.0.0.1");
+        host.Port = agent.port();
+        host.Username = QLatin1String(RealAgent::kUser);
+        host.Password = QLatin1String(RealAgent::kPassword);
+        host.Options.Categories = 1 << hcSyslog;
+        QVERIFY(AddSysLogFile(host, missing));
+        QVERIFY(AddSysLogFile(host, good));
+        QVERIFY(RemoveSysLogFile(host, QStringLiteral("/var/log/messages")));
+        TKConnectionProviderItem* provider = loggedIn(host);
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        HostMonitor monitor;
+        monitor.SetTimings(quick());
+        Watch watch(monitor);
+        monitor.Bind(provider);
+        monitor.Start();
+        QTRY_VERIFY(watch.polled >= 1);
+
+        const TKSysLogMessageDataCenter& logs = provider->Data().SysLog;
+        QVERIFY(logs.Tail(good));
+        QCOMPARE(logs.Tail(good)->NewestRawLine(),
+                 QByteArray("Dec 15 10:00:00 web1 app[1]: first"));
+        QCOMPARE(logs.Problem(good), QString());
+        QCOMPARE(logs.Problem(missing), QStringLiteral("No such log file: ") + missing);
+        QCOMPARE(monitor.Problem(), logs.Problem(missing));
+
+        QVERIFY(test::writeFile(missing, "Dec 15 10:00:01 web1 app[2]: there now\n"));
+        QTRY_VERIFY(logs.Tail(missing) && logs.Tail(missing)->Messages().Count() == 1);
+        QCOMPARE(logs.Problem(missing), QString());
+        QTRY_COMPARE(monitor.Problem(), QString());
     }
 
     // Uptimes no clock can have are clamped, never converted unchecked.

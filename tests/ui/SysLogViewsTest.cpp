@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -458,6 +459,27 @@ private slots:
         QCOMPARE(f.form->Page(0)->Data().Count(), 2);
         QCOMPARE(secure->Page(0)->Data().Count(), 1);
         QCOMPARE(secure->ResumeText(), line(0, "sshd[5]"));
+    }
+
+    // A failed poll of the log says why above the lines it keeps; a good poll clears it, and
+    // another log's failure is not this one's.
+    void failedPollSaysWhy()
+    {
+        SysLogForm f;
+        f.feed(messages({line(0)}));
+        QVERIFY(f.form->ProblemLabel()->isHidden());
+        const QString why = QStringLiteral("No such log file: ") + kMainLog;
+        f.center.SetFailed(kMainLog, why);
+        QVERIFY(f.form->ProblemLabel()->isVisible());
+        QVERIFY2(f.form->ProblemLabel()->text().contains(why),
+                 qPrintable(f.form->ProblemLabel()->text()));
+        QCOMPARE(f.form->Page(0)->Data().Count(), 1);
+
+        f.center.SetFailed(QStringLiteral("/var/log/secure"), QStringLiteral("Not allowed"));
+        QVERIFY(f.form->ProblemLabel()->text().contains(why));
+        f.feed(messages({line(1)}));
+        QVERIFY(f.form->ProblemLabel()->isHidden());
+        QCOMPARE(f.form->Page(0)->Data().Count(), 2);
     }
 
     // New lines must not move what the user reads.

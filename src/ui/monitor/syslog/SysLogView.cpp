@@ -58,7 +58,8 @@ QString text(const QByteArray& bytes)
 
 SysLogView::SysLogView(QWidget* parent)
     : ViewerForm(parent), m_toolBar(new QToolBar(this)), m_pageBar(new QToolBar(this)),
-      m_pageGroup(new QActionGroup(this)), m_stack(new QStackedWidget(this))
+      m_pageGroup(new QActionGroup(this)), m_problem(new QLabel(this)),
+      m_stack(new QStackedWidget(this))
 {
     setWindowTitle(tr("System Log Messages"));
 
@@ -99,10 +100,16 @@ SysLogView::SysLogView(QWidget* parent)
     separator->setFrameShadow(QFrame::Sunken);
     top->addWidget(separator);
     top->addWidget(m_pageBar, 1);
+    m_problem->setWordWrap(true);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problem->setMargin(4);
+    m_problem->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
+    layout->addWidget(m_problem);
     layout->addWidget(m_stack, 1);
 }
 
@@ -204,6 +211,11 @@ void SysLogView::showTail()
     const TKSysLogPage* tail = center ? center->Tail(m_path) : nullptr;
     if (tail && !m_pages.empty())
         m_pages.front().Viewer->ShowPage(*tail);
+    // The lines already shown stay; the agent's own words say why no more come.
+    const QString problem = center ? center->Problem(m_path) : QString();
+    m_problem->setText(problem.isEmpty() ? QString()
+                                         : tr("The last poll of this log failed: %1").arg(problem));
+    m_problem->setVisible(!problem.isEmpty());
 }
 
 bool SysLogView::hasPage(int column, const QString& filterText) const

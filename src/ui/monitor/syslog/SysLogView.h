@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
@@ -59,6 +60,8 @@ public:
     QAction* ProcessFilterAction() const { return m_processFilter; }
     QAction* MsgFilterAction() const { return m_msgFilter; }
     QAction* ClosePageAction() const { return m_closePage; }
+    // Says why the last poll of the log failed; hidden while its polls succeed.
+    QLabel* ProblemLabel() const { return m_problem; }
 
     // Runs the filter dialog; true when it closed with OK. Tests answer it themselves.
     std::function<bool(SysLogFilterDialog&)> RunFilterDialog;
@@ -90,6 +93,7 @@ private:
     QAction* m_closePage;
     QToolBar* m_pageBar;
     QActionGroup* m_pageGroup;
+    QLabel* m_problem;
     QStackedWidget* m_stack;
 };
 
