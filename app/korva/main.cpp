@@ -3,6 +3,7 @@
 #include "platform/StoreFile.h"
 #include "shell/KApplicationCore.h"
 #include "shell/utGlobals.h"
+#include "shell/utQuitSignals.h"
 #include "ui/framework/Application.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/ConnectingDialog.h"
@@ -12,8 +13,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSessionManager>
 
 #include <cstdio>
+#include <utility>
 
 using namespace korva;
 
@@ -41,15 +44,15 @@ constexpr const char* kHelp =
 
 The Korva console: watches remote Linux servers through their korva-agent.
 
-Switches start with "-" or "/" and take any case; of m, r, o and v the last one given wins:
+Switches start with "-" or "/" and take any case; of m, o and v the last one given wins:
   m [VALUE]    start up, load every store, write it back and end
-  r [VALUE]    the report wizard alone
   o            the options dialog alone
   v            the About box alone
   -h, --help   print this help and end, touching no file
   --version    print the version and end
 Without a switch the console opens its main window, or brings the copy already running to the
 front. It needs a desktop (DISPLAY or WAYLAND_DISPLAY); korva-cli --watch works in a terminal.
+SIGTERM, SIGINT and SIGHUP end it as Exit in its tray menu does, writing every store.
 
 The home folder holds the console's files, the stores in data/ and the log files in log/: it
 is KORVA_HOME when set, else the program's folder when that is writable, else
@@ -94,8 +97,23 @@ const QString kWindowClass = QStringLiteral("TKF_Host_Container.UnicodeClass");
 
 int runWindows(QApplication& app, TKProgramMode mode)
 {
+    MainWindow* window = nullptr;
+    // A signal ends the run as Exit does (the dialogs of the other modes close with the loop),
+    // so every store is written. Made before the stores load, to guard their last writes too.
+    const TKQuitSignals quitSignals([&window] {
+        if (window)
+            window->Shutdown();
+        else
+            QApplication::quit();
+    });
     TKApplicationCore core(app.arguments());
     reportUnreadableStores(false);
+#if QT_CONFIG(sessionmanager)
+    // The session may end the program without asking again: everything is written first.
+    const QObject sessionGuard;
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &sessionGuard,
+                     [&core](QSessionManager&) { core.SaveStores(); });
+#endif
     if (mode == TKProgramMode::About) {
         AboutDialog* about = NewForm<AboutDialog>();
         about->exec();
@@ -116,7 +134,7 @@ int runWindows(QApplication& app, TKProgramMode mode)
         return 0;
     }
     ConnectingDialog::Install();
-    auto* window = NewForm<MainWindow>();
+    window = NewForm<MainWindow>();
     instance.ListenForActivation(kWindowClass, [window] {
         window->ShowFromTray();
         // An open modal dialog comes to the front with it.
@@ -130,7 +148,7 @@ int runWindows(QApplication& app, TKProgramMode mode)
         window->show();
     app.setQuitOnLastWindowClosed(false);
     const int code = app.exec();
-    delete window;
+    delete std::exchange(window, nullptr);
     return code;
 }
 

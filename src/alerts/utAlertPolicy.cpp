@@ -13,8 +13,13 @@ namespace korva {
 namespace {
 
 struct AlertRegistries {
-    TKHostListRegistry<TKAlertList> Alerts{AlertListFileName};
-    TKHostListRegistry<TKAlertHistoryList> Histories{AlertHistoryFileName};
+    TKHostListRegistry<TKAlertList> Alerts{
+        AlertListFileName, QStringLiteral("list.atl"),
+        QStringLiteral("utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save alert list")};
+    TKHostListRegistry<TKAlertHistoryList> Histories{
+        AlertHistoryFileName, QStringLiteral("history.ath"),
+        QStringLiteral("utAlertPolicy: TAlertHistoryInstanceList.SaveChanged: Fail to save alert "
+                       "history list")};
     TKAlertPopupHook Popup;
 };
 
@@ -90,22 +95,25 @@ bool processFires(const TKAlert& alert, const TKProcessStatItems& records)
 
 void InitializeAlertPolicy()
 {
-    registries();
+    registries().Alerts.StartSaving();
+    registries().Histories.StartSaving();
     // Every monitor that evaluates alerts does so after each good poll.
     SetAfterPollHook(&Evaluate);
+}
+
+void SaveAlertPolicy()
+{
+    if (std::unique_ptr<AlertRegistries>& r = instance()) {
+        r->Histories.SaveChanged();
+        r->Alerts.SaveChanged();
+    }
 }
 
 void FinalizeAlertPolicy()
 {
     SetAfterPollHook({});
-    std::unique_ptr<AlertRegistries>& r = instance();
-    if (!r)
-        return;
-    r->Histories.SaveChanged(QStringLiteral(
-        "utAlertPolicy: TAlertHistoryInstanceList.SaveChanged: Fail to save alert history list"));
-    r->Alerts.SaveChanged(
-        QStringLiteral("utAlertPolicy: TAlertInstanceList.SaveChanged: Fail to save alert list"));
-    r.reset();
+    SaveAlertPolicy();
+    instance().reset();
 }
 
 QString AlertListFileName(const TKHostItem& host)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The alert lists and alert histories of the hosts the user works with: loaded on first use,
-// kept until the end and written back then; and the evaluation of a host's alerts after each
-// poll, which records every alert that fires and hands it to the pop-up.
+// kept until the end, written soon after each change and at the end; and the evaluation of a
+// host's alerts after each poll, which records every alert that fires and hands it to the pop-up.
 
 #include "alerts/KAlerts.h"
 #include "sessions/KDataCenters.h"
@@ -11,8 +11,12 @@
 
 namespace korva {
 
+// From now on a change of a list is written soon after it (TKStoreSaver "list.atl" and
+// "history.ath").
 void InitializeAlertPolicy();
-// Writes every changed history list, then every changed alert list, and frees them.
+// Writes every changed history list, then every changed alert list, now.
+void SaveAlertPolicy();
+// Writes them as SaveAlertPolicy does, and frees them.
 void FinalizeAlertPolicy();
 
 // <host data folder>/alert/list.atl and <host data folder>/alert/history/history.ath; the

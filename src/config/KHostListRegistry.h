@@ -2,9 +2,11 @@
 
 // The per-host stored lists of the running console (alerts, alert history, reports): one list
 // per host, loaded on first use and kept until the end, each with its notifier that tells the
-// windows showing that host's list about every change.
+// windows showing that host's list about every change. Once saving has started, a change of any
+// list has every changed list written soon after it, by one save.
 
 #include "config/KHosts.h"
+#include "config/KStoreSaver.h"
 #include "platform/Error.h"
 #include "platform/utLog.h"
 
@@ -18,7 +20,12 @@ template <typename List> class TKHostListRegistry {
 public:
     using FileName = QString (*)(const TKHostItem&);
 
-    explicit TKHostListRegistry(FileName fileName) : m_fileName(fileName) {}
+    // storeName names the saver (the lists' file name); failure heads the log of a save that
+    // failed.
+    TKHostListRegistry(FileName fileName, const QString& storeName, const QString& failure)
+        : m_fileName(fileName), m_failure(failure), m_saver(storeName, [this] { SaveChanged(); })
+    {
+    }
     TKHostListRegistry(const TKHostListRegistry&) = delete;
     TKHostListRegistry& operator=(const TKHostListRegistry&) = delete;
 
@@ -47,7 +54,19 @@ public:
         }
         // A stored host record does not replace the host asked for: it is how we find it.
         list->Host = host;
+        if (m_saving)
+            follow(list);
         return list;
+    }
+
+    // From now on every change of a list is written soon after it.
+    void StartSaving()
+    {
+        if (m_saving)
+            return;
+        m_saving = true;
+        for (const std::unique_ptr<List>& list : m_lists)
+            follow(list.get());
     }
 
     // The notifier of the host's list, which lives as long as the registry; none when the host
@@ -58,24 +77,35 @@ public:
         return list ? list->Notifier() : nullptr;
     }
 
-    // Writes every changed list to its host's file; one that cannot be written is logged with
-    // failure and the next is written.
-    void SaveChanged(const QString& failure)
+    // Writes every changed list to its host's file, in place of a pending save; one that cannot
+    // be written is logged and the next is written.
+    void SaveChanged()
     {
+        m_saver.Cancel();
         for (const std::unique_ptr<List>& list : m_lists) {
             if (!list->Modified)
                 continue;
             try {
                 list->SaveToFile(m_fileName(list->Host), true); // holds the host's login
             } catch (const Error& error) {
-                WriteLog(failure, error);
+                WriteLog(m_failure, error);
             }
         }
     }
 
 private:
+    void follow(List* list)
+    {
+        QObject::connect(list->Notifier(), &StoreNotifier::listChanged, &m_saver,
+                         &TKStoreSaver::Schedule);
+    }
+
     FileName m_fileName;
+    QString m_failure;
     std::vector<std::unique_ptr<List>> m_lists;
+    bool m_saving = false;
+    // Last: it goes first, before the lists its save writes.
+    TKStoreSaver m_saver;
 };
 
 } // namespace korva

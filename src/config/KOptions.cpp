@@ -66,6 +66,7 @@ void TKOptionGeneral::AssignTo(TKSerializeObjectBase* dest) const
         d->DoNotAskRecursiveTool = DoNotAskRecursiveTool;
         d->RecursiveToolForGroup = RecursiveToolForGroup;
         d->CloseDialogWhenReportCompleted = CloseDialogWhenReportCompleted;
+        d->Changed();
         return;
     }
     TKSerializeObjectBase::AssignTo(dest);
@@ -125,6 +126,7 @@ void TKOptionChart::AssignTo(TKSerializeObjectBase* dest) const
         // Entry by entry for the positions both hold.
         for (qsizetype i = 0; i < std::min(Charts.size(), d->Charts.size()); ++i)
             d->Charts[i] = Charts[i];
+        d->Changed();
         return;
     }
     TKSerializeObjectBase::AssignTo(dest);
@@ -200,6 +202,7 @@ void TKOptionDisplay::AssignTo(TKSerializeObjectBase* dest) const
     if (auto* d = dynamic_cast<TKOptionDisplay*>(dest)) {
         d->Process.Assign(&Process);
         d->Alerts.Assign(&Alerts);
+        d->Changed();
         return;
     }
     TKSerializeObjectBase::AssignTo(dest);

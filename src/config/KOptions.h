@@ -1,7 +1,8 @@
 #pragma once
 
 // The user's options: general behaviour, the look of the five chart kinds, and the colours of
-// process states and alert levels, stored together in options.kos.
+// process states and alert levels, stored together in options.kos. Assigning a group into the
+// list's own object is a change of the list, as the options dialog applies them.
 
 #include "config/utSerializer.h"
 

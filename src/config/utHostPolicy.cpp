@@ -1,5 +1,6 @@
 #include "utHostPolicy.h"
 
+#include "config/KStoreSaver.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/utLog.h"
@@ -16,6 +17,7 @@ namespace {
 struct HostsState {
     std::unique_ptr<TKHostGroupItem> root;
     StoreNotifier notifier;
+    std::unique_ptr<TKStoreSaver> saver; // from the load to the end of the policy
 };
 
 HostsState& state()
@@ -101,6 +103,22 @@ QString HostsFileName()
     return DataDir() + QStringLiteral("host.hst");
 }
 
+namespace {
+
+void writeHosts(const QString& failure)
+{
+    try {
+        if (ForceDirectories(DataDir()))
+            state().root->SaveToFile(HostsFileName());
+        else
+            throw Error(QStringLiteral("Unable to create directory"));
+    } catch (const Error& e) {
+        WriteLog(failure, e);
+    }
+}
+
+} // namespace
+
 void InitializeHostPolicy()
 {
     TKHostGroupItem* root = HostRoot();
@@ -111,21 +129,32 @@ void InitializeHostPolicy()
     }
     if (root->EntryCount() == 0)
         root->Groups.Add()->Name = QStringLiteral("Hosts");
+    // Every change announced from now on is written soon after it.
+    HostsState& s = state();
+    s.saver = std::make_unique<TKStoreSaver>(QStringLiteral("host.hst"), [] {
+        writeHosts(QStringLiteral("utHostPolicy: save: Fail to save host list"));
+    });
+    QObject::connect(&s.notifier, &StoreNotifier::listChanged, s.saver.get(),
+                     &TKStoreSaver::Schedule);
+}
+
+void SaveHostPolicy()
+{
+    HostsState& s = state();
+    if (!s.root)
+        return;
+    if (s.saver)
+        s.saver->Cancel();
+    writeHosts(QStringLiteral("utHostPolicy: save: Fail to save host list"));
 }
 
 void FinalizeHostPolicy()
 {
     HostsState& s = state();
+    s.saver.reset();
     if (!s.root)
         return;
-    try {
-        if (ForceDirectories(DataDir()))
-            s.root->SaveToFile(HostsFileName());
-        else
-            throw Error(QStringLiteral("Unable to create directory"));
-    } catch (const Error& e) {
-        WriteLog(QStringLiteral("utHostPolicy: finalization: Fail to save host list"), e);
-    }
+    writeHosts(QStringLiteral("utHostPolicy: finalization: Fail to save host list"));
     s.root.reset();
     s.notifier.disconnect();
 }
@@ -169,11 +198,13 @@ void UpdateHostOptions(const TKHostItem& host)
     TKHostItem* stored = FindEqualHost(host, HostRoot());
     if (!stored)
         return;
-    const QString tls = ValueOf(stored->Options.Values, kTls);
-    const QString fingerprint = ValueOf(stored->Options.Values, kTlsFingerprint);
-    stored->Options = host.Options;
-    SetValue(stored->Options.Values, kTls, tls);
-    SetValue(stored->Options.Values, kTlsFingerprint, fingerprint);
+    TKHostOption options = host.Options;
+    SetValue(options.Values, kTls, ValueOf(stored->Options.Values, kTls));
+    SetValue(options.Values, kTlsFingerprint, ValueOf(stored->Options.Values, kTlsFingerprint));
+    if (stored->Options == options)
+        return;
+    stored->Options = options;
+    HostRoot()->Changed();
 }
 
 bool HostUsesTls(const TKHostItem& host)
@@ -198,8 +229,11 @@ void SetHostTlsFingerprint(TKHostItem& host, const QString& fingerprint)
 
 void PinHostCertificate(const TKHostItem& host, const QString& fingerprint)
 {
-    if (TKHostItem* stored = FindEqualHost(host, HostRoot()))
-        SetHostTlsFingerprint(*stored, fingerprint);
+    TKHostItem* stored = FindEqualHost(host, HostRoot());
+    if (!stored || HostTlsFingerprint(*stored) == fingerprint.trimmed())
+        return;
+    SetHostTlsFingerprint(*stored, fingerprint);
+    HostRoot()->Changed();
 }
 
 int GetSysLogFiles(const TKHostItem& host, QStringList& files)

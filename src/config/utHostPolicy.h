@@ -1,7 +1,8 @@
 #pragma once
 
-// The one hosts tree of the running console: loaded from DataDir/host.hst at start, saved at
-// exit, announced to the tree views on every change; and the host helpers other parts use.
+// The one hosts tree of the running console: loaded from DataDir/host.hst at start, announced to
+// the tree views on every change and saved soon after it, saved at exit; and the host helpers
+// other parts use.
 
 #include "config/KHosts.h"
 #include "config/StoreNotifier.h"
@@ -13,8 +14,11 @@ TKHostGroupItem* HostRoot();
 // lets go of every receiver: the tree they showed is gone.
 StoreNotifier* HostsNotifier();
 
-// Loads DataDir/host.hst (a "Hosts" group when the tree stays empty); logs failures.
+// Loads DataDir/host.hst (a "Hosts" group when the tree stays empty); logs failures. From then
+// on every change the notifier announces is written soon after it (TKStoreSaver "host.hst").
 void InitializeHostPolicy();
+// Saves the tree to DataDir/host.hst now, in place of a pending save; logs failures.
+void SaveHostPolicy();
 // Saves the tree to DataDir/host.hst and frees it; logs failures.
 void FinalizeHostPolicy();
 QString HostsFileName();
@@ -29,6 +33,7 @@ TKHostItem* FindEqualHost(const TKHostItem& host, TKHostGroupItem* group);
 QList<TKHostItem*> AllHosts(TKHostGroupItem* group);
 // Copies host's options into its equal host of the tree, all but the encryption entries: those
 // belong to the host's properties and its first connection, which write the tree themselves.
+// A change of the tree is announced.
 void UpdateHostOptions(const TKHostItem& host);
 
 // Encryption of the connection to the agent ("tls"), and the SHA-256 fingerprint of the agent's
@@ -38,7 +43,7 @@ void SetHostUsesTls(TKHostItem& host, bool on);
 QString HostTlsFingerprint(const TKHostItem& host);
 // An empty fingerprint forgets the pinned one.
 void SetHostTlsFingerprint(TKHostItem& host, const QString& fingerprint);
-// Pins fingerprint for host's equal host in the tree.
+// Pins fingerprint for host's equal host in the tree; a new pin is announced.
 void PinHostCertificate(const TKHostItem& host, const QString& fingerprint);
 
 // The remote log files of a host ("sysloglist"); "/var/log/messages" when none is set.
@@ -65,7 +70,7 @@ TKHostNode ResolveGroupPath(const QString& path, TKHostGroupItem* root);
 // Editing a hosts tree (root: its top group, HostRoot() in the console). A node must lie below
 // root. Each operation that changes the tree puts back every Locked flag it found and then
 // announces one change through root, so every view of the tree follows and the tree is written
-// at exit; a refused one changes and announces nothing.
+// soon after; a refused one changes and announces nothing.
 
 // "New Group", or "New Group" and the smallest number no name below parent uses.
 QString NewGroupName(const TKHostGroupItem* parent);

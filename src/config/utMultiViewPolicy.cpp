@@ -1,5 +1,6 @@
 #include "utMultiViewPolicy.h"
 
+#include "config/KStoreSaver.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/utLog.h"
@@ -13,12 +14,24 @@ namespace {
 struct ViewsState {
     std::unique_ptr<TKMultiViewGroupItem> root;
     StoreNotifier notifier;
+    std::unique_ptr<TKStoreSaver> saver; // from the load to the end of the policy
 };
 
 ViewsState& state()
 {
     static ViewsState s;
     return s;
+}
+
+void writeViews(const QString& failure)
+{
+    try {
+        if (!ForceDirectories(DataDir()))
+            throw Error(QStringLiteral("Unable to create directory"));
+        state().root->SaveToFile(ViewsFileName());
+    } catch (const Error& e) {
+        WriteLog(failure, e);
+    }
 }
 
 } // namespace
@@ -53,20 +66,32 @@ void InitializeMultiViewPolicy()
     }
     if (root->EntryCount() == 0)
         root->Groups.Add()->Name = QStringLiteral("Views");
+    // Every change announced from now on is written soon after it.
+    ViewsState& s = state();
+    s.saver = std::make_unique<TKStoreSaver>(QStringLiteral("view.hvt"), [] {
+        writeViews(QStringLiteral("utMultiViewPolicy: save: Fail to save view list"));
+    });
+    QObject::connect(&s.notifier, &StoreNotifier::listChanged, s.saver.get(),
+                     &TKStoreSaver::Schedule);
+}
+
+void SaveMultiViewPolicy()
+{
+    ViewsState& s = state();
+    if (!s.root)
+        return;
+    if (s.saver)
+        s.saver->Cancel();
+    writeViews(QStringLiteral("utMultiViewPolicy: save: Fail to save view list"));
 }
 
 void FinalizeMultiViewPolicy()
 {
     ViewsState& s = state();
+    s.saver.reset();
     if (!s.root)
         return;
-    try {
-        if (!ForceDirectories(DataDir()))
-            throw Error(QStringLiteral("Unable to create directory"));
-        s.root->SaveToFile(ViewsFileName());
-    } catch (const Error& e) {
-        WriteLog(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"), e);
-    }
+    writeViews(QStringLiteral("utMultiViewPolicy: finalization: Fail to save view list"));
     s.root.reset();
     s.notifier.disconnect();
 }

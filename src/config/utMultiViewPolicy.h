@@ -12,8 +12,12 @@ TKMultiViewGroupItem* ViewRoot();
 StoreNotifier* ViewsNotifier();
 
 QString ViewsFileName();
-// Loads DataDir/view.hvt (a "Views" group when the tree stays empty); logs failures.
+// Loads DataDir/view.hvt (a "Views" group when the tree stays empty); logs failures. From then
+// on every change the notifier announces is written soon after it (TKStoreSaver "view.hvt").
 void InitializeMultiViewPolicy();
+// Saves DataDir/view.hvt now, in place of a pending save; logs failures.
+void SaveMultiViewPolicy();
+// Saves DataDir/view.hvt and frees the tree; logs failures.
 void FinalizeMultiViewPolicy();
 
 } // namespace korva

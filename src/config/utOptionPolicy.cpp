@@ -1,5 +1,6 @@
 #include "utOptionPolicy.h"
 
+#include "config/KStoreSaver.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/utLog.h"
@@ -14,6 +15,23 @@ std::unique_ptr<TKOptionList>& list()
 {
     static std::unique_ptr<TKOptionList> options;
     return options;
+}
+
+std::unique_ptr<TKStoreSaver>& saver()
+{
+    static std::unique_ptr<TKStoreSaver> pending;
+    return pending;
+}
+
+void writeOptions(const QString& failure)
+{
+    try {
+        if (!ForceDirectories(DataDir()))
+            throw Error(QStringLiteral("Unable to create directory"));
+        list()->SaveToFile(OptionsFileName());
+    } catch (const Error& e) {
+        WriteLog(failure, e);
+    }
 }
 
 } // namespace
@@ -54,19 +72,29 @@ void InitializeOptionPolicy()
     } catch (const Error& e) {
         WriteLog(QStringLiteral("utOptionPolicy: initialization: Fail to load options"), e);
     }
+    // Options applied from now on are written soon after.
+    saver() = std::make_unique<TKStoreSaver>(QStringLiteral("options.kos"), [] {
+        writeOptions(QStringLiteral("utOptionPolicy: save: Fail to save options"));
+    });
+    QObject::connect(OptionList()->Notifier(), &StoreNotifier::listChanged, saver().get(),
+                     &TKStoreSaver::Schedule);
+}
+
+void SaveOptionPolicy()
+{
+    if (!list())
+        return;
+    if (saver())
+        saver()->Cancel();
+    writeOptions(QStringLiteral("utOptionPolicy: save: Fail to save options"));
 }
 
 void FinalizeOptionPolicy()
 {
+    saver().reset();
     if (!list())
         return;
-    try {
-        if (!ForceDirectories(DataDir()))
-            throw Error(QStringLiteral("Unable to create directory"));
-        list()->SaveToFile(OptionsFileName());
-    } catch (const Error& e) {
-        WriteLog(QStringLiteral("utOptionPolicy: finalization: Fail to save options"), e);
-    }
+    writeOptions(QStringLiteral("utOptionPolicy: finalization: Fail to save options"));
     list().reset();
 }
 

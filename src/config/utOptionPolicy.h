@@ -11,8 +11,11 @@ TKOptionChart* ChartOptions();
 TKOptionDisplay* DisplayOptions();
 
 QString OptionsFileName();
-// Loads DataDir/options.kos (defaults when absent); logs failures.
+// Loads DataDir/options.kos (defaults when absent); logs failures. From then on every change of
+// the list (an option group assigned) is written soon after it (TKStoreSaver "options.kos").
 void InitializeOptionPolicy();
+// Saves DataDir/options.kos now, in place of a pending save; logs failures.
+void SaveOptionPolicy();
 // Saves DataDir/options.kos and frees the list; logs failures.
 void FinalizeOptionPolicy();
 

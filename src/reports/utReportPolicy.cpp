@@ -23,7 +23,10 @@ std::unique_ptr<TReportInstanceList>& instance()
 TReportInstanceList& registry()
 {
     if (!instance())
-        instance() = std::make_unique<TReportInstanceList>(ReportListFileName);
+        instance() = std::make_unique<TReportInstanceList>(
+            ReportListFileName, QStringLiteral("report.rtl"),
+            QStringLiteral(
+                "utReportPolicy: TReportInstanceList.SaveChanged: Fail to save report list"));
     return *instance();
 }
 
@@ -31,17 +34,19 @@ TReportInstanceList& registry()
 
 void InitializeReportPolicy()
 {
-    registry();
+    registry().StartSaving();
+}
+
+void SaveReportPolicy()
+{
+    if (std::unique_ptr<TReportInstanceList>& r = instance())
+        r->SaveChanged();
 }
 
 void FinalizeReportPolicy()
 {
-    std::unique_ptr<TReportInstanceList>& r = instance();
-    if (!r)
-        return;
-    r->SaveChanged(QStringLiteral(
-        "utReportPolicy: TReportInstanceList.SaveChanged: Fail to save report list"));
-    r.reset();
+    SaveReportPolicy();
+    instance().reset();
 }
 
 QString GetReportFolder(const TKHostItem& host)

@@ -1,13 +1,16 @@
 #pragma once
 
 // The report definitions of the hosts the user works with: loaded on first use, kept until the
-// end and written back then; and where a host's report files live.
+// end, written soon after each change and at the end; and where a host's report files live.
 
 #include "reports/KReports.h"
 
 namespace korva {
 
+// From now on a change of a list is written soon after it (TKStoreSaver "report.rtl").
 void InitializeReportPolicy();
+// Writes every changed list now.
+void SaveReportPolicy();
 // Writes every changed list and frees them all.
 void FinalizeReportPolicy();
 

@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace korva {
@@ -48,6 +49,41 @@ void SetRunAtLogon(const QString& programPath, bool on)
                                "X-GNOME-Autostart-enabled=true\n")
                     .arg(quoted)
                     .toUtf8());
+}
+
+QStringList InstallPrefixes()
+{
+    return {QStringLiteral("/usr"), QStringLiteral("/usr/local"), QStringLiteral("/opt"),
+            QDir::homePath() + QStringLiteral("/.local")};
+}
+
+bool IsInstalledProgram(const QString& programPath, const QStringList& prefixes)
+{
+    // Links resolved on both sides where they exist: a link in /usr/local/bin to a build
+    // folder's program is not an installation.
+    const auto resolved = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath())
+                                   : canonical;
+    };
+    const QString program = resolved(programPath);
+    const bool underPrefix = std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) {
+        return program.startsWith(resolved(p) + QLatin1Char('/'));
+    });
+    if (!underPrefix)
+        return false;
+    for (QDir dir = QFileInfo(program).dir();;) {
+        if (dir.exists(QStringLiteral("CMakeCache.txt")))
+            return false;
+        if (!dir.cdUp())
+            return true;
+    }
+}
+
+void KeepRunAtLogon(const QString& programPath, bool on)
+{
+    if (IsInstalledProgram(programPath))
+        SetRunAtLogon(programPath, on);
 }
 
 namespace {

@@ -284,6 +284,43 @@ private slots:
         QCOMPARE(broadcasts, 4);
     }
 
+    // What a monitor window hands back when it closes and the certificate pinned at a first
+    // connection change the tree as the user's edits do, so they are written soon after; the
+    // same values again are no change.
+    void optionsAndPinsAreChanges_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("options") << "options" << false;
+        QTest::newRow("same options") << "options" << true;
+        QTest::newRow("pin") << "pin" << false;
+        QTest::newRow("same pin") << "pin" << true;
+    }
+    void optionsAndPinsAreChanges()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, same);
+        const QString pin(64, QLatin1Char('a'));
+        TKHostItem* stored = HostRoot()->Hosts.Add();
+        *stored = host(QStringLiteral("web"));
+        SetHostTlsFingerprint(*stored, pin);
+        int broadcasts = 0;
+        QObject receiver;
+        connect(HostsNotifier(), &StoreNotifier::listChanged, &receiver, [&] { ++broadcasts; });
+        TKHostItem copy = *stored;
+        if (what == u"options") {
+            if (!same)
+                copy.Options.Categories = 0b11;
+            UpdateHostOptions(copy);
+            QCOMPARE(stored->Options.Categories, copy.Options.Categories);
+        } else {
+            const QString next = same ? pin : QString(64, QLatin1Char('b'));
+            PinHostCertificate(copy, next);
+            QCOMPARE(HostTlsFingerprint(*stored), next);
+        }
+        QCOMPARE(broadcasts, same ? 0 : 1);
+    }
+
     void findAndOptions()
     {
         TKHostGroupItem* root = HostRoot();

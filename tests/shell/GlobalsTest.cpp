@@ -3,7 +3,10 @@
 
 #include "shell/utGlobals.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +84,86 @@ private slots:
         QVERIFY(RunAtLogonFileName().startsWith(config.path()));
         QVERIFY(entry.contains("Exec=\"/opt/my \\\"korva\\\"/korva\"\n"));
         SetRunAtLogon(QStringLiteral("/opt/korva/korva"), false);
+        QVERIFY(!QFile::exists(RunAtLogonFileName()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // Only an installed program may put itself in the autostart at start: one below an
+    // installation prefix and outside any build tree, links followed.
+    void installedProgram_data()
+    {
+        QTest::addColumn<QString>("program");   // below the fixture's root
+        QTest::addColumn<QString>("buildTree"); // given a CMakeCache.txt; empty: none
+        QTest::addColumn<QString>("linkTo");    // the program is a link to this; empty: a file
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("system prefix") << "usr/bin/korva"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("local prefix") << "usr/local/bin/korva"
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("opt") << "opt/korva/bin/korva"
+                             << ""
+                             << "" << true;
+        QTest::newRow("user prefix") << "home/.local/bin/korva"
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("build folder") << "home/src/korva/build/korva"
+                                      << "home/src/korva/build"
+                                      << "" << false;
+        QTest::newRow("build folder below a prefix") << "opt/korva/build/korva"
+                                                     << "opt/korva/build"
+                                                     << "" << false;
+        QTest::newRow("below a build folder") << "home/.local/src/build/bin/korva"
+                                              << "home/.local/src/build"
+                                              << "" << false;
+        QTest::newRow("link into a build folder") << "usr/local/bin/korva"
+                                                  << "work/build"
+                                                  << "work/build/korva" << false;
+        QTest::newRow("a prefix's look-alike") << "usr2/bin/korva"
+                                               << ""
+                                               << "" << false;
+        QTest::newRow("outside every prefix") << "srv/korva/korva"
+                                              << ""
+                                              << "" << false;
+    }
+    void installedProgram()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, buildTree);
+        QFETCH(QString, linkTo);
+        QTemporaryDir root;
+        const QDir top(root.path());
+        const QStringList prefixes{top.filePath("usr"), top.filePath("usr/local"),
+                                   top.filePath("opt"), top.filePath("home/.local")};
+        const QString file = linkTo.isEmpty() ? program : linkTo;
+        QVERIFY(top.mkpath(QFileInfo(file).path()));
+        QVERIFY(writeFile(top.filePath(file), "program"));
+        if (!linkTo.isEmpty()) {
+            QVERIFY(top.mkpath(QFileInfo(program).path()));
+            QVERIFY(QFile::link(top.filePath(linkTo), top.filePath(program)));
+        }
+        if (!buildTree.isEmpty())
+            QVERIFY(writeFile(top.filePath(buildTree + QStringLiteral("/CMakeCache.txt")), "#"));
+        QTEST(IsInstalledProgram(top.filePath(program), prefixes), "installed");
+    }
+
+    // At start the entry follows the option for an installed program, and is left as it is by
+    // one in a build folder (this test's own program): there only applying the option writes it.
+    void runAtLogonAtStart()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString built = QCoreApplication::applicationFilePath();
+        KeepRunAtLogon(built, true);
+        QVERIFY(!QFile::exists(RunAtLogonFileName()));
+        SetRunAtLogon(built, true);
+        KeepRunAtLogon(built, false);
+        QVERIFY(readFile(RunAtLogonFileName()).contains(built.toUtf8()));
+        const QString installed = QStringLiteral("/usr/bin/korva");
+        KeepRunAtLogon(installed, true);
+        QVERIFY(readFile(RunAtLogonFileName()).contains("Exec=\"/usr/bin/korva\"\n"));
+        KeepRunAtLogon(installed, false);
         QVERIFY(!QFile::exists(RunAtLogonFileName()));
         qunsetenv("XDG_CONFIG_HOME");
     }

@@ -4,9 +4,15 @@
 #include "shell/utParameters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <signal.h>
 
 using namespace korva;
 using namespace korva::test;
@@ -67,8 +73,8 @@ private slots:
         const QString out = QString::fromUtf8(korva.readAllStandardOutput());
         QVERIFY2(out.contains(output), qPrintable(out));
         if (output == QLatin1String("KORVA_HOME"))
-            for (const char* text : {"Usage: korva", "\"-\" or \"/\"", "  m [VALUE]", "  r [VALUE]",
-                                     "  o ", "  v ", "~/.local/share/korva/"})
+            for (const char* text : {"Usage: korva", "\"-\" or \"/\"", "  m [VALUE]", "  o ",
+                                     "  v ", "~/.local/share/korva/"})
                 QVERIFY2(out.contains(QLatin1String(text)), text);
         QVERIFY(korva.readAllStandardError().isEmpty());
         QCOMPARE(
@@ -123,6 +129,89 @@ private slots:
             err.contains(QStringLiteral("kept aside as ") + hosts + QStringLiteral(".unreadable")),
             qPrintable(err));
         QCOMPARE(readFile(hosts + QStringLiteral(".unreadable")), QByteArray("not a host file"));
+    }
+
+    // The help and the man page offer the same switches, and none whose window is not part of
+    // the build: that one answers so and fails.
+    void offeredSwitchesAreBuilt()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const auto run = [&](const QString& argument, QString& out, QString& err) {
+            QProcess korva;
+            korva.setProcessEnvironment(env);
+            korva.start(QStringLiteral(KORVA_CONSOLE_BINARY), {argument});
+            if (!korva.waitForFinished(30000))
+                return -1;
+            out = QString::fromUtf8(korva.readAllStandardOutput());
+            err = QString::fromUtf8(korva.readAllStandardError());
+            return korva.exitCode();
+        };
+        QString help, err;
+        QCOMPARE(run(QStringLiteral("--help"), help, err), 0);
+        const auto switches = [](const QString& text, const QString& pattern) {
+            QStringList found;
+            const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+            for (const QRegularExpressionMatch& m : line.globalMatch(text))
+                found << m.captured(1);
+            return found;
+        };
+        const QStringList offered = switches(help, QStringLiteral("^  ([a-z]) "));
+        QCOMPARE(offered, QStringList({"m", "o", "v"}));
+        const QString man = QString::fromUtf8(
+            readFile(QStringLiteral(KORVA_SOURCE_DIR "/packaging/man/korva.1.scd")));
+        QCOMPARE(switches(man, QStringLiteral("^\\*([a-z])\\*")), offered);
+
+        QString out;
+        QCOMPARE(run(QStringLiteral("-r"), out, err), 1);
+        QVERIFY2(err.contains(QStringLiteral("not part of this build yet")), qPrintable(err));
+        QVERIFY(!offered.contains(QStringLiteral("r")));
+    }
+
+    // A logout, a shutdown or a kill ends the console as Exit does: it exits with 0 having
+    // written its stores and its window's placement. Run from a build folder, it has not put
+    // itself in the desktop's autostart either.
+    void signalEndsTheConsoleAsExitDoes_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalEndsTheConsoleAsExitDoes()
+    {
+        QFETCH(int, number);
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        QProcess korva;
+        korva.setProcessEnvironment(env);
+        // Whatever this test runner ignores, the console starts as a desktop would start it.
+        korva.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
+        });
+        korva.start(QStringLiteral(KORVA_CONSOLE_BINARY), {});
+        QVERIFY(korva.waitForStarted());
+        // It listens for a second copy once its main window exists.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(home.path())
+                 .entryList({QStringLiteral("*.sock")}, QDir::AllEntries | QDir::System)
+                 .isEmpty(),
+            10000);
+        QCOMPARE(::kill(pid_t(korva.processId()), number), 0);
+        QVERIFY(korva.waitForFinished(30000));
+        QCOMPARE(korva.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(korva.exitCode(), 0);
+        for (const char* name : {"data/host.hst", "data/options.kos", "data/view.hvt",
+                                 "data/cmdtools.ctl", "placement.ini"})
+            QVERIFY2(QFile::exists(home.filePath(QLatin1String(name))), name);
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("config/autostart/korva.desktop"))));
     }
 };
 

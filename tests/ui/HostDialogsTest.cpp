@@ -368,7 +368,8 @@ private slots:
         QVERIFY(!connection->TestPassed());
     }
 
-    // "Create New Host": the pages fill a host that goes into the focused group, silently.
+    // "Create New Host": the pages fill a host that goes into the focused group, announced once
+    // it is whole (so the tree is written).
     void newHost()
     {
         HostTree hosts;
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(added->Username, QStringLiteral("root"));
         QCOMPARE(added->Password, QStringLiteral("pw"));
         QCOMPARE(added->Options.Categories, uint8_t(0x7F & ~(1u << hcProcess)));
-        QCOMPARE(hosts.Broadcasts, 0);
+        QCOMPARE(hosts.Broadcasts, 1);
         QCOMPARE(dialogs->Asked.size(), 1);
 
         // Cancelled: nothing is added.
@@ -420,10 +421,12 @@ private slots:
         });
         QCOMPARE(HostWizard::NewHost(nullptr, kLinuxPath), nullptr);
         QCOMPARE(hosts.Linux->Hosts.Count(), 1);
+        QCOMPARE(hosts.Broadcasts, 1);
     }
 
     // "Properties": the wizard starts on the target page with the host's group; finishing
-    // without a change succeeds; another group moves the host there, silently.
+    // without a change succeeds; another group moves the host there. A finished edit is one
+    // change of the tree (so the tree is written), a cancelled one none.
     void editHost_data()
     {
         QTest::addColumn<QString>("target");      // empty: the group is left as it is
@@ -467,7 +470,7 @@ private slots:
         TKHostItem* web = hosts.Web;
         QCOMPARE(HostWizard::EditHost(nullptr, *web), !cancel);
         QCOMPARE(dialogs->Asked, QStringList());
-        QCOMPARE(hosts.Broadcasts, 0);
+        QCOMPARE(hosts.Broadcasts, cancel ? 0 : 1);
         const bool moved = !cancel && !target.isEmpty();
         QCOMPARE(web->ParentGroup(), moved ? hosts.Lab : hosts.Hosts);
         QCOMPARE(hosts.Hosts->Hosts.Count(), moved ? 0 : 1);

@@ -88,6 +88,8 @@ TKHostItem* HostWizard::NewHost(QWidget* parent, const QString& groupPath)
     TKHostItem* added = group->Hosts.Add();
     *added = host;
     group->Locked = locked;
+    // Announced once it is whole: the views follow and the tree is written.
+    HostRoot()->Changed();
     return added;
 }
 
@@ -98,17 +100,14 @@ bool HostWizard::EditHost(QWidget* parent, TKHostItem& host)
     QString path = oldPath;
     if (!Run(parent, host, path))
         return false;
-    if (path == oldPath || !host.Collection())
+    if (!host.Collection())
         return true;
-    const TKHostNode node = ResolveGroupPath(path, HostRoot());
-    if (!node.Group || node.Host || node.Group == old)
-        return true;
+    // Moved into the chosen group, or changed where it is: one change of the tree either way,
+    // which the views follow and the store writes.
     TKHostGroupItem* root = HostRoot();
-    const bool locked = root->Locked;
-    root->Locked = true;
-    host.Collection()->Extract(&host);
-    node.Group->Hosts.Insert(&host);
-    root->Locked = locked;
+    const TKHostNode node = path == oldPath ? TKHostNode{} : ResolveGroupPath(path, root);
+    if (!node.Group || node.Host || !MoveHostNode(root, {nullptr, &host}, node.Group))
+        root->Changed();
     return true;
 }
 

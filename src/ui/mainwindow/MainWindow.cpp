@@ -208,7 +208,7 @@ void MainWindow::InitializeForm()
 void MainWindow::ApplyOptions()
 {
     if (const TKOptionGeneral* general = GeneralOptions())
-        SetRunAtLogon(QApplication::applicationFilePath(), general->AutoRunAtLogon);
+        KeepRunAtLogon(QApplication::applicationFilePath(), general->AutoRunAtLogon);
 }
 
 void MainWindow::buildActions()

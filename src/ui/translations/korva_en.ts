@@ -753,7 +753,35 @@ Trust this certificate for this host from now on?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>parameters:</source>
+        <source>The tool &quot;%1&quot; names no program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool &quot;%1&quot; cannot run: the program &quot;%2&quot;, which the terminal &quot;%3&quot; is to run, was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool &quot;%1&quot; cannot run: the program &quot;%2&quot; does not exist or is not executable.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool &quot;%1&quot; cannot run: the program &quot;%2&quot; was not found in the search path (PATH).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install it, or change the tool in Tools, Organize Tools.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameters of %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Parameters of %1 for %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tool &quot;%1&quot; cannot run: the program &quot;%2&quot; could not be started (%3).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -861,6 +889,10 @@ Trust this certificate for this host from now on?</source>
         <source>Report completed</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The connection to %1 was lost</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TKSession</name>
@@ -944,6 +976,10 @@ Trust this certificate for this host from now on?</source>
     </message>
     <message>
         <source>Unknown update type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update refused: the manifest gives no SHA-256 digest for %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1993,10 +2029,6 @@ Certificate SHA-256 fingerprint: %2</source>
 <context>
     <name>korva::MainWindow</name>
     <message>
-        <source>No address is set: add %1= to %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>KORVA Beta</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2206,6 +2238,11 @@ Certificate SHA-256 fingerprint: %2</source>
     </message>
     <message>
         <source>Do not ask again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing could open %1.
+Other addresses can be set in %2 (help_url= and homepage_url=).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2544,6 +2581,30 @@ Certificate SHA-256 fingerprint: %2</source>
         <source>Input host information correctly</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Encrypt the connection (TLS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypt the connection (TLS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encryption:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A certificate no authority vouches for is shown when connecting, to trust or refuse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not encrypted: the password crosses the network readable</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>korva::SysLogFilterDialog</name>
@@ -2679,6 +2740,10 @@ Certificate SHA-256 fingerprint: %2</source>
     </message>
     <message>
         <source>System Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The last poll of this log failed: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
