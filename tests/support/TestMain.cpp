@@ -9,6 +9,8 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -36,6 +38,11 @@ void registerTestClass(const char* name, std::function<QObject*()> make)
 // Runs every registered class; "-class Name" limits the run to one. Other arguments go to QTest.
 int main(int argc, char** argv)
 {
+    // Whatever a test writes to the desktop's configuration folder (the autostart entry) goes to
+    // a folder of the run's own, never the user's.
+    QTemporaryDir config;
+    if (config.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     TestApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;

@@ -465,6 +465,9 @@ private slots:
 
         dialogs->Buttons = {QMessageBox::No, QMessageBox::Yes, QMessageBox::Cancel};
         dialogs->Checks = {false, true};
+        int optionChanges = 0;
+        QObject::connect(OptionList()->Notifier(), &StoreNotifier::listChanged, window.get(),
+                         [&] { ++optionChanges; });
         window->RunToolOnFocused(index);
         QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2"}));
         QFile::remove(out);
@@ -474,6 +477,7 @@ private slots:
         QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.9"}));
         QFile::remove(out);
         QVERIFY(GeneralOptions()->DoNotAskRecursiveTool);
+        QCOMPARE(optionChanges, 1); // "Do not ask again" is saved like any option
         // No more question; the option (not recursive) decides.
         window->RunToolOnFocused(index);
         QTRY_COMPARE(ran(), (QStringList{"10.0.0.1", "10.0.0.2"}));

@@ -658,7 +658,10 @@ void MainWindow::RunToolOnFocused(int toolIndex)
                                         tr("Do not ask again"), doNotAsk);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
-        general->DoNotAskRecursiveTool = doNotAsk;
+        if (doNotAsk != general->DoNotAskRecursiveTool) {
+            general->DoNotAskRecursiveTool = doNotAsk;
+            general->Changed(); // saved like any other option change
+        }
         recursive = answer == QMessageBox::Yes;
     }
     // A cancelled prompt ends the run on every host; so does a failed start, which the next
