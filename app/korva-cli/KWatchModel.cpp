@@ -83,12 +83,10 @@ TKWatchView BuildWatchView(const TKWatchSample& current, const TKWatchSample* pr
     }
 
     const TKMemoryStat& m = current.Memory;
-    const qint64 total = m.MemTotal() * kKiB;
-    const qint64 free = m.MemFree() * kKiB;
     v.BuffersCache = (m.Buffers() + m.Cached()) * kKiB;
-    v.MemoryFree = free;
-    v.Memory = usage(total, total - free - v.BuffersCache);
-    v.Swap = usage(m.SwapTotal() * kKiB, (m.SwapTotal() - m.SwapFree()) * kKiB);
+    v.MemoryFree = m.MemFree() * kKiB;
+    v.Memory = usage(m.MemTotal() * kKiB, m.MemUsed() * kKiB);
+    v.Swap = usage(m.SwapTotal() * kKiB, m.SwapUsed() * kKiB);
 
     for (const TKDiskPartitionItem& p : current.Partitions) {
         TKPartitionUse use{text(p.Mount),

@@ -194,22 +194,10 @@ void TKCpuCondition::Assign(const TKCpuCondition* source)
     *this = *source;
 }
 
-double TKMemoryCondition::PhysicalPercent(const TKMemoryStat& r)
-{
-    return r.MemTotal() > 0 ? double(r.MemTotal() - r.MemFree()) / double(r.MemTotal()) * 100.0
-                            : 0.0;
-}
-
-double TKMemoryCondition::SwapPercent(const TKMemoryStat& r)
-{
-    return r.SwapTotal() > 0 ? double(r.SwapTotal() - r.SwapFree()) / double(r.SwapTotal()) * 100.0
-                             : 0.0;
-}
-
 bool TKMemoryCondition::Test(const TKMemoryStat& record) const
 {
     return participating<double>(
-        {{&Physical, PhysicalPercent(record)}, {&Swap, SwapPercent(record)}});
+        {{&Physical, record.MemUsedPercent()}, {&Swap, record.SwapUsedPercent()}});
 }
 
 void TKMemoryCondition::Assign(const TKMemoryCondition* source)

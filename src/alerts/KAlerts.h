@@ -79,11 +79,11 @@ struct TKCpuCondition {
 };
 
 struct TKMemoryCondition {
-    TKAlertRange Physical, Swap; // used percentages
+    // Used percentages: physical memory without buffers and page cache, as the record's
+    // MemUsedPercent and SwapUsedPercent count them.
+    TKAlertRange Physical, Swap;
 
     bool Test(const TKMemoryStat& record) const;
-    static double PhysicalPercent(const TKMemoryStat& record);
-    static double SwapPercent(const TKMemoryStat& record);
     void Assign(const TKMemoryCondition* source);
 };
 

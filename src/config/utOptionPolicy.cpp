@@ -60,6 +60,11 @@ TKOptionDisplay* DisplayOptions()
     return OptionList()->FindByClass<TKOptionDisplay>();
 }
 
+StoreNotifier* OptionsNotifier()
+{
+    return OptionList()->Notifier();
+}
+
 QString OptionsFileName()
 {
     return DataDir() + QStringLiteral("options.kos");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/KOptions.h"
+#include "config/StoreNotifier.h"
 
 namespace korva {
 
@@ -9,6 +10,9 @@ TKOptionList* OptionList();
 TKOptionGeneral* GeneralOptions();
 TKOptionChart* ChartOptions();
 TKOptionDisplay* DisplayOptions();
+// Tells the windows that the options changed: after the options dialog saved them, and whenever
+// a change to the option list or one of its groups calls its Changed().
+StoreNotifier* OptionsNotifier();
 
 QString OptionsFileName();
 // Loads DataDir/options.kos (defaults when absent); logs failures. From then on every change of

@@ -2,6 +2,9 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace korva {
 
 namespace {
@@ -168,6 +171,57 @@ TKText TKMemoryStat::SaveToLine() const
         appendInt(line, Values[std::size_t(i)]);
     }
     return line;
+}
+
+namespace {
+
+// What remains of total (0 when negative) once each part is taken away, step by step within
+// 0..total, so that no figure an agent sends can overflow.
+int64_t remainderOf(int64_t total, std::initializer_list<int64_t> parts)
+{
+    int64_t rest = std::max<int64_t>(total, 0);
+    for (int64_t part : parts)
+        rest -= std::clamp<int64_t>(part, 0, rest);
+    return rest;
+}
+
+double percentOf(int64_t part, int64_t whole)
+{
+    return whole > 0 ? double(part) / double(whole) * 100.0 : 0.0;
+}
+
+} // namespace
+
+int64_t TKMemoryStat::MemUsed() const
+{
+    return remainderOf(MemTotal(), {MemFree(), Buffers(), Cached()});
+}
+
+int64_t TKMemoryStat::MemAvailable() const
+{
+    return std::max<int64_t>(MemTotal(), 0) - MemUsed();
+}
+
+std::array<int64_t, 3> TKMemoryStat::MemParts() const
+{
+    const int64_t available = MemAvailable();
+    const int64_t free = available - remainderOf(available, {MemFree()});
+    return {MemUsed(), available - free, free};
+}
+
+double TKMemoryStat::MemUsedPercent() const
+{
+    return percentOf(MemUsed(), MemTotal());
+}
+
+int64_t TKMemoryStat::SwapUsed() const
+{
+    return remainderOf(SwapTotal(), {SwapFree()});
+}
+
+double TKMemoryStat::SwapUsedPercent() const
+{
+    return percentOf(SwapUsed(), SwapTotal());
 }
 
 void TKMemoryStatItems::LoadFromLines(const TKLines& lines)

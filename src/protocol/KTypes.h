@@ -146,6 +146,20 @@ struct TKMemoryStat {
     int64_t VmTotal() const { return Values[19]; }
     int64_t VmUsed() const { return Values[20]; }
 
+    // Memory in use as `free` counts it: what is neither free nor buffers and page cache, which
+    // the kernel hands back on demand. The record carries no MemAvailable, so this is the rule,
+    // within 0..MemTotal. Every "used memory" figure of the console is this one.
+    int64_t MemUsed() const;
+    // What programs can still have: MemTotal - MemUsed.
+    int64_t MemAvailable() const;
+    // Physical memory split into used, buffers and cache, and free; the three add up to
+    // MemTotal (0 for a negative total), whatever the record holds.
+    std::array<int64_t, 3> MemParts() const;
+    // MemUsed as a percentage of MemTotal, 0 without a total.
+    double MemUsedPercent() const;
+    int64_t SwapUsed() const; // within 0..SwapTotal
+    double SwapUsedPercent() const;
+
     // Raises "Invalid memory data format" unless the line has exactly 22 fields; values 0 to 12
     // of a line with more than 12 fields are taken before that check.
     void LoadFromLine(std::string_view line);

@@ -73,11 +73,14 @@ TKCpuStatPItems cpu(std::initializer_list<double> users)
     return items;
 }
 
-TKMemoryStat memory(int64_t total, int64_t free, int64_t swapTotal, int64_t swapFree)
+TKMemoryStat memory(int64_t total, int64_t free, int64_t swapTotal, int64_t swapFree,
+                    int64_t buffers = 0, int64_t cached = 0)
 {
     TKMemoryStat m;
     m.Values[0] = total;
     m.Values[1] = free;
+    m.Values[2] = buffers;
+    m.Values[3] = cached;
     m.Values[11] = swapTotal;
     m.Values[12] = swapFree;
     return m;
@@ -195,6 +198,32 @@ private slots:
         QFETCH(TKAlertRange, r);
         QFETCH(QString, text);
         QCOMPARE(AlertRangeText(r, QStringLiteral("Cpu Usage")), text);
+    }
+
+    // A memory alert watches what programs hold: buffers and page cache are given back on demand.
+    void memoryAlertLeavesCacheOut_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<qint64>("buffers");
+        QTest::addColumn<qint64>("cached");
+        QTest::addColumn<bool>("fires");
+        // 10 % used; total - free would say 95 %.
+        QTest::newRow("large page cache")
+            << qint64(50000) << qint64(50000) << qint64(800000) << false;
+        QTest::newRow("held by programs") << qint64(50000) << qint64(0) << qint64(0) << true;
+        QTest::newRow("at the limit") << qint64(50000) << qint64(20000) << qint64(30000) << true;
+        QTest::newRow("below the limit")
+            << qint64(50000) << qint64(20000) << qint64(30001) << false;
+    }
+    void memoryAlertLeavesCacheOut()
+    {
+        QFETCH(qint64, free);
+        QFETCH(qint64, buffers);
+        QFETCH(qint64, cached);
+        TKMemoryCondition m;
+        m.Physical = range(true, 90, asLessEqual, asIgnore, 0); // 90 % or more
+        m.Swap = range(false, 0, asIgnore, asIgnore, 0);
+        QTEST(m.Test(memory(1000000, free, 0, 0, buffers, cached)), "fires");
     }
 
     void conditions()

@@ -186,6 +186,76 @@ private slots:
         QCOMPARE(history.Count(), 2);
     }
 
+    // Used memory leaves out buffers and page cache, as `free` does; the pie's three parts make
+    // up the total whatever the record holds.
+    void memoryUse_data()
+    {
+        QTest::addColumn<QList<qint64>>("values"); // MemTotal, MemFree, Buffers, Cached
+        QTest::addColumn<qint64>("used");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QList<qint64>>("parts"); // used, buffers and cache, free
+        constexpr qint64 big = std::numeric_limits<int64_t>::max();
+        // total - free would say 95 %.
+        QTest::newRow("large page cache")
+            << QList<qint64>{1000000, 50000, 50000, 800000} << qint64(100000) << 10.0
+            << QList<qint64>{100000, 850000, 50000};
+        QTest::newRow("no cache") << QList<qint64>{1000, 250, 0, 0} << qint64(750) << 75.0
+                                  << QList<qint64>{750, 0, 250};
+        QTest::newRow("no total") << QList<qint64>{0, 0, 0, 0} << qint64(0) << 0.0
+                                  << QList<qint64>{0, 0, 0};
+        QTest::newRow("free above total")
+            << QList<qint64>{100, 150, 0, 0} << qint64(0) << 0.0 << QList<qint64>{0, 0, 100};
+        // Figures of different moments that overlap: nothing is used, nothing is negative.
+        QTest::newRow("cache above what is not free")
+            << QList<qint64>{1000, 200, 500, 500} << qint64(0) << 0.0 << QList<qint64>{0, 800, 200};
+        QTest::newRow("negative parts count as none")
+            << QList<qint64>{1000, -5, -big, 100} << qint64(900) << 90.0
+            << QList<qint64>{900, 100, 0};
+        QTest::newRow("extremes do not overflow") << QList<qint64>{big, -big - 1, big, big}
+                                                  << qint64(0) << 0.0 << QList<qint64>{0, big, 0};
+        QTest::newRow("negative total")
+            << QList<qint64>{-100, 10, 0, 0} << qint64(0) << 0.0 << QList<qint64>{0, 0, 0};
+    }
+    void memoryUse()
+    {
+        QFETCH(QList<qint64>, values);
+        QFETCH(qint64, used);
+        QFETCH(double, percent);
+        QFETCH(QList<qint64>, parts);
+        TKMemoryStat m;
+        for (int i = 0; i < 4; ++i)
+            m.Values[std::size_t(i)] = values[i];
+        QCOMPARE(m.MemUsed(), used);
+        QCOMPARE(m.MemUsedPercent(), percent);
+        QCOMPARE(m.MemAvailable(), std::max<qint64>(values[0], 0) - used);
+        const auto split = m.MemParts();
+        QCOMPARE((QList<qint64>{split[0], split[1], split[2]}), parts);
+    }
+
+    void swapUse_data()
+    {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<qint64>("used");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("three quarters") << qint64(400) << qint64(100) << qint64(300) << 75.0;
+        QTest::newRow("no swap") << qint64(0) << qint64(0) << qint64(0) << 0.0;
+        QTest::newRow("free above total") << qint64(100) << qint64(150) << qint64(0) << 0.0;
+    }
+    void swapUse()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, free);
+        QFETCH(qint64, used);
+        TKMemoryStat m;
+        m.Values[11] = total;
+        m.Values[12] = free;
+        // Buffers and cache are physical memory: they never lessen swap use.
+        m.Values[2] = m.Values[3] = 50;
+        QCOMPARE(m.SwapUsed(), used);
+        QTEST(m.SwapUsedPercent(), "percent");
+    }
+
     // Each list parser's field-count rule and conversion failures: how many records survive.
     void listParsers_data()
     {

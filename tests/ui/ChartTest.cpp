@@ -365,20 +365,27 @@ private slots:
     void yRange_data()
     {
         QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("atLeast");
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
-        QTest::newRow("empty") << QList<double>{} << 0.0 << 100.0;
-        QTest::newRow("from zero") << QList<double>{3, 73, 12} << 0.0 << 80.0;
-        QTest::newRow("all zero") << QList<double>{0, 0} << 0.0 << 1.0;
-        QTest::newRow("negative") << QList<double>{-7, 12} << -10.0 << 15.0;
-        QTest::newRow("small rates") << QList<double>{0.02, 0.37} << 0.0 << 0.4;
+        QTest::newRow("empty") << QList<double>{} << 0.0 << 0.0 << 100.0;
+        QTest::newRow("from zero") << QList<double>{3, 73, 12} << 0.0 << 0.0 << 80.0;
+        QTest::newRow("all zero") << QList<double>{0, 0} << 0.0 << 0.0 << 1.0;
+        QTest::newRow("negative") << QList<double>{-7, 12} << 0.0 << -10.0 << 15.0;
+        QTest::newRow("small rates") << QList<double>{0.02, 0.37} << 0.0 << 0.0 << 0.4;
+        QTest::newRow("small values, a floor") << QList<double>{0.02, 0.37} << 1.0 << 0.0 << 1.0;
+        QTest::newRow("values above the floor") << QList<double>{3, 73, 12} << 1.0 << 0.0 << 80.0;
+        QTest::newRow("empty with a floor") << QList<double>{} << 2.0 << 0.0 << 2.0;
     }
     void yRange()
     {
         QFETCH(QList<double>, values);
+        QFETCH(double, atLeast);
         QFETCH(double, min);
         QFETCH(double, max);
         ChartWidget chart;
+        if (atLeast > 0)
+            chart.SetYAutomatic(atLeast);
         chart.AddSeries("a", skLine);
         chart.AddSeries("pie", skPie);
         chart.AddPieSlice("pie", "ignored", 0xFF, 1e9);

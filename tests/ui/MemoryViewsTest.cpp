@@ -18,13 +18,14 @@ using namespace korva::test;
 
 namespace {
 
-TKMemoryStat memory(int64_t total, int64_t free, int64_t swapTotal = 0, int64_t swapFree = 0)
+TKMemoryStat memory(int64_t total, int64_t free, int64_t swapTotal = 0, int64_t swapFree = 0,
+                    int64_t buffers = 0, int64_t cached = 0)
 {
     TKMemoryStat m;
     m.Values[0] = total;
     m.Values[1] = free;
-    m.Values[2] = 1000;
-    m.Values[3] = 2000;
+    m.Values[2] = buffers;
+    m.Values[3] = cached;
     m.Values[11] = swapTotal;
     m.Values[12] = swapFree;
     m.Values[19] = 3000000;
@@ -58,46 +59,60 @@ class MemoryViewsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Used memory leaves out buffers and page cache in every view; the physical pie shows them as
+    // a slice of their own, so its slices still make up the total.
     void pies_data()
     {
-        QTest::addColumn<qint64>("total");
-        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QList<qint64>>("values"); // MemTotal, MemFree, Buffers, Cached
         QTest::addColumn<QStringList>("physical");
         QTest::addColumn<double>("percent");
+        // total - free would say 95 %.
+        QTest::newRow("large page cache")
+            << QList<qint64>{1000000, 50000, 50000, 800000}
+            << QStringList{"Used 10%=100000", "Buff/Cache 85%=850000", "Free 5%=50000"} << 10.0;
         QTest::newRow("three quarters used")
-            << qint64(1000000) << qint64(250000)
-            << QStringList{"Used 75%=750000", "Free 25%=250000"} << 75.0;
-        QTest::newRow("no total") << qint64(0) << qint64(0)
-                                  << QStringList{"Used 0%=0", "Free 100%=0"} << 0.0;
-        // More free than total: the percentage stops at 0, the value is shown as it is.
+            << QList<qint64>{1000000, 250000, 0, 0}
+            << QStringList{"Used 75%=750000", "Buff/Cache 0%=0", "Free 25%=250000"} << 75.0;
+        QTest::newRow("no total") << QList<qint64>{0, 0, 0, 0}
+                                  << QStringList{"Used 0%=0", "Buff/Cache 0%=0", "Free 100%=0"}
+                                  << 0.0;
+        // More free than total: nothing is used and the pie is the total.
         QTest::newRow("free above total")
-            << qint64(100) << qint64(150) << QStringList{"Used 0%=-50", "Free 100%=150"} << -50.0;
+            << QList<qint64>{100, 150, 0, 0}
+            << QStringList{"Used 0%=0", "Buff/Cache 0%=0", "Free 100%=100"} << 0.0;
     }
     void pies()
     {
-        QFETCH(qint64, total);
-        QFETCH(qint64, free);
+        QFETCH(QList<qint64>, values);
         QFETCH(QStringList, physical);
         QFETCH(double, percent);
         MemoryForm f;
-        f.center.SetData(memory(total, free));
+        const TKMemoryStat record = memory(values[0], values[1], 0, 0, values[2], values[3]);
+        f.center.SetData(record);
         QCOMPARE(slices(f.form->PhysicalChart()), physical);
         // No swap: used 0 %, free 100 %, both 0.
         QCOMPARE(slices(f.form->SwapChart()), (QStringList{"Used 0%=0", "Free 100%=0"}));
-        const ChartSeries* used = f.form->PhysicalChart()->Series(0);
+        const ChartSeries* pie = f.form->PhysicalChart()->Series(0);
         const TChartOption option = CurrentChartOption(ckMemory);
-        QCOMPARE(used->PointColor(0), ValueColor(option, 0));
-        QCOMPARE(used->PointColor(1), ValueColor(option, 2));
+        QCOMPARE(pie->PointColor(0), ValueColor(option, 0));
+        QCOMPARE(pie->PointColor(2), ValueColor(option, 2));
+        // The cache slice is the used colour paled: taken, but given back on demand.
+        const QColor used = ColorFromRGB(pie->PointColor(0));
+        const QColor cache = ColorFromRGB(pie->PointColor(1));
+        QVERIFY(qAbs(cache.hueF() - used.hueF()) < 0.01);
+        QVERIFY(cache.lightness() > used.lightness());
         QCOMPARE(f.form->SwapChart()->Series(0)->PointColor(1), ValueColor(option, 3));
         QCOMPARE(f.form->HistoryChart()->FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0),
-                 double(total - free));
+                 double(record.MemUsed()));
+        MemoryListModel& model = f.form->ListViewer().Model();
+        QCOMPARE(model.CellText(model.RowOfKey(QStringLiteral("Mem")), 2),
+                 QString::number(record.MemUsed()));
 
         MemoryChart chart;
         MemoryPerformanceChartViewer performance(&chart);
-        TKMemoryStat m = memory(total, free, 400, 100);
+        TKMemoryStat m = memory(values[0], values[1], 400, 100, values[2], values[3]);
         performance.SetData(&m);
-        QCOMPARE(chart.FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0),
-                 total ? std::nearbyint(percent) : 0.0);
+        QCOMPARE(chart.FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0), percent);
         QCOMPARE(chart.FindSeries(QStringLiteral("HISTORY_SWAP"))->Y(0), 75.0);
     }
 
@@ -122,7 +137,7 @@ private slots:
         MemoryListModel& model = f.form->ListViewer().Model();
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        f.center.SetData(memory(1000000, 250000, 500000, 400000));
+        f.center.SetData(memory(1000000, 250000, 500000, 400000, 1000, 2000));
         // Sorted by total, largest first: VM 3000000, Mem 1000000, Swap 500000.
         QCOMPARE(model.SortColumn(), 1);
         QStringList types;
@@ -133,7 +148,8 @@ private slots:
         QStringList cells;
         for (int c = 0; c < 7; ++c)
             cells.append(model.CellText(mem, c));
-        QCOMPARE(cells, (QStringList{"Mem", "1000000", "750000", "250000", "0", "1000", "2000"}));
+        // Used leaves out buffers and cache.
+        QCOMPARE(cells, (QStringList{"Mem", "1000000", "747000", "250000", "0", "1000", "2000"}));
         QCOMPARE(model.CellText(model.RowOfKey(QStringLiteral("VM")), 3),
                  QStringLiteral("2000000"));
 

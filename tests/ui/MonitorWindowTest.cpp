@@ -3,11 +3,14 @@
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
+#include "ui/charts/ChartSeries.h"
 #include "ui/charts/CpuChart.h"
+#include "ui/charts/MemoryChart.h"
 #include "ui/monitor/PerformancePanel.h"
 #include "ui/monitor/cpu/CpuPanel.h"
 
 #include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
 #include "platform/utFormats.h"
 #include "sessions/dmSessions.h"
 #include "ui/framework/FormClass.h"
@@ -17,6 +20,8 @@
 #include "ui/monitor/CategoryPanel.h"
 #include "ui/monitor/MonitorWindow.h"
 #include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/memory/MemoryListModel.h"
+#include "ui/monitor/memory/MemoryStatsView.h"
 #include "ui/monitor/processes/ProcessListView.h"
 #include "ui/monitor/syslog/SysLogListDialog.h"
 #include "ui/monitor/syslog/SysLogView.h"
@@ -31,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -76,9 +82,10 @@ QList<int> codes(const TKClientCommandItems& batch)
 void pollReplies(FakeAgent& agent, const QByteArray& resume, const QByteArray& logLine,
                  const QByteArray& lastReply = "200 end")
 {
-    QByteArray memory = "200 4000000";
-    for (int i = 1; i < 22; ++i)
-        memory += i == 1 ? "\t1000000" : "\t0";
+    // A host whose memory is mostly page cache: 10 % used, where total - free says 95 %.
+    QByteArray memory = "200 4000000\t200000\t200000\t3200000";
+    for (int i = 4; i < 22; ++i)
+        memory += "\t0";
     agent.expect("uptime").line("200 90061.4");
     agent.expect("sload").line("200 0.10\t0.20\t0.30");
     agent.expect("cstatp").lines(
@@ -225,6 +232,17 @@ private slots:
         QVERIFY(cpu);
         QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         QCOMPARE(cpu->Panels().size(), 1);
+        // Used memory leaves out buffers and page cache, in the memory view and the panel.
+        auto* memory = qobject_cast<MemoryStatsView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<MemoryStatsView>()));
+        QVERIFY(memory);
+        const MemoryListModel& table = memory->ListViewer().Model();
+        QCOMPARE(table.CellText(table.RowOfKey(QStringLiteral("Mem")), 2),
+                 QStringLiteral("400000"));
+        QCOMPARE(memory->PhysicalChart()->Series(0)->Label(0), QStringLiteral("Used 10%"));
+        QCOMPARE(
+            window->Performance()->Chart(1)->FindSeries(QStringLiteral("HISTORY_PHYSICAL"))->Y(0),
+            10.0);
         SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
         QCOMPARE(log->ResumeText(), line);
@@ -234,6 +252,62 @@ private slots:
         QTRY_COMPARE(log->ResumeText(), QByteArray("Jan  5 10:15:03 web1 cron[1]: b"));
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         delete window;
+        QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // Options changed in the options store restyle every chart of an open window, polled or
+    // not, and those on screen repaint.
+    void optionsRestyleOpenCharts()
+    {
+        TKOptionChart saved;
+        saved.Assign(ChartOptions());
+        const auto restore = qScopeGuard([&] {
+            ChartOptions()->Assign(&saved);
+            ChartOptions()->Changed();
+        });
+        for (TChartOption& option : ChartOptions()->Charts)
+            option.Chart3D = true;
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        pollReplies(agent, QByteArray(), "Jan  5 10:15:02 web1 cron[1]: a");
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->State(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->Poll();
+        QTRY_VERIFY(window->Monitor().PollTimerActive()); // the poll is over
+
+        // Pies are drawn in 3D whatever the option; every other chart follows it.
+        QList<ChartWidget*> charts;
+        for (ChartWidget* chart : window->findChildren<ChartWidget*>())
+            if (chart->SeriesCount() > 0 && chart->Series(0)->Kind() != skPie)
+                charts.append(chart);
+        QVERIFY(charts.size() >= 8);
+        QHash<ChartWidget*, int> builds;
+        for (ChartWidget* chart : charts) {
+            QVERIFY(chart->Look().Chart3D);
+            if (chart->isVisible()) {
+                QTRY_VERIFY(chart->StaticBuildCount() > 0);
+                builds.insert(chart, chart->StaticBuildCount());
+            }
+        }
+        QVERIFY(builds.contains(window->Performance()->Chart(0)));
+
+        for (TChartOption& option : ChartOptions()->Charts)
+            option.Chart3D = false;
+        ChartOptions()->Changed();
+        for (ChartWidget* chart : charts)
+            QVERIFY2(!chart->Look().Chart3D, qPrintable(chart->Title()));
+        for (auto it = builds.cbegin(); it != builds.cend(); ++it)
+            QTRY_VERIFY2(it.key()->StaticBuildCount() > it.value(), qPrintable(it.key()->Title()));
+
+        window.reset();
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
         QCOMPARE(agent.failures(), QStringList());
     }

@@ -314,6 +314,12 @@ private slots:
         QCOMPARE(FakePage::Made, 2); // kept, not made again
         QVERIFY(!dialog->Page(2));
 
+        // The options store tells its followers once an apply, after every page saved.
+        QList<int> savesWhenTold;
+        QObject context;
+        connect(OptionsNotifier(), &StoreNotifier::listChanged, &context,
+                [&] { savesWhenTold.append(a->Saves + c->Saves); });
+
         // A page left behind is saved too.
         QVERIFY(dialog->SelectPage(QStringLiteral("A")));
         form->Applied = 0;
@@ -322,6 +328,7 @@ private slots:
         QCOMPARE(c->Saves, 1);
         QCOMPARE(form->Applied, 1);
         QCOMPARE(FakePage::Made, 2);
+        QCOMPARE(savesWhenTold, QList<int>{2});
 
         // Only what is modified saves.
         c->Modified = true;
@@ -330,6 +337,7 @@ private slots:
         QCOMPARE(c->Saves, 2);
         QCOMPARE(dialog->ApplySettings(), OptionsDialog::arNothing);
         QCOMPARE(form->Applied, 2);
+        QCOMPARE(savesWhenTold, (QList<int>{2, 3}));
     }
 
     void invalidPageKeepsTheDialogOpen()

@@ -44,9 +44,6 @@ private slots:
         QCOMPARE(one->Y(1), 1.5);
         QCOMPARE(one->Title(), QStringLiteral("1min"));
         QCOMPARE(fifteen->PointColor(0), ValueColor(CurrentChartOption(ckLoad), 2));
-        // The axis stays at -5..105 whatever the loads.
-        QVERIFY(!chart->YAxis().Automatic);
-        QCOMPARE(chart->YRangeShown(), std::make_pair(-5.0, 105.0));
         QCOMPARE(chart->Title(), QStringLiteral("System Load%: 1min, 5min, 15min"));
 
         // Other kinds of data do not reach the chart.
@@ -68,6 +65,34 @@ private slots:
 
         form->ClearView();
         QCOMPARE(one->Count(), 0);
+    }
+
+    // Loads count runnable tasks and have no top: the axis follows them, so a busy host's line
+    // is not flat at the bottom, and an idle host's loads stay small against one task's worth.
+    void loadAxisFollowsTheLoads_data()
+    {
+        QTest::addColumn<QList<double>>("loads"); // one minute's, oldest first
+        QTest::addColumn<double>("top");          // what the axis must reach
+        QTest::newRow("idle") << QList<double>{0.02, 0.1, 0.05} << 1.0;
+        QTest::newRow("nine on two processors") << QList<double>{8.5, 9.0, 7.0} << 9.0;
+        QTest::newRow("well above a hundred") << QList<double>{120.0, 250.0, 180.0} << 250.0;
+        QTest::newRow("falling back") << QList<double>{250.0, 3.0, 0.5} << 250.0;
+    }
+    void loadAxisFollowsTheLoads()
+    {
+        QFETCH(QList<double>, loads);
+        QFETCH(double, top);
+        TestMonitorForm monitor;
+        auto* form = monitor.AddForm<SystemLoadView>();
+        TKResourceDataCenter data;
+        form->BindData(&data);
+        for (double load : loads)
+            data.LoadAvg.SetData({load, load / 2, load / 4});
+        const auto [low, high] = form->Chart()->YRangeShown();
+        QCOMPARE(low, 0.0);
+        QVERIFY2(high >= top, qPrintable(QString::number(high)));
+        // Not much more: the highest point stands in the upper half.
+        QVERIFY2(high <= 2 * top, qPrintable(QString::number(high)));
     }
 
     void modules()

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace korva {
 
@@ -56,6 +57,12 @@ TChartOption CurrentChartOption(TKChartKind kind)
     if (options && kind < options->Charts.size())
         return options->Charts[kind];
     return TKOptionChart::DefaultChart(kind);
+}
+
+QMetaObject::Connection FollowChartOptions(ChartWidget* chart, std::function<void()> apply)
+{
+    return QObject::connect(OptionsNotifier(), &StoreNotifier::listChanged, chart,
+                            std::move(apply));
 }
 
 uint32_t ValueColor(const TChartOption& option, int i)

@@ -310,9 +310,10 @@ void ChartWidget::SetYRange(double min, double max)
     invalidateStatic();
 }
 
-void ChartWidget::SetYAutomatic()
+void ChartWidget::SetYAutomatic(double atLeast)
 {
     m_yAxis.Automatic = true;
+    m_yAxis.AtLeast = atLeast;
     invalidateStatic();
 }
 
@@ -380,9 +381,10 @@ std::pair<double, double> ChartWidget::YRangeShown() const
         }
     }
     if (!any)
-        return {0, 100};
+        return {0, m_yAxis.AtLeast > 0 ? m_yAxis.AtLeast : 100};
     // Counters and sizes are never negative: such charts start at 0.
     lo = std::min(lo, 0.0);
+    hi = std::max(hi, m_yAxis.AtLeast);
     if (hi <= lo)
         hi = lo + 1;
     // Rounded out to the grid step, so even a quiet series reaches its first labelled line.

@@ -34,6 +34,8 @@ struct ChartAxis {
     double Max = 100;
     // An automatic axis follows the data; SetXRange and SetYRange make it manual.
     bool Automatic = true;
+    // An automatic axis reaches at least this high, so that small values stay small.
+    double AtLeast = 0;
     bool Visible = true;
     // The least distance between grid lines; 0 leaves it to the chart.
     double Increment = 0;
@@ -116,7 +118,8 @@ public:
     const ChartAxis& YAxis() const { return m_yAxis; }
     void SetXRange(double min, double max);
     void SetYRange(double min, double max);
-    void SetYAutomatic();
+    // The y axis follows the data, reaching at least atLeast.
+    void SetYAutomatic(double atLeast = 0);
     void SetYIncrement(double increment);
     void SetXLabelsAngle(int angle);
     void SetXAxisVisible(bool visible);

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -233,11 +234,16 @@ OptionsDialog::ApplyResult OptionsDialog::ApplySettings()
                     m_tree->setCurrentItem(*it);
             return arInvalid;
         }
-    for (int i : entries) {
-        if (!m_pages[i]->ValidateSettings())
-            break;
-        if (m_pages[i]->IsModified())
-            m_pages[i]->SaveSettings();
+    {
+        // The options tell whoever follows them once, when every page has saved.
+        OptionList()->BeginUpdate();
+        const auto announce = qScopeGuard([] { OptionList()->EndUpdate(); });
+        for (int i : entries) {
+            if (!m_pages[i]->ValidateSettings())
+                break;
+            if (m_pages[i]->IsModified())
+                m_pages[i]->SaveSettings();
+        }
     }
     // The logon entry follows the option every time options are applied.
     SetRunAtLogon(QCoreApplication::applicationFilePath(), GeneralOptions()->AutoRunAtLogon);

@@ -23,16 +23,6 @@ const QString kHistoryPhysical = QStringLiteral("HISTORY_PHYSICAL");
 
 const QString kHistorySwap = QStringLiteral("HISTORY_SWAP");
 
-int64_t physicalUsed(const TKMemoryStat& m)
-{
-    return m.MemTotal() - m.MemFree();
-}
-
-int64_t swapUsed(const TKMemoryStat& m)
-{
-    return m.SwapTotal() - m.SwapFree();
-}
-
 void addHistoryLines(ChartWidget& chart)
 {
     chart.AddSeries(kHistoryPhysical, skLine);
@@ -66,9 +56,9 @@ void MemoryHistoryChartViewer::Refresh()
         return; // a replayed sample without a record adds nothing
     const QString label = FormatSampleTime(TakeSample());
     m_chart->AddLabeledPoint(kHistoryPhysical, label, ValueColor(m_option, 0),
-                             double(physicalUsed(m_data)));
+                             double(m_data.MemUsed()));
     m_chart->AddLabeledPoint(kHistorySwap, label, ValueColor(m_option, 1),
-                             double(swapUsed(m_data)));
+                             double(m_data.SwapUsed()));
     if (m_option.AutoScroll)
         m_chart->AutoScroll();
 }

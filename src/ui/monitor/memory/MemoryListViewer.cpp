@@ -17,20 +17,6 @@
 
 namespace korva {
 
-namespace {
-
-int64_t physicalUsed(const TKMemoryStat& m)
-{
-    return m.MemTotal() - m.MemFree();
-}
-
-int64_t swapUsed(const TKMemoryStat& m)
-{
-    return m.SwapTotal() - m.SwapFree();
-}
-
-} // namespace
-
 void MemoryListViewer::Bind(ListView* list)
 {
     list->HorizontalGrid = true;
@@ -46,9 +32,9 @@ void MemoryListViewer::Refresh()
     QList<MemoryRow> rows(3);
     rows[0] = {QStringLiteral("Mem"),
                tr("Mem"),
-               {m.MemTotal(), physicalUsed(m), m.MemFree(), 0, m.Buffers(), m.Cached()}};
+               {m.MemTotal(), m.MemUsed(), m.MemFree(), 0, m.Buffers(), m.Cached()}};
     rows[1] = {
-        QStringLiteral("Swap"), tr("Swap"), {m.SwapTotal(), swapUsed(m), m.SwapFree(), 0, 0, 0}};
+        QStringLiteral("Swap"), tr("Swap"), {m.SwapTotal(), m.SwapUsed(), m.SwapFree(), 0, 0, 0}};
     rows[2] = {QStringLiteral("VM"),
                tr("VM"),
                {m.VmTotal(), m.VmUsed(), m.VmTotal() - m.VmUsed(), 0, 0, 0}};

@@ -23,16 +23,6 @@ const QString kHistoryPhysical = QStringLiteral("HISTORY_PHYSICAL");
 
 const QString kHistorySwap = QStringLiteral("HISTORY_SWAP");
 
-int64_t physicalUsed(const TKMemoryStat& m)
-{
-    return m.MemTotal() - m.MemFree();
-}
-
-int64_t swapUsed(const TKMemoryStat& m)
-{
-    return m.SwapTotal() - m.SwapFree();
-}
-
 void addHistoryLines(ChartWidget& chart)
 {
     chart.AddSeries(kHistoryPhysical, skLine);
@@ -63,12 +53,8 @@ void MemoryPerformanceChartViewer::ApplyChartOptions()
 
 void MemoryPerformanceChartViewer::Refresh()
 {
-    const int64_t total = m_data.MemTotal();
-    const int64_t swapTotal = m_data.SwapTotal();
-    const double physical =
-        total != 0 ? std::nearbyint(double(physicalUsed(m_data)) / total * 100) : 0;
-    const double swap =
-        swapTotal > 0 ? std::nearbyint(double(swapUsed(m_data)) / swapTotal * 100) : 0;
+    const double physical = std::nearbyint(m_data.MemUsedPercent());
+    const double swap = std::nearbyint(m_data.SwapUsedPercent());
     m_chart->AddPoint(kHistoryPhysical, ValueColor(m_option, 0), physical);
     m_chart->AddPoint(kHistorySwap, ValueColor(m_option, 1), swap);
     if (m_option.AutoScroll)

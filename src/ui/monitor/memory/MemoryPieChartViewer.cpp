@@ -22,13 +22,27 @@ const QString kPiePhysical = QStringLiteral("MEMORY_USAGE_PHYSICAL");
 
 const QString kPieSwap = QStringLiteral("MEMORY_USAGE_SWAP");
 
-} // namespace
-
-int MemoryUsedPercent(int64_t total, int64_t free)
+// A part of a total in whole percent, within 0..100, 0 without a total.
+int percentOf(int64_t part, int64_t total)
 {
-    const int64_t u = total > 0 ? int64_t(std::nearbyint(double(total - free) / total * 100)) : 0;
-    return int(std::clamp<int64_t>(u, 0, 100));
+    if (total <= 0)
+        return 0;
+    return int(std::clamp<int64_t>(std::llround(double(part) / double(total) * 100), 0, 100));
 }
+
+// Buffers and page cache: the used colour paled halfway to white, as memory that is taken but
+// given back on demand.
+uint32_t paled(uint32_t color)
+{
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t channel = (color >> shift) & 0xFF;
+        out |= (channel + (0xFF - channel) / 2) << shift;
+    }
+    return out;
+}
+
+} // namespace
 
 MemoryPieChartViewer::MemoryPieChartViewer(ChartWidget* chart, bool swap)
     : MemoryChartViewer(chart), m_swap(swap)
@@ -53,15 +67,28 @@ void MemoryPieChartViewer::Refresh()
 {
     if (SampleHasRecords())
         TakeSample();
-    const int64_t total = m_swap ? m_data.SwapTotal() : m_data.MemTotal();
-    const int64_t free = m_swap ? m_data.SwapFree() : m_data.MemFree();
-    const int u = MemoryUsedPercent(total, free);
     const QString& name = m_swap ? kPieSwap : kPiePhysical;
     m_chart->ClearSeries(name);
-    m_chart->AddPieSlice(name, tr("Used %1%").arg(u), ValueColor(m_option, m_swap ? 1 : 0),
-                         double(total - free));
-    m_chart->AddPieSlice(name, tr("Free %1%").arg(100 - u), ValueColor(m_option, m_swap ? 3 : 2),
-                         double(free));
+    if (m_swap) {
+        const int64_t total = std::max<int64_t>(m_data.SwapTotal(), 0);
+        const int64_t used = m_data.SwapUsed();
+        const int u = percentOf(used, total);
+        m_chart->AddPieSlice(name, tr("Used %1%").arg(u), ValueColor(m_option, 1), double(used));
+        m_chart->AddPieSlice(name, tr("Free %1%").arg(100 - u), ValueColor(m_option, 3),
+                             double(total - used));
+        return;
+    }
+    // Used as the list shows it, then what the kernel gives back on demand, then free: the three
+    // make up the total, so the pie is whole.
+    const auto [used, cache, free] = m_data.MemParts();
+    const int64_t total = used + cache + free;
+    const int u = percentOf(used, total);
+    const int c = percentOf(cache, total);
+    const uint32_t usedColor = ValueColor(m_option, 0);
+    m_chart->AddPieSlice(name, tr("Used %1%").arg(u), usedColor, double(used));
+    m_chart->AddPieSlice(name, tr("Buff/Cache %1%").arg(c), paled(usedColor), double(cache));
+    m_chart->AddPieSlice(name, tr("Free %1%").arg(std::max(0, 100 - u - c)),
+                         ValueColor(m_option, 2), double(free));
 }
 
 } // namespace korva

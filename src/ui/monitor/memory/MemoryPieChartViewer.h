@@ -5,16 +5,11 @@
 
 #include <QCoreApplication>
 
-#include <cstdint>
-
 namespace korva {
 
 class ChartWidget;
 
-// Used percentage of a total and its free part, 0 for no total, within 0..100.
-int MemoryUsedPercent(int64_t total, int64_t free);
-
-// The used/free pie of physical memory or of swap.
+// The pie of physical memory (used, buffers and page cache, free) or of swap (used, free).
 class MemoryPieChartViewer : public MemoryChartViewer {
     Q_DECLARE_TR_FUNCTIONS(MemoryPieChartViewer)
 

@@ -20,7 +20,9 @@ namespace korva {
 
 LoadChartViewer::LoadChartViewer(ChartWidget* chart) : ChartViewer(chart)
 {
-    m_chart->SetYRange(-5, 105);
+    // Load averages count runnable tasks, unbounded: the axis follows them, and reaches at
+    // least one task's worth, so that an idle host's loads stay near the bottom.
+    m_chart->SetYAutomatic(1);
 }
 
 } // namespace korva

@@ -41,7 +41,6 @@ LoadHistoryChartViewer::LoadHistoryChartViewer(ChartWidget* chart) : LoadChartVi
     }
     ApplyChartOptions();
     m_chart->SetXLabelsAngle(90);
-    m_chart->SetYIncrement(1);
 }
 
 void LoadHistoryChartViewer::ApplyChartOptions()
