@@ -387,6 +387,10 @@ Trust this certificate for this host from now on?</source>
         <source>Free %1%</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Buff/Cache %1%</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModuleListModel</name>
