@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "JournalFile.h"
 #include "RealAgent.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
@@ -23,79 +24,7 @@ using namespace korva::test;
 
 namespace {
 
-// Journals are made without a running journald: systemd-journal-remote writes export-format
-// text into a journal file.
-QString journalWriter()
-{
-    for (const char* path :
-         {"/lib/systemd/systemd-journal-remote", "/usr/lib/systemd/systemd-journal-remote"})
-        if (QFile::exists(QLatin1String(path)))
-            return QLatin1String(path);
-    return {};
-}
-
-#define REQUIRE_JOURNAL_WRITER()                                                                   \
-    if (journalWriter().isEmpty())                                                                 \
-    QSKIP("systemd-journal-remote is not installed (scripts/deps.sh installs it): no journal "     \
-          "can be made for the test")
-
 constexpr qint64 kStart = 1702634400;
-
-// One journal entry; empty fields are left out of it.
-struct Entry {
-    Entry(qint64 at, QByteArray text) : second(at), message(std::move(text)) {}
-    qint64 second;
-    QByteArray message;
-    QByteArray ident = "app";
-    QByteArray pid = "100";
-    QByteArray host = "web1";
-    QByteArray comm;
-};
-
-QByteArray exportText(const QList<Entry>& entries)
-{
-    static qint64 monotonic = 0;
-    QByteArray out;
-    // The binary form, so values may hold line breaks.
-    auto field = [&out](const char* name, const QByteArray& value) {
-        if (value.isEmpty())
-            return;
-        const quint64 size = qToLittleEndian(quint64(value.size()));
-        out += name;
-        out += '\n';
-        out.append(reinterpret_cast<const char*>(&size), sizeof size);
-        out += value;
-        out += '\n';
-    };
-    for (const Entry& e : entries) {
-        out += "__REALTIME_TIMESTAMP=" + QByteArray::number(e.second * 1000000) + '\n';
-        out += "__MONOTONIC_TIMESTAMP=" + QByteArray::number(++monotonic) + '\n';
-        out += "_BOOT_ID=0123456789abcdef0123456789abcdef\n";
-        field("_HOSTNAME", e.host);
-        field("SYSLOG_IDENTIFIER", e.ident);
-        field("_COMM", e.comm);
-        field("SYSLOG_PID", e.pid);
-        field("MESSAGE", e.message);
-        out += '\n';
-    }
-    return out;
-}
-
-// Adds the entries to the journal in folder (made when missing).
-bool appendJournal(const QString& folder, const QList<Entry>& entries)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    QProcess writer;
-    writer.start(journalWriter(),
-                 {QStringLiteral("--output=%1/test.journal").arg(folder), QStringLiteral("-")});
-    if (!writer.waitForStarted(5000))
-        return false;
-    writer.write(exportText(entries));
-    writer.closeWriteChannel();
-    return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::NormalExit &&
-           writer.exitCode() == 0;
-}
 
 // The syslog time stamp of a second, in local time as the agent writes it.
 QByteArray stamp(qint64 second)

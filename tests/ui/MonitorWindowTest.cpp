@@ -1,4 +1,5 @@
 #include "FakeAgent.h"
+#include "JournalFile.h"
 #include "RealAgent.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
@@ -24,12 +25,15 @@
 #include "ui/monitor/memory/MemoryStatsView.h"
 #include "ui/monitor/processes/ProcessListView.h"
 #include "ui/monitor/syslog/SysLogListDialog.h"
+#include "ui/monitor/syslog/SysLogPageViewer.h"
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
 #include "ui/widgets/CollapsibleBar.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -736,6 +740,51 @@ private slots:
             FindViewerForm(window->GetViewerHost(), FormClassOf<SystemView>()));
         QVERIFY(system->SystemMemo()->toPlainText().contains(QStringLiteral("Running agent - ")));
         QVERIFY(!window->LockPanel()->isVisibleTo(window.get()));
+    }
+
+    // A host that logs only to the journal, as the agent ./run starts sees Debian: the default
+    // log fills from the journal, or stays empty without one, and the status bar shows no error.
+    void journalOnlyHost_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("journal") << true;
+        QTest::newRow("no journal at all") << false;
+    }
+    void journalOnlyHost()
+    {
+        QFETCH(bool, journal);
+        if (QFile::exists(QStringLiteral("/var/log/messages")))
+            QSKIP("this machine has a /var/log/messages: the agent serves the file");
+        REQUIRE_JOURNAL_WRITER();
+        QTemporaryDir journalDir;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (journal)
+            QVERIFY(appendJournal(journalDir.path(),
+                                  {Entry(now - 2, "disk checked"), Entry(now - 1, "backup done")}));
+        TemporaryHome home;
+        RealAgent agent(
+            QStringLiteral("syslog_allow = /var/log/*\njournal_dir = %1").arg(journalDir.path()));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        HostMonitor::DefaultTimings.PollMs = 50;
+        TKConnectionFactory factory;
+        TKHostItem host = agentHost(agent.port(), uint8_t(1 << hcSyslog));
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        TKConnectionProviderItem* provider = loggedIn(factory, host);
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
+        QVERIFY(log);
+        QTRY_VERIFY(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QCOMPARE(window->StatusPanel(6)->text(), QString());
+        if (journal) {
+            QTRY_COMPARE(log->DefaultPage()->Model().rowCount(), 2);
+            QVERIFY2(log->ResumeText().endsWith("app[100]: backup done"), log->ResumeText());
+        } else {
+            QCOMPARE(log->DefaultPage()->Model().rowCount(), 0);
+        }
     }
 
     // An encrypted host opened from the tree: an agent certificate nothing vouches for is asked
