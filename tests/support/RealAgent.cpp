@@ -89,6 +89,8 @@ bool RealAgent::start()
                      .toUtf8());
     config.close();
 
+    // What its programs write by a relative name (the words of a pfork) stays in its folder.
+    m_process.setWorkingDirectory(m_dir.path());
     m_process.start(binary(), {QStringLiteral("--config"), config.fileName()});
     if (!m_process.waitForStarted(5000))
         return false;

@@ -19,7 +19,11 @@
 #include "ui/framework/ViewerForm.h"
 #include "ui/monitor/cpu/CpuHistoryChartViewer.h"
 #include "ui/monitor/cpu/CpuStatsView.h"
+#include "ui/monitor/disk/PartitionListModel.h"
 #include "ui/monitor/memory/MemoryStatsView.h"
+#include "ui/monitor/processes/ProcessColumns.h"
+#include "ui/monitor/processes/ProcessListModel.h"
+#include "ui/monitor/system/ModuleListModel.h"
 #include "ui/widgets/ListModel.h"
 #include "ui/widgets/ListModelBase.h"
 #include "ui/widgets/ListView.h"
@@ -188,6 +192,79 @@ private slots:
         for (int row = 0; row < proxy.rowCount(); ++row)
             names.append(proxy.index(row, 0).data().toString());
         QCOMPARE(names, (QStringList{"minus", "nine", "ten", "hundred"}));
+    }
+
+    // The monitor's tables answer the sort role with numbers where they sort by numbers, so a
+    // proxy on that role orders them as the table itself does (9 before 10 before 100).
+    void viewModelsAnswerTheSortRoleWithNumbers_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("column");
+        QTest::newRow("module size") << "modules" << 1;
+        QTest::newRow("module users") << "modules" << 2;
+        QTest::newRow("process number") << "processes" << int(pcPid);
+        QTest::newRow("process %CPU") << "processes" << int(pcCpu);
+        QTest::newRow("partition size") << "partitions" << 1;
+        QTest::newRow("partition use%") << "partitions" << 4;
+        QTest::newRow("partition blocks") << "partitions" << 9;
+    }
+    void viewModelsAnswerTheSortRoleWithNumbers()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, column);
+        const int values[] = {10, 100, 9};
+        std::unique_ptr<ListModelBase> model;
+        if (table == QLatin1String("modules")) {
+            auto* modules = new ModuleListModel;
+            TKModuleItems records;
+            for (int v : values)
+                records.Append({("m" + std::to_string(v)), v, v, "x"});
+            modules->SetRows(records);
+            model.reset(modules);
+        } else if (table == QLatin1String("processes")) {
+            auto* processes = new ProcessListModel;
+            TKProcessStatItems records;
+            for (int v : values) {
+                TKProcessStatItem r;
+                r.Pid = v;
+                r.CpuPercent = float(v);
+                r.Command = "p" + std::to_string(v);
+                records.Append(r);
+            }
+            processes->SetRows(records);
+            model.reset(processes);
+        } else {
+            auto* partitions = new PartitionListModel;
+            QList<PartitionRow> rows;
+            for (int v : values) {
+                TKDiskPartitionItem r;
+                r.FileSystem = "/dev/d" + std::to_string(v);
+                r.Mount = "/m" + std::to_string(v);
+                r.Size = r.Used = r.Avail = r.BBlocks = v;
+                r.UsePercent = v;
+                rows.append(PartitionRow(r));
+            }
+            partitions->SetRowList(rows);
+            model.reset(partitions);
+        }
+        QVERIFY(model->rowCount() == 3);
+        const QVariant value = model->index(0, column).data(ListModelBase::SortRole);
+        QVERIFY2(value.canConvert<double>() && value.typeId() != QMetaType::QString,
+                 value.typeName());
+        model->sort(column, Qt::AscendingOrder);
+        QStringList own;
+        for (int row = 0; row < model->rowCount(); ++row)
+            own.append(model->index(row, 0).data().toString());
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(model.get());
+        proxy.setSortRole(ListModelBase::SortRole);
+        model->sort(column, Qt::DescendingOrder);
+        proxy.sort(column, Qt::AscendingOrder);
+        QStringList byRole;
+        for (int row = 0; row < proxy.rowCount(); ++row)
+            byRole.append(proxy.index(row, 0).data().toString());
+        QCOMPARE(byRole, own);
+        QVERIFY2(own.first().contains(u'9'), qPrintable(own.join(u',')));
     }
 
     // A modal run frees its dialog and reads it only when accepted; a parent that goes away

@@ -117,6 +117,31 @@ QString PartitionListModel::Text(int stored, int column) const
     }
 }
 
+QVariant PartitionListModel::SortValue(int stored, int column) const
+{
+    const TKDiskPartitionItem& r = m_rows[stored].Record;
+    switch (column) {
+    case 0:
+    case 5:
+    case 6:
+        return Text(stored, column);
+    case 1:
+        return qint64(r.Size);
+    case 2:
+        return qint64(r.Used);
+    case 3:
+        return qint64(r.Avail);
+    case 4:
+        return r.UsePercent;
+    case 7:
+        return r.Major;
+    case 8:
+        return r.Minor;
+    default:
+        return qint64(counter(r, column));
+    }
+}
+
 int PartitionListModel::Compare(int a, int b, int column) const
 {
     const TKDiskPartitionItem& x = m_rows[a].Record;

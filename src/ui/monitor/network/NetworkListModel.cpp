@@ -66,6 +66,14 @@ QString NetworkListModel::Text(int stored, int column) const
     return QString::number(NetDevDelta(r, column - 1));
 }
 
+QVariant NetworkListModel::SortValue(int stored, int column) const
+{
+    const TKNetDeviceStatItem& r = m_rows[stored];
+    if (column == 0)
+        return RecordText(r.Name);
+    return int32_t(NetDevDelta(r, column - 1));
+}
+
 int NetworkListModel::Compare(int a, int b, int column) const
 {
     const TKNetDeviceStatItem& x = m_rows[a];

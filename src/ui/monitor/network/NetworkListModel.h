@@ -23,6 +23,7 @@ public:
 protected:
     QString Key(const TKNetDeviceStatItem& row) const override;
     QString Text(int stored, int column) const override;
+    QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
 };
 

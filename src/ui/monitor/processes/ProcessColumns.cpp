@@ -120,6 +120,11 @@ double ProcessCellNumber(const TKProcessStatItem& r, int column)
     }
 }
 
+bool IsProcessTextColumn(int column)
+{
+    return column == pcCommand || column == pcUser || column == pcState || column == pcTime;
+}
+
 int CompareProcesses(const TKProcessStatItem& x, double a, const TKProcessStatItem& y, double b,
                      int column)
 {

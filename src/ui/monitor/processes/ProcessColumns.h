@@ -61,6 +61,9 @@ ListColumns ProcessColumns();
 
 QString ProcessCellText(const TKProcessStatItem& r, int column);
 
+// "CMD", "User", "S" and "TIME+": the columns that hold text, not numbers.
+bool IsProcessTextColumn(int column);
+
 // What a numeric cell reads as: the cell text's value ("%CPU" 9.504 shows and sorts as 9.50).
 double ProcessCellNumber(const TKProcessStatItem& r, int column);
 

@@ -45,6 +45,18 @@ QString ProcessListModel::Text(int stored, int column) const
     return ProcessCellText(m_rows[stored].Process, column);
 }
 
+QVariant ProcessListModel::SortValue(int stored, int column) const
+{
+    const ProcessRow& r = m_rows[stored];
+    if (IsProcessTextColumn(column))
+        return Text(stored, column);
+    if (column == pcCpu)
+        return r.Cpu;
+    if (column == pcMem)
+        return r.Mem;
+    return ProcessCellNumber(r.Process, column);
+}
+
 int ProcessListModel::Compare(int a, int b, int column) const
 {
     const ProcessRow& x = m_rows[a];

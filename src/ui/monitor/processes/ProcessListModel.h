@@ -26,6 +26,7 @@ public:
 protected:
     QString Key(const ProcessRow& row) const override;
     QString Text(int stored, int column) const override;
+    QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
     QVariant Foreground(int stored) const override;
 };

@@ -33,11 +33,6 @@ namespace korva {
 
 namespace {
 
-bool isTextColumn(int column)
-{
-    return column == pcCommand || column == pcUser || column == pcState || column == pcTime;
-}
-
 const QString kInit = QStringLiteral("init");
 
 // The tree a build gives, breadth first: each node's children follow one another in record order.
@@ -159,7 +154,7 @@ void ProcessTreeModel::SortNodes()
         return;
     const int column = SortColumn();
     std::vector<double> numbers;
-    if (!isTextColumn(column)) {
+    if (!IsProcessTextColumn(column)) {
         numbers.resize(size_t(m_records.Count()));
         for (int i = 0; i < m_records.Count(); ++i)
             numbers[size_t(i)] = ProcessCellNumber(m_records[i], column);

@@ -62,6 +62,16 @@ QString ModuleListModel::Text(int stored, int column) const
     }
 }
 
+QVariant ModuleListModel::SortValue(int stored, int column) const
+{
+    const TKModuleItem& r = m_rows[stored];
+    if (column == 1)
+        return r.Size;
+    if (column == 2)
+        return r.UsedBy;
+    return Text(stored, column);
+}
+
 int ModuleListModel::Compare(int a, int b, int column) const
 {
     const TKModuleItem& x = m_rows[a];

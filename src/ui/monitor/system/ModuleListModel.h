@@ -17,6 +17,7 @@ public:
 protected:
     QString Key(const TKModuleItem& row) const override;
     QString Text(int stored, int column) const override;
+    QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
 };
 
