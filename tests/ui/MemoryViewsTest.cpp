@@ -131,6 +131,19 @@ private slots:
         QCOMPARE(chart->Title(), QStringLiteral("Physical Memory History, unit: KBytes"));
     }
 
+    // Translated captions, the same keys.
+    void rowsKeepTheirKeysWhenTranslated()
+    {
+        PseudoTranslation translation;
+        MemoryForm f;
+        f.center.SetData(memory(1000000, 250000, 500000, 400000, 1000, 2000));
+        MemoryListModel& model = f.form->ListViewer().Model();
+        const int mem = model.RowOfKey(QStringLiteral("Mem"));
+        QVERIFY(mem >= 0);
+        QCOMPARE(model.CellText(mem, 0), QStringLiteral("[Mem]"));
+        QCOMPARE(model.CellText(mem, 1), QStringLiteral("1000000"));
+    }
+
     void table()
     {
         MemoryForm f;

@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
+#include "UiFixture.h"
 #include "ui/monitor/PerformancePanel.h"
 
 #include "config/utOptionPolicy.h"
@@ -195,6 +196,21 @@ private slots:
         for (QTreeWidgetItemIterator it(&widget); *it; ++it)
             QVERIFY((*it)->isExpanded() || (*it)->childCount() == 0);
         QCOMPARE(widget.editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    // Translated, the tree shows the translated captions and the pages are still found by their
+    // keys.
+    void pagesFoundByKeyWhenTranslated()
+    {
+        PseudoTranslation translation;
+        std::unique_ptr<OptionsDialog> dialog(NewForm<OptionsDialog>());
+        QVERIFY(dialog->SelectPage(QStringLiteral("Display.Chart")));
+        QVERIFY(qobject_cast<ChartOptionsPage*>(dialog->CurrentPage()));
+        const QTreeWidgetItem* node = dialog->findChild<QTreeWidget*>()->currentItem();
+        QVERIFY(node);
+        QCOMPARE(node->text(0), QStringLiteral("[Chart]"));
+        QVERIFY(dialog->SelectPage(QStringLiteral("General")));
+        QVERIFY(qobject_cast<GeneralOptionsPage*>(dialog->CurrentPage()));
     }
 
     // What each way of leaving the dialog writes, and whom it tells.

@@ -7,9 +7,26 @@
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ViewerWindow.h"
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace korva::test {
+
+// While it lives, every shown text comes out "[text]", as a translation would change it: what is
+// a key (a store's, a row's, a page's) must not change with it.
+class PseudoTranslation : public QTranslator {
+public:
+    PseudoTranslation() { QCoreApplication::installTranslator(this); }
+    ~PseudoTranslation() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char* = nullptr,
+                      int = -1) const override
+    {
+        return source && *source ? QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']')
+                                 : QString();
+    }
+};
 
 // A monitor window as the viewer forms see it: a host for them and, when a test gives one, a
 // connection.
