@@ -6,6 +6,7 @@
 #include "sessions/KConnections.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/HostsTree.h"
+#include "ui/hosts/QuickConnectDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/monitor/MonitorWindow.h"
 
@@ -166,6 +167,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         keepPicture(window.get(), QStringLiteral("main-window-%1.png").arg(theme));
         const QStringList faults = unreadable(window.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void quickConnect_data() { themes(); }
+    void quickConnect()
+    {
+        QFETCH(QString, theme);
+        std::unique_ptr<QuickConnectDialog> dialog(NewForm<QuickConnectDialog>());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        keepPicture(dialog.get(), QStringLiteral("quick-connect-%1.png").arg(theme));
+        const QStringList faults = unreadable(dialog.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
