@@ -94,6 +94,11 @@ void TcpSocket::clearAbort()
     }
 }
 
+TcpSocket::Deadline TcpSocket::after(int timeoutMs)
+{
+    return {Clock::now() + std::chrono::milliseconds(timeoutMs), timeoutMs};
+}
+
 void TcpSocket::setTimeouts(int connectMs, int replyMs)
 {
     m_connectTimeoutMs = connectMs;
@@ -158,7 +163,7 @@ void TcpSocket::connectTo(const QString& host, int port)
         int rc = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS) {
             try {
-                waitFor(POLLOUT, m_connectTimeoutMs);
+                waitFor(POLLOUT, after(m_connectTimeoutMs));
             } catch (...) {
                 freeaddrinfo(found);
                 close();
@@ -182,10 +187,8 @@ void TcpSocket::connectTo(const QString& host, int port)
     raiseSocketError(lastError);
 }
 
-void TcpSocket::waitFor(short events, int timeoutMs)
+void TcpSocket::waitFor(short events, Deadline deadline)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int fd;
         {
@@ -195,12 +198,11 @@ void TcpSocket::waitFor(short events, int timeoutMs)
         if (fd < 0)
             throw Error(QStringLiteral("Not connected."));
         checkAborted();
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.at - Clock::now());
         if (left.count() <= 0) {
             close();
             throw Error(QStringLiteral("No answer from %1 within %2 s")
-                            .arg(m_peer, QString::number(timeoutMs / 1000.0)));
+                            .arg(m_peer, QString::number(deadline.timeoutMs / 1000.0)));
         }
         pollfd fds[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
         int rc = ::poll(fds, 2, int(left.count()));
@@ -215,7 +217,7 @@ void TcpSocket::waitFor(short events, int timeoutMs)
     }
 }
 
-void TcpSocket::write(std::string_view data)
+void TcpSocket::write(std::string_view data, Deadline deadline)
 {
     checkAborted();
     while (!data.empty()) {
@@ -233,21 +235,21 @@ void TcpSocket::write(std::string_view data)
             if (n > 0)
                 data.remove_prefix(std::size_t(n));
             else
-                waitForTls(n, "write");
+                waitForTls(n, "write", deadline);
             continue;
         }
         ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n > 0) {
             data.remove_prefix(std::size_t(n));
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            waitFor(POLLOUT, m_replyTimeoutMs);
+            waitFor(POLLOUT, deadline);
         } else if (n < 0 && errno != EINTR) {
             raiseSocketError(m_aborted ? ECONNABORTED : errno);
         }
     }
 }
 
-std::size_t TcpSocket::receiveMore()
+std::size_t TcpSocket::receiveMore(Deadline deadline)
 {
     checkAborted();
     // Make room: move pending bytes to the front, grow only when a pending line needs it.
@@ -274,7 +276,7 @@ std::size_t TcpSocket::receiveMore()
                 m_end += std::size_t(n);
                 return std::size_t(n);
             }
-            waitForTls(n, "read");
+            waitForTls(n, "read", deadline);
             continue;
         }
         ssize_t n = ::recv(fd, m_buffer.data() + m_end, m_buffer.size() - m_end, 0);
@@ -289,14 +291,14 @@ std::size_t TcpSocket::receiveMore()
             throw Error(QStringLiteral("Connection Closed Gracefully."));
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitFor(POLLIN, m_replyTimeoutMs);
+            waitFor(POLLIN, deadline);
         } else if (errno != EINTR) {
             raiseSocketError(m_aborted ? ECONNABORTED : errno);
         }
     }
 }
 
-std::string_view TcpSocket::readLine(std::size_t maxLength)
+std::string_view TcpSocket::readLine(std::size_t maxLength, Deadline deadline)
 {
     for (;;) {
         const char* base = m_buffer.data() + m_begin;
@@ -315,16 +317,17 @@ std::string_view TcpSocket::readLine(std::size_t maxLength)
         // Even a CR LF still to come cannot make this line short enough.
         if (pending > maxLength + 1)
             throw Error(QStringLiteral("Max line length exceeded."));
-        receiveMore();
+        receiveMore(deadline);
     }
 }
 
-void TcpSocket::readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink)
+void TcpSocket::readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink,
+                        Deadline deadline)
 {
     while (count > 0) {
         if (m_begin == m_end) {
             m_begin = m_end = m_scanned = 0;
-            receiveMore();
+            receiveMore(deadline);
         }
         const std::size_t take = std::min<std::size_t>(std::size_t(count), m_end - m_begin);
         sink(m_buffer.data() + m_begin, take);
@@ -353,16 +356,16 @@ bool TcpSocket::probeClosed()
     return true;
 }
 
-void TcpSocket::waitForTls(int result, const char* what)
+void TcpSocket::waitForTls(int result, const char* what, Deadline deadline)
 {
     const int error = SSL_get_error(m_ssl, result);
     const int saved = errno;
     switch (error) {
     case SSL_ERROR_WANT_READ:
-        waitFor(POLLIN, m_replyTimeoutMs);
+        waitFor(POLLIN, deadline);
         return;
     case SSL_ERROR_WANT_WRITE:
-        waitFor(POLLOUT, m_replyTimeoutMs);
+        waitFor(POLLOUT, deadline);
         return;
     case SSL_ERROR_ZERO_RETURN:
         if (m_aborted)
@@ -444,12 +447,13 @@ TlsPeer TcpSocket::startTls(const QString& host, const TlsPolicy& policy)
         SSL_set_tlsext_host_name(ssl, nameBytes.constData());
         SSL_set1_host(ssl, nameBytes.constData());
     }
+    const Deadline deadline = replyDeadline();
     for (;;) {
         ERR_clear_error();
         const int rc = SSL_connect(ssl);
         if (rc == 1)
             break;
-        waitForTls(rc, "handshake");
+        waitForTls(rc, "handshake", deadline);
     }
 
     TlsPeer peer;

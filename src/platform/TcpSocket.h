@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -34,28 +35,40 @@ public:
     void abort();
     void clearAbort();
 
-    // The longest wait for a connection, and for any data of a reply (or room to send); a
-    // deadline closes the connection and raises "No answer from HOST:PORT within N s".
+    // The longest wait for a connection, and for a whole reply (sending the command included);
+    // a deadline closes the connection and raises "No answer from HOST:PORT within N s".
     static constexpr int kDefaultConnectTimeoutMs = 10000;
     static constexpr int kDefaultReplyTimeoutMs = 30000;
     void setTimeouts(int connectMs, int replyMs);
     int connectTimeoutMs() const { return m_connectTimeoutMs; }
     int replyTimeoutMs() const { return m_replyTimeoutMs; }
 
+    // When an exchange must be over. It is set once, when the command goes out, and passed to
+    // every read and write of the exchange: an agent that sends a byte now and then must not
+    // keep the caller waiting longer than the timeout says.
+    using Clock = std::chrono::steady_clock;
+    struct Deadline {
+        Clock::time_point at;
+        int timeoutMs; // for the message
+    };
+    static Deadline after(int timeoutMs);
+    Deadline replyDeadline() const { return after(m_replyTimeoutMs); }
+
     // Looks, without waiting, whether the peer has closed the connection; closes the socket then.
     // Pending data counts as open. Never raises.
     bool probeClosed();
 
-    void write(std::string_view data);
+    void write(std::string_view data, Deadline deadline);
     // One line ending in LF, without the LF and a CR right before it. The view points into the
     // read buffer and is valid until the next read call.
-    std::string_view readLine(std::size_t maxLength);
+    std::string_view readLine(std::size_t maxLength, Deadline deadline);
     // Exactly count raw bytes, handed to sink in pieces as they arrive.
-    void readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink);
+    void readRaw(long long count, const std::function<void(const char*, std::size_t)>& sink,
+                 Deadline deadline);
 
     // Turns the open connection into TLS 1.3 and checks the agent's certificate as policy says
     // (host: the address connected to, for the authorities' check). Every wait of the handshake
-    // has the reply deadline and ends on abort. A refused certificate, a failed handshake or
+    // shares one reply deadline and ends on abort. A refused certificate, a failed handshake or
     // anything left unread from before raise and close the connection. Reading and writing go
     // through TLS until close().
     TlsPeer startTls(const QString& host, const TlsPolicy& policy);
@@ -63,12 +76,12 @@ public:
     const TlsPeer& tlsPeer() const { return m_tlsPeer; }
 
 private:
-    void waitFor(short events, int timeoutMs);
+    void waitFor(short events, Deadline deadline);
     void checkAborted();
-    std::size_t receiveMore();
+    std::size_t receiveMore(Deadline deadline);
     [[noreturn]] void raiseSocketError(int error);
     // A TLS call that did not complete: waits for what it needs, or raises.
-    void waitForTls(int result, const char* what);
+    void waitForTls(int result, const char* what, Deadline deadline);
     void freeTls();
 
     mutable std::mutex m_mutex; // guards m_fd against abort() from another thread

@@ -46,6 +46,13 @@ QByteArray joined(std::initializer_list<QByteArray> parts)
     return line;
 }
 
+QString sizeText(std::size_t bytes)
+{
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    return bytes % kMiB == 0 ? QStringLiteral("%1 MiB").arg(bytes / kMiB)
+                             : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 [[noreturn]] void raiseFileError(const QFile& file)
 {
     throw Error(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
@@ -68,10 +75,10 @@ QByteArray TKClient::FormatReportDate(const QDate& date)
     return QByteArray(buf, n);
 }
 
-std::string_view TKClient::ReadLine()
+std::string_view TKClient::ReadLine(TcpSocket::Deadline deadline)
 {
     try {
-        return m_socket.readLine(kMaxLineLength);
+        return m_socket.readLine(kMaxLineLength, deadline);
     } catch (const Error& e) {
         // The rest of an over-long line would be read as the next reply: drop the connection.
         if (e.message() == QLatin1String("Max line length exceeded."))
@@ -80,21 +87,40 @@ std::string_view TKClient::ReadLine()
     }
 }
 
-void TKClient::ReadReply()
+void TKClient::ReadReply(TcpSocket::Deadline deadline, const ReplyLimits& limits)
 {
     m_lastReply.Code = 0;
     m_lastReply.Text.clear();
 
+    // An agent that never ends its reply must not take all the memory there is. What it sent
+    // beyond the limit would be read as the next reply: the connection goes.
+    std::size_t lineCount = 0;
+    std::size_t byteCount = 0;
+    const auto nextLine = [&] {
+        const std::string_view line = ReadLine(deadline);
+        ++lineCount;
+        byteCount += line.size() + 2;
+        if (lineCount > limits.lines || byteCount > limits.bytes) {
+            m_socket.close();
+            m_lastReply.Text = TKLines();
+            throw Error(
+                lineCount > limits.lines
+                    ? QStringLiteral("The agent's reply exceeds %1 lines.").arg(limits.lines)
+                    : QStringLiteral("The agent's reply exceeds %1.").arg(sizeText(limits.bytes)));
+        }
+        return line;
+    };
+
     std::string_view line;
     do {
-        line = trimmed(ReadLine());
+        line = trimmed(nextLine());
     } while (line.empty());
 
     const QByteArray codeText = bytes(trimmed(line.substr(0, 3)));
     bool end = isEndLine(line);
     m_lastReply.Text.append(textOf(line));
     while (!end) {
-        line = ReadLine();
+        line = nextLine();
         end = isEndLine(line);
         m_lastReply.Text.append(textOf(line));
     }
@@ -108,13 +134,28 @@ void TKClient::ReadReply()
 
 const TKReply& TKClient::SendCmd(const QByteArray& line, AnyCode)
 {
+    return SendCmd(line, AnyCode{}, m_socket.replyDeadline(), m_replyLimits);
+}
+
+const TKReply& TKClient::SendCmd(const QByteArray& line, AnyCode, TcpSocket::Deadline deadline,
+                                 const ReplyLimits& limits)
+{
     if (!m_socket.isOpen())
         throw Error(QStringLiteral("Not connected."));
     // A line break inside an argument would make the agent run a second command.
     if (line.contains('\n'))
         throw Error(QStringLiteral("A command argument must not contain a line break."));
-    m_socket.write(view(line + "\r\n"));
-    ReadReply();
+    try {
+        m_socket.write(view(line + "\r\n"), deadline);
+        ReadReply(deadline, limits);
+    } catch (const Error&) {
+        throw;
+    } catch (...) {
+        // Out of memory or the like, halfway through the reply: the rest of it is still coming.
+        m_socket.close();
+        m_lastReply.Text = TKLines();
+        throw;
+    }
     return m_lastReply;
 }
 
@@ -146,7 +187,7 @@ void TKClient::Login(const QString& userName, const QString& password)
     for (;;) {
         m_socket.connectTo(m_host, m_port);
         try {
-            m_greeting = bytes(ReadLine());
+            m_greeting = bytes(ReadLine(m_socket.replyDeadline()));
             if (m_tls.enabled) {
                 StartTls(m_tls);
                 if (m_socket.tlsPeer().trust == TlsTrust::FirstUse) {
@@ -364,7 +405,10 @@ void TKClient::GetNetDevStat()
 void TKClient::GetReport(const QByteArray& kind, const QByteArray& from, const QByteArray& to)
 {
     m_report.Clear();
-    m_report.LoadFromLines(SendCmd(joined({"report", kind, from, to}), {200, 400}).Text);
+    SendCmd(joined({"report", kind, from, to}), AnyCode{}, m_socket.replyDeadline(),
+            m_reportLimits);
+    RaiseUnless({200, 400});
+    m_report.LoadFromLines(m_lastReply.Text);
 }
 
 void TKClient::GetSysLog(QByteArray file, QByteArray since)
@@ -393,7 +437,11 @@ void TKClient::GetConf(const QByteArray& name, const QByteArray& second, const Q
     if (!file.open(QIODevice::WriteOnly))
         raiseFileError(file);
 
-    const TKReply& reply = SendCmd(joined({"getconf", name, second}), {200});
+    // The file is part of the reply: the same deadline covers it.
+    const TcpSocket::Deadline deadline = m_socket.replyDeadline();
+    const TKReply& reply =
+        SendCmd(joined({"getconf", name, second}), AnyCode{}, deadline, m_replyLimits);
+    RaiseUnless({200});
     m_transferSize = -1;
     if (!reply.Text.isEmpty() && !toInt32(reply.Text[0], m_transferSize))
         m_transferSize = -1;
@@ -401,11 +449,14 @@ void TKClient::GetConf(const QByteArray& name, const QByteArray& second, const Q
         throw Error(QStringLiteral("invalid filesize"));
 
     bool writeFailed = false;
-    m_socket.readRaw(m_transferSize, [&](const char* data, std::size_t size) {
-        // Keep reading after a write error so the connection stays in step with the agent.
-        if (!writeFailed && file.write(data, qint64(size)) != qint64(size))
-            writeFailed = true;
-    });
+    m_socket.readRaw(
+        m_transferSize,
+        [&](const char* data, std::size_t size) {
+            // Keep reading after a write error so the connection stays in step with the agent.
+            if (!writeFailed && file.write(data, qint64(size)) != qint64(size))
+                writeFailed = true;
+        },
+        deadline);
     if (writeFailed || !file.flush())
         raiseFileError(file);
 }
@@ -419,6 +470,8 @@ void TKClient::PutConf(const QByteArray& name, const QString& localFile, const Q
         raiseFileError(file);
 
     SendCmd(joined({"putconf", name, second}), {200});
+    // The file is ours to send, after the reply: it has a deadline of its own.
+    const TcpSocket::Deadline deadline = m_socket.replyDeadline();
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = file.read(buffer, sizeof buffer);
@@ -426,7 +479,7 @@ void TKClient::PutConf(const QByteArray& name, const QString& localFile, const Q
             raiseFileError(file);
         if (n == 0)
             break;
-        m_socket.write(std::string_view(buffer, std::size_t(n)));
+        m_socket.write(std::string_view(buffer, std::size_t(n)), deadline);
     }
 }
 

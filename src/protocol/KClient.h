@@ -30,10 +30,23 @@ struct TKReply {
     TKLines Text;
 };
 
+// The most one reply may hold. Past it the command fails and the connection is dropped: the
+// rest of the reply would otherwise be read as the answer to the next command.
+struct ReplyLimits {
+    std::size_t lines;
+    std::size_t bytes; // every line as sent, with its CR LF
+};
+
 class TKClient {
 public:
     static constexpr int kDefaultPort = 8888;
     static constexpr std::size_t kMaxLineLength = 16384;
+    // Any reply but a report. The longest is the process list: 100,000 processes at a few
+    // hundred bytes each take a fifth of it in lines and half of it in bytes.
+    static constexpr ReplyLimits kReplyLimits{500000, std::size_t(64) << 20};
+    // A report: the agent refuses to make one over 128 MiB, counted like this, so that much
+    // and the framing around it must fit; lines of 30 bytes on average still do.
+    static constexpr ReplyLimits kReportLimits{4000000, std::size_t(136) << 20};
 
     TKClient();
     // A connected client quits first.
@@ -71,6 +84,8 @@ public:
     void ClearAbort() { m_socket.clearAbort(); }
     // Deadlines of connecting and of every wait for a reply (TcpSocket's defaults: 10 s, 30 s).
     void SetTimeouts(int connectMs, int replyMs) { m_socket.setTimeouts(connectMs, replyMs); }
+    // Bounds every reply, reports included, instead of the limits above (tests use small ones).
+    void SetReplyLimits(ReplyLimits limits) { m_replyLimits = m_reportLimits = limits; }
     // Never raises.
     void Quit();
 
@@ -138,12 +153,15 @@ public:
 private:
     struct AnyCode {};
     // Sends one command line and reads its reply into LastReply; codes outside accepted fail.
+    // The deadline covers sending the command and its whole reply.
     const TKReply& SendCmd(const QByteArray& line, std::initializer_list<int> accepted);
     const TKReply& SendCmd(const QByteArray& line, AnyCode);
-    void ReadReply();
+    const TKReply& SendCmd(const QByteArray& line, AnyCode, TcpSocket::Deadline deadline,
+                           const ReplyLimits& limits);
+    void ReadReply(TcpSocket::Deadline deadline, const ReplyLimits& limits);
     // Raises the last reply as a ReplyError unless its code is accepted.
     void RaiseUnless(std::initializer_list<int> accepted) const;
-    std::string_view ReadLine();
+    std::string_view ReadLine(TcpSocket::Deadline deadline);
     void StartTls(const TlsPolicy& policy);
 
     TcpSocket m_socket;
@@ -163,6 +181,8 @@ private:
     int m_transferSize = -1;
     QByteArray m_sysLogFile;
     TKReply m_lastReply;
+    ReplyLimits m_replyLimits = kReplyLimits;
+    ReplyLimits m_reportLimits = kReportLimits;
 
     TKCpuInfoItems m_cpuInfo;
     TKCpuStatItems m_cpuStat;

@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <exception>
+#include <new>
+#include <optional>
+
 namespace korva {
 
 namespace {
@@ -220,17 +224,29 @@ void TKClientThread::RunBatch()
 
         item.Failed = false;
         bool refused = false; // the agent answered with a refusal: the connection is in step
+        // Whatever a command raises fails that command, never the worker: a worker that ended
+        // here would leave its window saying it still monitors.
+        std::optional<QString> error;
         try {
             RunCommand(item);
         } catch (const SilentFailure&) {
             item.Failed = true;
         } catch (const Error& e) {
+            error = e.message();
+            refused = dynamic_cast<const ReplyError*>(&e) != nullptr;
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("Not enough memory for the command.");
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            error = QStringLiteral("Unknown error");
+        }
+        if (error) {
             {
                 std::lock_guard lock(m_errorMutex);
-                m_errorText = e.message();
+                m_errorText = *error;
             }
             item.Failed = !m_abortRequested;
-            refused = dynamic_cast<const ReplyError*>(&e) != nullptr;
         }
 
         if (State() != TKClientState::Disconnected) {

@@ -265,6 +265,82 @@ private slots:
         VERIFY_AGENT(agent);
     }
 
+    // A reply within the limits is read whole; past them the command fails however the reply
+    // goes on, and the connection is dropped: the rest would be read as the next reply.
+    void replyLimits_data()
+    {
+        QTest::addColumn<bool>("small");      // limits of 100 lines and 4096 bytes, else the real
+        QTest::addColumn<QByteArray>("line"); // the reply's line, over and over
+        QTest::addColumn<int>("count");       // lines in the reply; -1: without end
+        QTest::addColumn<QString>("error");
+        const QByteArray x = "200-x";
+        const QByteArray wide = "200-" + QByteArray(58, 'x'); // 64 bytes with CR LF
+        const QString lines = QStringLiteral("The agent's reply exceeds 100 lines.");
+        const QString bytes = QStringLiteral("The agent's reply exceeds 4096 bytes.");
+        QTest::newRow("at the line limit") << true << x << 100 << QString();
+        QTest::newRow("a line over") << true << x << 101 << lines;
+        QTest::newRow("at the byte limit") << true << wide << 64 << QString();
+        QTest::newRow("a line's bytes over") << true << wide << 65 << bytes;
+        QTest::newRow("endless") << true << x << -1 << lines;
+        QTest::newRow("endless wide") << true << wide << -1 << bytes;
+        QTest::newRow("endless blank lines") << true << QByteArray() << -1 << lines;
+        QTest::newRow("real limits: 100,000 processes")
+            << false << "200-" + QByteArray(296, 'x') << 100001 << QString();
+    }
+    void replyLimits()
+    {
+        QFETCH(bool, small);
+        QFETCH(QByteArray, line);
+        QFETCH(int, count);
+        QFETCH(QString, error);
+        FakeAgent agent;
+        agent.login().expect("view");
+        if (count < 0) {
+            agent.flood(line);
+        } else {
+            QList<QByteArray> reply(count, line);
+            reply.last()[3] = ' ';
+            agent.lines(reply);
+            if (error.isEmpty())
+                agent.expect("view").line("200 next");
+        }
+        agent.start();
+        {
+            TKClient client;
+            loginTo(client, agent);
+            if (small)
+                client.SetReplyLimits({100, 4096});
+            QCOMPARE(errorOf([&] { client.View(); }), error);
+            if (error.isEmpty()) {
+                QCOMPARE(client.LastReply().Text.size(), count);
+                QCOMPARE(client.View(), 200);
+            } else {
+                QVERIFY(!client.Connected());
+                QVERIFY(client.LastReply().Text.isEmpty());
+            }
+        }
+        VERIFY_AGENT(agent);
+    }
+
+    // One deadline covers the whole reply: an agent that sends a byte now and then cannot hold
+    // the client past it.
+    void tricklingReply()
+    {
+        FakeAgent agent;
+        agent.login().expect("view").trickle("200 " + QByteArray(26, 'x') + "\r\n", 100);
+        agent.start();
+        TKClient client;
+        loginTo(client, agent);
+        client.SetTimeouts(10000, 1000);
+        const QString error = errorOf([&] { client.View(); });
+        QVERIFY2(error.startsWith(QStringLiteral("No answer from 127.0.0.1:")) &&
+                     error.endsWith(QStringLiteral(" within 1 s")),
+                 qPrintable(error));
+        QVERIFY(!client.Connected());
+        VERIFY_AGENT(agent);
+        QVERIFY(agent.unsent() > 0);
+    }
+
     void abortWhileBlocked()
     {
         FakeAgent agent;

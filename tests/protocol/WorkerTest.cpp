@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 using namespace korva;
 using korva::test::FakeAgent;
 
@@ -273,6 +277,66 @@ private slots:
         QCOMPARE(r.states, (QList<int>{3, 1, 2, 5, 6})); // no Idle: the thread is gone
         QVERIFY(r.finished);
         QCOMPARE(r.worker.ErrorText(), QStringLiteral("handler broke"));
+    }
+
+    // Whatever a command raises fails that command and no more: the batch ends as usual and the
+    // next one runs.
+    void anyExceptionFailsTheCommand_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("out of memory") << 0 << QStringLiteral("Not enough memory for the command.");
+        QTest::newRow("standard exception") << 1 << QStringLiteral("broken");
+        QTest::newRow("anything else") << 2 << QStringLiteral("Unknown error");
+    }
+    void anyExceptionFailsTheCommand()
+    {
+        QFETCH(int, kind);
+        FakeAgent agent;
+        agent.login().expect("uptime").line("200 1.5");
+        agent.start();
+        Recorder r(agent.port());
+        bool thrown = false;
+        // Raised inside the login, on the worker: the hand-over brings it there.
+        r.worker.OnStateChange = [&](TKClientThread*, TKClientState s) {
+            r.states << int(s);
+            if (s != S::Connecting || std::exchange(thrown, true))
+                return;
+            if (kind == 0)
+                throw std::bad_alloc();
+            if (kind == 1)
+                throw std::runtime_error("broken");
+            throw 42;
+        };
+        r.run({TKClientCommand::Login, TKClientCommand::Uptime});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.events, (QStringList{"start 0", "done 0 failed", "finished"}));
+        QTEST(r.worker.ErrorText(), "error");
+        r.states.clear();
+        r.events.clear();
+        r.run({TKClientCommand::Login, TKClientCommand::Uptime});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.events, (QStringList{"start 0", "done 0", "start 2", "done 2", "finished"}));
+        QVERIFY(!r.worker.IsFinished());
+    }
+
+    // An endless reply fails its command; the connection is gone, as the next batch finds.
+    void endlessReply()
+    {
+        FakeAgent agent;
+        agent.login().expect("uptime").flood("200-1.5");
+        agent.start();
+        Recorder r(agent.port());
+        r.worker.Client()->SetReplyLimits({100, 1 << 20});
+        r.run({TKClientCommand::Login, TKClientCommand::Uptime, TKClientCommand::LoadAvg});
+        QVERIFY(r.settle(S::Idle));
+        QCOMPARE(r.events,
+                 (QStringList{"start 0", "done 0", "start 2", "done 2 failed", "finished"}));
+        QCOMPARE(r.worker.ErrorText(), QStringLiteral("The agent's reply exceeds 100 lines."));
+        QVERIFY(agent.waitDone());
+        QCOMPARE(agent.failures(), QStringList());
+        r.run({TKClientCommand::LoadAvg});
+        QVERIFY(r.settle(S::Disconnected));
     }
 
     // A peer that accepts the connection and never greets.

@@ -72,6 +72,18 @@ FakeAgent& FakeAgent::stall()
     return *this;
 }
 
+FakeAgent& FakeAgent::flood(const QByteArray& text)
+{
+    m_steps.push_back({Kind::Flood, text + "\r\n"});
+    return *this;
+}
+
+FakeAgent& FakeAgent::trickle(const QByteArray& raw, int intervalMs)
+{
+    m_steps.push_back({Kind::Trickle, raw, intervalMs});
+    return *this;
+}
+
 FakeAgent& FakeAgent::hangUp()
 {
     m_steps.push_back({Kind::HangUp, {}});
@@ -125,6 +137,12 @@ QStringList FakeAgent::failures() const
 {
     std::lock_guard lock(m_mutex);
     return m_failures;
+}
+
+qsizetype FakeAgent::unsent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unsent;
 }
 
 void FakeAgent::fail(const QString& text)
@@ -186,6 +204,55 @@ bool FakeAgent::readLine(QByteArray& out)
     }
 }
 
+// False only when the agent was stopped; a client that hangs up ends the flood.
+bool FakeAgent::runFlood(const QByteArray& text)
+{
+    QByteArray chunk;
+    while (chunk.size() < 65536)
+        chunk += text;
+    qsizetype offset = 0;
+    for (;;) {
+        pollfd fds[2] = {{m_conn, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno == EINTR)
+            continue;
+        if (fds[1].revents & POLLIN)
+            return false;
+        const ssize_t n = ::send(m_conn, chunk.constData() + offset, size_t(chunk.size() - offset),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
+        if (n <= 0) {
+            closeConnection();
+            return true;
+        }
+        offset = (offset + n) % chunk.size();
+    }
+}
+
+bool FakeAgent::runTrickle(const QByteArray& raw, int intervalMs)
+{
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        pollfd fds[2] = {{m_conn, POLLIN | POLLRDHUP, 0}, {m_stopFd, POLLIN, 0}};
+        int rc;
+        while ((rc = ::poll(fds, 2, intervalMs)) < 0 && errno == EINTR) {
+        }
+        if (fds[1].revents & POLLIN)
+            return false;
+        char byte;
+        const bool hungUp = (rc > 0 && ::recv(m_conn, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) ||
+                            ::send(m_conn, raw.constData() + i, 1, MSG_NOSIGNAL) != 1;
+        if (hungUp) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_unsent = raw.size() - i;
+            }
+            closeConnection();
+            return true;
+        }
+    }
+    return true;
+}
+
 void FakeAgent::run()
 {
     for (const Step& step : m_steps) {
@@ -230,6 +297,12 @@ void FakeAgent::run()
         }
         case Kind::HangUp:
             closeConnection();
+            break;
+        case Kind::Flood:
+            ok = runFlood(step.data);
+            break;
+        case Kind::Trickle:
+            ok = runTrickle(step.data, step.intervalMs);
             break;
         }
         if (!ok) {

@@ -28,8 +28,13 @@ public:
     FakeAgent& expect(const QByteArray& text);        // the next line received must be text
     FakeAgent& expectRaw(const QByteArray& raw);      // the next bytes received must be raw
     FakeAgent& stall();                               // wait until the client hangs up
-    FakeAgent& hangUp();                              // close the connection
-    FakeAgent& accept();                              // take the next connection
+    // A hostile agent: text + CR LF again and again, until the client hangs up.
+    FakeAgent& flood(const QByteArray& text);
+    // A hostile agent: raw a byte at a time, intervalMs apart, until sent or the client hangs
+    // up; unsent() tells how many bytes were left then.
+    FakeAgent& trickle(const QByteArray& raw, int intervalMs);
+    FakeAgent& hangUp(); // close the connection
+    FakeAgent& accept(); // take the next connection
     // The usual login exchange: greeting, auth for user/password, syst, view.
     FakeAgent& login(const QByteArray& user = "admin", const QByteArray& password = "secret",
                      const QByteArray& system = "Linux test 6.1.0 x86_64");
@@ -43,12 +48,14 @@ public:
     bool waitStalled(int timeoutMs = 5000);
     bool isStalled() const;
     QStringList failures() const;
+    qsizetype unsent() const;
 
 private:
-    enum class Kind { Send, Expect, ExpectRaw, Stall, HangUp, Accept };
+    enum class Kind { Send, Expect, ExpectRaw, Stall, HangUp, Accept, Flood, Trickle };
     struct Step {
         Kind kind;
         QByteArray data;
+        int intervalMs = 0;
     };
 
     void run();
@@ -57,6 +64,8 @@ private:
     bool readBytes(qsizetype count, QByteArray& out);
     void fail(const QString& text);
     void closeConnection();
+    bool runFlood(const QByteArray& text);
+    bool runTrickle(const QByteArray& raw, int intervalMs);
 
     int m_listenFd = -1;
     int m_stopFd = -1;
@@ -71,6 +80,7 @@ private:
     QStringList m_failures;
     bool m_done = false;
     bool m_stalled = false;
+    qsizetype m_unsent = 0;
 };
 
 } // namespace korva::test
