@@ -609,14 +609,14 @@ void BM_TlsHandshakeCpu(benchmark::State& state)
         auto connection = [&](bool encrypted) {
             korva::TcpSocket socket;
             socket.connectTo(QStringLiteral("127.0.0.1"), agent.port);
-            socket.readLine(4096);
+            socket.readLine(4096, socket.replyDeadline());
             if (encrypted) {
-                socket.write("starttls\r\n");
-                socket.readLine(4096);
+                socket.write("starttls\r\n", socket.replyDeadline());
+                socket.readLine(4096, socket.replyDeadline());
                 socket.startTls(QStringLiteral("127.0.0.1"), policy);
             }
-            socket.write("quit\r\n");
-            socket.readLine(4096);
+            socket.write("quit\r\n", socket.replyDeadline());
+            socket.readLine(4096, socket.replyDeadline());
         };
         CpuSplit plain, tls;
         double plainWall = 0, tlsWall = 0;
