@@ -140,7 +140,7 @@ void WriteLogHeader()
         commandLine += QLatin1Char(' ') + argument;
     WriteLog(rule);
     WriteLog(QStringLiteral("Korva Version: %1").arg(QLatin1String(KORVA_VERSION)));
-    WriteLog(QStringLiteral("Windows Version: ") + GetOSVersionText());
+    WriteLog(QStringLiteral("Operating system: ") + GetOSVersionText());
     WriteLog(commandLine);
     WriteLog(rule);
 }

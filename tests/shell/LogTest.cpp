@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(messages[1], rule);
         QCOMPARE(messages[1].size(), 80);
         QCOMPARE(messages[2], QStringLiteral("Korva Version: " KORVA_VERSION));
-        QCOMPARE(messages[3], QStringLiteral("Windows Version: ") + GetOSVersionText());
+        QCOMPARE(messages[3], QStringLiteral("Operating system: ") + GetOSVersionText());
         QVERIFY(messages[4].startsWith(QStringLiteral("Command Line: ")));
         QCOMPARE(messages[5], rule);
         QCOMPARE(messages[6], QStringLiteral("end logging"));
