@@ -323,17 +323,25 @@ private slots:
             ++evaluated;
         });
         HostMonitor monitor;
-        monitor.SetTimings(quick());
+        // Each poll is asked for here, so each one's outcome is read before the next comes.
+        TKMonitorTimings timings = quick();
+        timings.PollMs = 3600 * 1000;
+        monitor.SetTimings(timings);
         Watch watch(monitor);
         monitor.Bind(provider);
         monitor.Start();
+        monitor.Poll();
         QTRY_COMPARE(watch.polled, 1);
         QCOMPARE(evaluated, 1);
         QCOMPARE(monitor.Problem(), QString());
+        QTRY_VERIFY(monitor.PollTimerActive());
+        monitor.Poll();
         QTRY_COMPARE(watch.polled, 2);
         QCOMPARE(evaluated, 2);
         QCOMPARE(monitor.Uptime(), 200u);
         QCOMPARE(monitor.Problem(), QStringLiteral("No such log file"));
+        QTRY_VERIFY(monitor.PollTimerActive());
+        monitor.Poll();
         QTRY_COMPARE(watch.polled, 3);
         QCOMPARE(evaluated, 2);
         QCOMPARE(monitor.Uptime(), 200u);
