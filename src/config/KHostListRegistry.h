@@ -94,11 +94,7 @@ public:
     }
 
 private:
-    void follow(List* list)
-    {
-        QObject::connect(list->Notifier(), &StoreNotifier::listChanged, &m_saver,
-                         &TKStoreSaver::Schedule);
-    }
+    void follow(List* list) { m_saver.Follow(list->Notifier()); }
 
     FileName m_fileName;
     QString m_failure;

@@ -63,6 +63,11 @@ void TKStoreSaver::Schedule()
         m_timer.start(delay());
 }
 
+void TKStoreSaver::Follow(const StoreNotifier* notifier)
+{
+    connect(notifier, &StoreNotifier::listChanged, this, &TKStoreSaver::Schedule);
+}
+
 void TKStoreSaver::Flush()
 {
     if (!m_timer.isActive())

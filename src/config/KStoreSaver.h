@@ -4,6 +4,8 @@
 // its session gone) keeps what the user did. A change starts a single-shot timer; every change
 // until it fires is written by the one save it makes.
 
+#include "config/StoreNotifier.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,6 +36,8 @@ public:
     // Starts the timer unless a save is pending already. Called from another thread, it is
     // handed to the saver's own.
     void Schedule();
+    // Schedules a save at every change notifier announces, for as long as both live.
+    void Follow(const StoreNotifier* notifier);
     // Makes a pending save at once; nothing when none is pending.
     void Flush();
     // Forgets a pending save: for an owner about to write the store itself.

@@ -134,8 +134,7 @@ void InitializeHostPolicy()
     s.saver = std::make_unique<TKStoreSaver>(QStringLiteral("host.hst"), [] {
         writeHosts(QStringLiteral("utHostPolicy: save: Fail to save host list"));
     });
-    QObject::connect(&s.notifier, &StoreNotifier::listChanged, s.saver.get(),
-                     &TKStoreSaver::Schedule);
+    s.saver->Follow(&s.notifier);
 }
 
 void SaveHostPolicy()

@@ -71,8 +71,7 @@ void InitializeMultiViewPolicy()
     s.saver = std::make_unique<TKStoreSaver>(QStringLiteral("view.hvt"), [] {
         writeViews(QStringLiteral("utMultiViewPolicy: save: Fail to save view list"));
     });
-    QObject::connect(&s.notifier, &StoreNotifier::listChanged, s.saver.get(),
-                     &TKStoreSaver::Schedule);
+    s.saver->Follow(&s.notifier);
 }
 
 void SaveMultiViewPolicy()

@@ -81,8 +81,7 @@ void InitializeOptionPolicy()
     saver() = std::make_unique<TKStoreSaver>(QStringLiteral("options.kos"), [] {
         writeOptions(QStringLiteral("utOptionPolicy: save: Fail to save options"));
     });
-    QObject::connect(OptionList()->Notifier(), &StoreNotifier::listChanged, saver().get(),
-                     &TKStoreSaver::Schedule);
+    saver()->Follow(OptionList()->Notifier());
 }
 
 void SaveOptionPolicy()

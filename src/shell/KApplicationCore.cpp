@@ -48,8 +48,7 @@ TKApplicationCore::TKApplicationCore(const QStringList& arguments)
     // Loaded now rather than at first use, so every store is read and written back by a run.
     // Its changes from now on are written soon after them, as the other stores' are.
     m_toolsSaver = std::make_unique<TKStoreSaver>(QStringLiteral("cmdtools.ctl"), &writeTools);
-    QObject::connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, m_toolsSaver.get(),
-                     &TKStoreSaver::Schedule);
+    m_toolsSaver->Follow(CommandToolList()->Notifier());
     m_parameters = ParseParameters(arguments);
 }
 
