@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -39,6 +40,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// An HTTP token (a method, a header name): one or more of the characters RFC 9110 allows.
+bool isToken(std::string_view text)
+{
+    static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return std::isalnum(c) || kSymbols.find(ch) != std::string_view::npos;
+    });
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part)
@@ -354,32 +365,49 @@ void MetricsServer::readFrom(const ConnectionPtr& cp)
 void MetricsServer::request(const ConnectionPtr& cp, std::string_view head)
 {
     Connection& c = *cp;
+    const auto badRequest = [&] {
+        respond(c, 400, {}, "text/plain; charset=utf-8", "Bad request\n");
+    };
     const auto lines = split(head, '\n');
     std::string_view requestLine = lines.empty() ? std::string_view() : trim(lines[0]);
     const auto parts = splitBlanks(requestLine);
-    if (parts.size() != 3 || parts[2].substr(0, 5) != "HTTP/") {
-        respond(c, 400, {}, "text/plain; charset=utf-8", "Bad request\n");
+    if (parts.size() != 3 || parts[2].substr(0, 5) != "HTTP/" || !isToken(parts[0]))
+        return badRequest();
+    // Every header line is "name: value"; a line without a colon, a name with blanks or a line
+    // folded onto the previous one is refused rather than guessed at, and so is a second
+    // Authorization: two parsers of one request must not take different tokens from it.
+    std::string_view authorization, accept;
+    bool authorizationSeen = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            break; // the end of the head
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || !isToken(line.substr(0, colon)))
+            return badRequest();
+        const std::string_view name = line.substr(0, colon);
+        if (equalsIgnoringCase(name, "Authorization")) {
+            if (authorizationSeen)
+                return badRequest();
+            authorizationSeen = true;
+            authorization = trim(line.substr(colon + 1));
+        } else if (equalsIgnoringCase(name, "Accept")) {
+            accept = trim(line.substr(colon + 1));
+        }
+    }
+    // The method first: PRI (HTTP/2's preface), OPTIONS * and CONNECT are methods this server
+    // does not have, whatever their target looks like.
+    if (parts[0] != "GET") {
+        respond(c, 405, "Allow: GET\r\n", "text/plain; charset=utf-8", "Method not allowed\n");
         return;
     }
-    std::string_view authorization, accept;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string_view line = trim(lines[i]);
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string_view name = trim(line.substr(0, colon));
-        if (equalsIgnoringCase(name, "Authorization"))
-            authorization = trim(line.substr(colon + 1));
-        else if (equalsIgnoringCase(name, "Accept"))
-            accept = trim(line.substr(colon + 1));
-    }
+    if (parts[1].empty() || parts[1].front() != '/')
+        return badRequest();
     const std::string_view target = parts[1].substr(0, parts[1].find('?'));
     if (target != "/metrics") {
         respond(c, 404, {}, "text/plain; charset=utf-8", "Not found; try /metrics\n");
-        return;
-    }
-    if (parts[0] != "GET") {
-        respond(c, 405, "Allow: GET\r\n", "text/plain; charset=utf-8", "Method not allowed\n");
         return;
     }
     if (!m_config.metricsToken.empty() && !bearerMatches(authorization, m_config.metricsToken)) {

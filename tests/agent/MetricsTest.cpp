@@ -497,6 +497,27 @@ private slots:
         QTest::newRow("head") << QByteArray("HEAD /metrics HTTP/1.1\r\n\r\n") << 405
                               << QByteArray("allow: GET");
         QTest::newRow("not http") << QByteArray("hello\r\n\r\n") << 400 << QByteArray();
+        // Methods this server does not have, whatever their target looks like.
+        QTest::newRow("HTTP/2 preface")
+            << QByteArray("PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n") << 405 << QByteArray("allow: GET");
+        QTest::newRow("options *") << QByteArray("OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n") << 405
+                                   << QByteArray("allow: GET");
+        QTest::newRow("connect")
+            << QByteArray("CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n")
+            << 405 << QByteArray("allow: GET");
+        QTest::newRow("get *") << QByteArray("GET * HTTP/1.1\r\n\r\n") << 400 << QByteArray();
+        QTest::newRow("method not a token")
+            << QByteArray("G(T /metrics HTTP/1.1\r\n\r\n") << 400 << QByteArray();
+        // Header lines that are not "name: value" are refused, not skipped.
+        QTest::newRow("header without a colon")
+            << get("/metrics", "Authorization Bearer x\r\n") << 400 << QByteArray();
+        QTest::newRow("blank before the colon")
+            << get("/metrics", "Authorization : Bearer x\r\n") << 400 << QByteArray();
+        QTest::newRow("folded header")
+            << get("/metrics", "X-A: b\r\n c\r\n") << 400 << QByteArray();
+        QTest::newRow("two Authorization headers")
+            << get("/metrics", "Authorization: Bearer a\r\nauthorization: Bearer b\r\n") << 400
+            << QByteArray();
         QTest::newRow("head just under 8 KiB")
             << get("/metrics", "X-Pad: " + pad + "\r\n") << 200 << QByteArray();
         QTest::newRow("head over 8 KiB")
@@ -586,6 +607,11 @@ private slots:
         QTest::newRow("basic") << QByteArray("Basic czNjcmV0LXRva2Vu") << 401;
         QTest::newRow("right") << QByteArray("Bearer s3cret-token") << 200;
         QTest::newRow("right, scheme in lower case") << QByteArray("bearer s3cret-token") << 200;
+        // Which of two would count is not guessed at.
+        QTest::newRow("wrong, then right")
+            << QByteArray("Bearer wrong\r\nAuthorization: Bearer s3cret-token") << 400;
+        QTest::newRow("right, then wrong")
+            << QByteArray("Bearer s3cret-token\r\nAuthorization: Bearer wrong") << 400;
     }
     void token()
     {
@@ -606,8 +632,7 @@ private slots:
         QCOMPARE(reply.status, status);
         if (status == 401)
             QCOMPARE(reply.headers.value("www-authenticate"), QByteArray("Bearer"));
-        else
-            QVERIFY(reply.body.contains("korva_memory_total_bytes "));
+        QCOMPARE(reply.body.contains("korva_memory_total_bytes "), status == 200);
     }
 
     // Settings the agent refuses to start with.
