@@ -295,15 +295,14 @@ bool loadMetricsToken(Config& config, std::string& error)
             ::close(fd);
         return false;
     }
+    const bool secret = onlyOwnerMayRead(fd, config.metricsTokenFile, error);
     ::close(fd);
     if (!S_ISREG(st.st_mode)) {
         error = config.metricsTokenFile + ": not a regular file";
         return false;
     }
-    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
-        error = config.metricsTokenFile + ": group or others may read it; chmod 600 it";
+    if (!secret)
         return false;
-    }
     std::string text;
     if (!readFile(path, text)) {
         error = "cannot read " + config.metricsTokenFile;

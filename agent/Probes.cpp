@@ -91,6 +91,20 @@ int openRegular(const char* path, long long& size, std::string& error)
     return fd;
 }
 
+bool onlyOwnerMayRead(int fd, const std::string& path, std::string& error)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        error = path + ": group or others may read it; chmod 600 it";
+        return false;
+    }
+    return true;
+}
+
 double monotonicSeconds()
 {
     timespec ts{};

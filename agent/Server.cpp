@@ -500,7 +500,7 @@ void Server::loginResult(Connection& c, bool ok, const std::string& user)
                                  [](const auto& a, const auto& b) { return a.second < b.second; }));
         replyLine(c.out, 200, "Login OK");
         std::fprintf(stderr, "korva-agent: %s: login %s\n", s.peer.c_str(),
-                     escapeForLog(user).c_str());
+                     userNameForLog(user).c_str());
         return;
     }
     if (s.authenticated)
@@ -518,7 +518,7 @@ void Server::loginResult(Connection& c, bool ok, const std::string& user)
     c.holdUntil = now + std::min(2.0, 0.1 * double(1 << std::min(f.count - 1, 5)));
     replyLine(c.out, 530, "Login incorrect");
     std::fprintf(stderr, "korva-agent: %s: failed login for %s (%d)\n", s.peer.c_str(),
-                 escapeForLog(user).c_str(), f.count);
+                 userNameForLog(user).c_str(), f.count);
     // Forget peers whose window has passed, so a spread of addresses cannot grow the table.
     if (m_failures.size() > 4 * kMaxKnownAddresses)
         std::erase_if(m_failures, [&](const auto& entry) {

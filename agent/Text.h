@@ -2,6 +2,7 @@
 
 // Small text helpers shared by the agent's units.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -135,6 +136,21 @@ inline std::string escapeForLog(std::string_view s)
     return out;
 }
 
+// A user name from a login for the log: only up to its first blank or control character (a
+// password typed into the name after a blank or a TAB stays out of the log), escaped, with
+// "[...]" where the rest was left out.
+inline std::string userNameForLog(std::string_view name)
+{
+    const auto end = std::find_if(name.begin(), name.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c <= 0x20 || c == 0x7f;
+    });
+    std::string out = escapeForLog(name.substr(0, std::size_t(end - name.begin())));
+    if (end != name.end())
+        out += "[...]";
+    return out;
+}
+
 // Reads a whole (small) file; false when it cannot be opened.
 bool readFile(const char* path, std::string& out);
 bool readFileAt(int dirFd, const char* path, std::string& out);
@@ -143,6 +159,10 @@ bool readFileAt(int dirFd, const char* path, std::string& out);
 // symbolic link, then checked with fstat, so a FIFO or a device cannot hold up the caller.
 // Returns the descriptor (size in size), or -1 with a reason in error.
 int openRegular(const char* path, long long& size, std::string& error);
+
+// For files that hold a secret (a private key, a token): false, with the reason naming path,
+// when the open file fd gives its group or others any access.
+bool onlyOwnerMayRead(int fd, const std::string& path, std::string& error);
 
 // Numbers as text with printf, not the standard library's floating-point to_chars/from_chars:
 // those pull libm into the agent, a third of a megabyte resident in every idle agent. The agent

@@ -42,8 +42,10 @@ int noPassphrase(char*, int, int, void*)
     return -1;
 }
 
-// The whole of a small PEM file, or false with the reason.
-bool readPem(const std::string& path, std::string& out, std::string& error)
+// The whole of a small PEM file, or false with the reason. With exposed, why others than the
+// owner may read the file (empty when they may not).
+bool readPem(const std::string& path, std::string& out, std::string& error,
+             std::string* exposed = nullptr)
 {
     long long size = 0;
     const int fd = openRegular(path.c_str(), size, error);
@@ -51,6 +53,8 @@ bool readPem(const std::string& path, std::string& out, std::string& error)
         error = "cannot read " + path + ": " + error;
         return false;
     }
+    if (exposed)
+        onlyOwnerMayRead(fd, path, *exposed);
     if (size > (1 << 20)) {
         ::close(fd);
         error = path + " is too large for a certificate or key";
@@ -260,13 +264,14 @@ TlsContext::~TlsContext()
 bool TlsContext::load(const std::string& certificateFile, const std::string& keyFile,
                       std::string& error)
 {
-    std::string certificateText, keyText;
+    std::string certificateText, keyText, keyExposed;
     // The key's text leaves no copy behind in freed memory.
     struct Wipe {
         std::string& text;
         ~Wipe() { OPENSSL_cleanse(text.data(), text.size()); }
     } wipe{keyText};
-    if (!readPem(certificateFile, certificateText, error) || !readPem(keyFile, keyText, error))
+    if (!readPem(certificateFile, certificateText, error) ||
+        !readPem(keyFile, keyText, error, &keyExposed))
         return false;
 
     ERR_clear_error();
@@ -291,6 +296,11 @@ bool TlsContext::load(const std::string& certificateFile, const std::string& key
     keyBio.reset();
     if (!key) {
         error = keyFile + " does not hold an unencrypted PEM private key (" + tlsErrorText() + ")";
+        return false;
+    }
+    // A key others may read is refused as the metrics token is: it may have been read already.
+    if (!keyExposed.empty()) {
+        error = keyExposed;
         return false;
     }
     if (X509_check_private_key(leaf.get(), key.get()) != 1) {

@@ -671,16 +671,40 @@ private slots:
         QVERIFY(asking->ask("view").startsWith("200 "));
     }
 
+    // User names from clients reach the log escaped, and only up to the first blank or control
+    // character: what a user typed after a TAB (a password, likely) stays out.
+    void clientTextIsEscapedInTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("neverLogged");
+        QTest::newRow("terminal escapes")
+            << QByteArray("auth ad\x1b[31mmin\x08\x7f guess") << QStringLiteral("ad[...] (1)")
+            << QStringLiteral("[31m");
+        QTest::newRow("backslash")
+            << QByteArray("auth a\\dmin guess") << QStringLiteral("a\\x5cdmin (1)") << QString();
+        QTest::newRow("password after a TAB")
+            << QByteArray("auth admin\tcorrect horse") << QStringLiteral("admin[...] (1)")
+            << QStringLiteral("correct");
+        QTest::newRow("password after a carriage return")
+            << QByteArray("auth admin\rhunter2 x") << QStringLiteral("admin[...] (1)")
+            << QStringLiteral("hunter2");
+    }
     void clientTextIsEscapedInTheLog()
     {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, logged);
+        QFETCH(QString, neverLogged);
         RealAgent agent;
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         Raw raw(agent.port());
-        QCOMPARE(raw.ask("auth ad\x1b[31mmin\x08\x7f\\ guess"), QByteArray("530 Login incorrect"));
-        QTRY_VERIFY2(agent.log().contains(
-                         QLatin1String("failed login for ad\\x1b[31mmin\\x08\\x7f\\x5c (1)")),
+        QCOMPARE(raw.ask(line), QByteArray("530 Login incorrect"));
+        QTRY_VERIFY2(agent.log().contains(QStringLiteral("failed login for ") + logged),
                      qPrintable(agent.log()));
-        QVERIFY(!agent.log().contains(QChar(0x1b)) && !agent.log().contains(QChar(0x08)));
+        if (!neverLogged.isEmpty())
+            QVERIFY2(!agent.log().contains(neverLogged), qPrintable(agent.log()));
+        for (const QChar c : agent.log())
+            QVERIFY2(c >= QLatin1Char(' ') || c == QLatin1Char('\n'), qPrintable(agent.log()));
     }
 
     // Inside TLS the agent answers as in plain: the login, quick commands, lists, and raw
@@ -1075,6 +1099,27 @@ private slots:
                                {}, nullptr, &err),
             1);
         QVERIFY2(QString::fromUtf8(err).contains(message), err.constData());
+    }
+
+    // The private key is refused, as the metrics token is, when others than its owner may
+    // read it.
+    void tlsKeyReadableByOthers_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group") << 0640;
+        QTest::newRow("others") << 0604;
+        QTest::newRow("everyone") << 0644;
+    }
+    void tlsKeyReadableByOthers()
+    {
+        QFETCH(int, mode);
+        RealAgent agent;
+        QVERIFY(!agent.enableTls().isEmpty());
+        const QString key = agent.path(QStringLiteral("tls/korva-agent.key"));
+        QCOMPARE(::chmod(QFile::encodeName(key).constData(), mode_t(mode)), 0);
+        QVERIFY(!agent.start());
+        QVERIFY2(agent.log().contains(key + QStringLiteral(": group or others may read it")),
+                 qPrintable(agent.log()));
     }
 
     void commandLine()
