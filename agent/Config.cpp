@@ -233,6 +233,10 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             ok = parseBool(value, config.metricsProcessStates);
         else if (key == "metrics_timeout")
             ok = parseInt(value, 1, 3600, config.metricsTimeout);
+        else if (key == "metrics_head_timeout")
+            ok = parseInt(value, 1, 3600, config.metricsHeadTimeout);
+        else if (key == "refusal_log_interval")
+            ok = parseInt(value, 1, 86400, config.refusalLogInterval);
         else
             return fail("unknown key " + key);
         if (!ok)

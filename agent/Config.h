@@ -58,6 +58,13 @@ struct Config {
     // korva_processes{state}: one /proc/PID/stat read per process on every scrape.
     bool metricsProcessStates = false;
     int metricsTimeout = 5; // seconds for a whole request and its answer
+    // Seconds from accepting a metrics connection (TLS handshake included) to its whole request
+    // head: a slow sender loses its slot long before metricsTimeout.
+    int metricsHeadTimeout = 3;
+    // Seconds over which refused connections (both ports), metrics requests closed unfinished
+    // and dropped password checks are logged as one line with their count, after the first in
+    // full.
+    int refusalLogInterval = 60;
 };
 
 // Reads the INI file. Unknown keys, malformed lines and bad values are errors naming the line;

@@ -155,13 +155,16 @@ struct MetricsServer::Connection {
     std::string in;
     std::string out;
     std::size_t outSent = 0;
-    double deadline = 0;
+    double deadline = 0;     // for the whole request and its answer
+    double headDeadline = 0; // for the TLS handshake and the request head
     bool openMetrics = false;
 };
 
 MetricsServer::MetricsServer(const Config& config, const AgentStats& stats, Workers& workers,
                              SSL_CTX* tls, int wakeFd)
-    : m_config(config), m_stats(stats), m_workers(workers), m_tls(tls), m_wakeFd(wakeFd)
+    : m_config(config), m_stats(stats), m_workers(workers), m_tls(tls), m_wakeFd(wakeFd),
+      m_refusedLog("metrics: ", "connections refused", config.refusalLogInterval),
+      m_closedLog("metrics: ", "connections closed unfinished", config.refusalLogInterval)
 {
 }
 
@@ -199,13 +202,31 @@ void MetricsServer::takeFinished()
 
 void MetricsServer::expire(double now)
 {
-    for (const ConnectionPtr& c : m_connections)
-        if (c->fd >= 0 && now >= c->deadline) {
-            std::fprintf(stderr, "korva-agent: metrics: %s: request not done in %d s, closed\n",
-                         c->peer.c_str(), m_config.metricsTimeout);
+    for (const ConnectionPtr& c : m_connections) {
+        if (c->fd < 0)
+            continue;
+        if (now >= c->deadline) {
+            if (m_closedLog.admit(now))
+                std::fprintf(stderr, "korva-agent: metrics: %s: request not done in %d s, closed\n",
+                             c->peer.c_str(), m_config.metricsTimeout);
+            drop(*c);
+        } else if (waitsForHead(*c) && now >= c->headDeadline) {
+            if (m_closedLog.admit(now))
+                std::fprintf(stderr,
+                             "korva-agent: metrics: %s: request head not complete in %d s, "
+                             "closed\n",
+                             c->peer.c_str(), m_config.metricsHeadTimeout);
             drop(*c);
         }
+    }
     std::erase_if(m_connections, [](const ConnectionPtr& c) { return c->fd < 0; });
+    m_refusedLog.tick(now);
+    m_closedLog.tick(now);
+}
+
+bool MetricsServer::waitsForHead(const Connection& c)
+{
+    return c.state == State::Handshake || c.state == State::Reading;
 }
 
 void MetricsServer::addPollFds(std::vector<pollfd>& fds, double& deadline)
@@ -213,8 +234,11 @@ void MetricsServer::addPollFds(std::vector<pollfd>& fds, double& deadline)
     m_firstFd = fds.size();
     for (int fd : m_listenFds)
         fds.push_back({fd, POLLIN, 0});
+    deadline = std::min({deadline, m_refusedLog.deadline(), m_closedLog.deadline()});
     for (const ConnectionPtr& c : m_connections) {
         deadline = std::min(deadline, c->deadline);
+        if (waitsForHead(*c))
+            deadline = std::min(deadline, c->headDeadline);
         // Not watched while its answer is gathered: a hang-up would wake poll again and again.
         fds.push_back({c->state == State::Gathering ? -1 : c->fd, c->waitsFor, 0});
     }
@@ -251,21 +275,42 @@ void MetricsServer::accept(int listenFd)
         if (fd < 0)
             return;
         const auto* address = reinterpret_cast<const sockaddr*>(&peer);
+        const double now = monotonicSeconds();
         if (std::none_of(m_config.metricsAllow.begin(), m_config.metricsAllow.end(),
                          [&](const AddressRange& r) { return r.contains(address); })) {
             ::close(fd);
-            std::fprintf(stderr, "korva-agent: metrics: %s: not in metrics_allow, closed\n",
-                         host.c_str());
+            if (m_refusedLog.admit(now))
+                std::fprintf(stderr, "korva-agent: metrics: %s: not in metrics_allow, closed\n",
+                             host.c_str());
             continue;
         }
+        std::erase_if(m_connections, [](const ConnectionPtr& c) { return c->fd < 0; });
         const auto fromHost =
             std::count_if(m_connections.begin(), m_connections.end(),
                           [&](const ConnectionPtr& c) { return c->peer == host; });
+        // All slots taken: the oldest connection still without its request makes room, so slow
+        // or silent peers cannot keep a scraper out for as long as they last.
+        if (m_connections.size() >= std::size_t(kMaxConnections) && fromHost < kMaxPerAddress) {
+            const auto oldest =
+                std::find_if(m_connections.begin(), m_connections.end(),
+                             [](const ConnectionPtr& c) { return waitsForHead(*c); });
+            if (oldest != m_connections.end()) {
+                if (m_closedLog.admit(now))
+                    std::fprintf(stderr,
+                                 "korva-agent: metrics: %s: request head not complete, closed "
+                                 "for a new connection\n",
+                                 (*oldest)->peer.c_str());
+                drop(**oldest);
+                m_connections.erase(oldest);
+            }
+        }
         if (m_connections.size() >= std::size_t(kMaxConnections) || fromHost >= kMaxPerAddress) {
             ::close(fd);
-            std::fprintf(
-                stderr, "korva-agent: metrics: %s: refused, %zu connections open, %ld from there\n",
-                host.c_str(), m_connections.size(), long(fromHost));
+            if (m_refusedLog.admit(now))
+                std::fprintf(
+                    stderr,
+                    "korva-agent: metrics: %s: refused, %zu connections open, %ld from there\n",
+                    host.c_str(), m_connections.size(), long(fromHost));
             continue;
         }
         const int on = 1;
@@ -273,7 +318,8 @@ void MetricsServer::accept(int listenFd)
         auto c = std::make_shared<Connection>();
         c->fd = fd;
         c->peer = host;
-        c->deadline = monotonicSeconds() + m_config.metricsTimeout;
+        c->deadline = now + m_config.metricsTimeout;
+        c->headDeadline = now + std::min(m_config.metricsHeadTimeout, m_config.metricsTimeout);
         m_connections.push_back(c);
         if (m_config.metricsTls) {
             ERR_clear_error();

@@ -6,6 +6,7 @@
 // closed at accept; with a token, requests need "Authorization: Bearer TOKEN".
 
 #include "Config.h"
+#include "LogLimit.h"
 #include "Metrics.h"
 #include "Workers.h"
 
@@ -61,6 +62,8 @@ private:
     void flush(Connection& c);
     void handshake(Connection& c);
     void drop(Connection& c);
+    // Still in the TLS handshake or reading its request head.
+    static bool waitsForHead(const Connection& c);
 
     const Config& m_config;
     const AgentStats& m_stats;
@@ -73,6 +76,8 @@ private:
     std::size_t m_firstFd = 0; // where this round's sockets start in fds
     std::mutex m_answersMutex;
     std::vector<Answer> m_answers;
+    LogLimit m_refusedLog; // connections refused at accept
+    LogLimit m_closedLog;  // connections closed before their request was answered
 };
 
 // Non-blocking listening sockets on addresses (port 0: a free one), appended to fds with their

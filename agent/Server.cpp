@@ -57,6 +57,8 @@ struct Server::Connection {
     double overSince = 0;     // since when more output than allowed waits for the reader
     bool closeAfterFlush = false;
     bool busy = false; // one of its commands is on a worker
+    // Set once its socket is closed; a worker reads it to skip a password check nobody waits for.
+    std::atomic<bool> gone{false};
 };
 
 namespace {
@@ -74,7 +76,8 @@ Server::Server(const Config& config, Commands& commands, SSL_CTX* tls, AgentStat
       m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_workers(
           std::make_unique<Workers>(workerThreads(config), std::max(1, workerThreads(config) / 2))),
-      m_stats(stats)
+      m_stats(stats), m_refusedLog("", "connections refused", config.refusalLogInterval),
+      m_droppedLog("", "password checks dropped", config.refusalLogInterval)
 {
     if (stats && !config.metricsListen.empty())
         m_metrics = std::make_unique<MetricsServer>(config, *stats, *m_workers, tls, m_wakeFd);
@@ -123,6 +126,8 @@ void Server::run()
 
         // Timers: the login deadline, idle and unread-output limits, held replies.
         double now = monotonicSeconds();
+        m_refusedLog.tick(now);
+        m_droppedLog.tick(now);
         for (std::size_t i = m_connections.size(); i-- > 0;) {
             const ConnectionPtr& c = m_connections[i];
             if (c->fd >= 0 && c->loginDeadline > 0 && now >= c->loginDeadline) {
@@ -157,7 +162,8 @@ void Server::run()
         // The wait ends at the earliest deadline, taken after every change above, so a reply
         // held just now is released on time too.
         now = monotonicSeconds();
-        double nextDeadline = now + 3600;
+        double nextDeadline =
+            std::min({now + 3600, m_refusedLog.deadline(), m_droppedLog.deadline()});
         fds.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
         for (int fd : m_listenFds)
@@ -259,8 +265,10 @@ void Server::accept(int listenFd)
         if (refusal) {
             [[maybe_unused]] auto n = ::send(fd, refusal, std::strlen(refusal), MSG_NOSIGNAL);
             ::close(fd);
-            std::fprintf(stderr, "korva-agent: %s: refused, %zu connections open, %d from there\n",
-                         host.c_str(), open, fromHost);
+            if (m_refusedLog.admit(monotonicSeconds()))
+                std::fprintf(stderr,
+                             "korva-agent: %s: refused, %zu connections open, %d from there\n",
+                             host.c_str(), open, fromHost);
             continue;
         }
         const int on = 1;
@@ -405,7 +413,20 @@ void Server::handleLine(const ConnectionPtr& c, std::string_view line)
         const bool known = m_known.count(s.peer) > 0;
         c->busy = true;
         m_workers->submit(
-            [this, c, user = std::move(user), password = std::move(password)]() mutable {
+            [this, c, user = std::move(user), password = std::move(password),
+             deadline = c->loginDeadline]() mutable {
+                // A check whose connection has closed, or whose login time is over, is dropped
+                // unrun: after a flood of logins that hang up at once, a new login need not wait
+                // for every hash nobody is waiting for.
+                if (c->gone || (deadline > 0 && monotonicSeconds() >= deadline)) {
+                    std::fill(password.begin(), password.end(), '\0');
+                    Done done;
+                    done.connection = std::move(c);
+                    done.login = true;
+                    done.dropped = true;
+                    post(std::move(done));
+                    return;
+                }
                 const auto it = m_config.users.find(user);
                 // Unknown users cost a hash too, so timing tells nothing about which names
                 // exist.
@@ -468,6 +489,15 @@ void Server::finished(Done& done)
 {
     Connection& c = *done.connection;
     c.busy = false;
+    if (done.dropped) {
+        if (m_droppedLog.admit(monotonicSeconds()))
+            std::fprintf(stderr,
+                         "korva-agent: %s: password check dropped: the connection closed or its "
+                         "login time was over\n",
+                         c.session.peer.c_str());
+        // One still open is past its login deadline: the timers close it with that reply.
+        return;
+    }
     if (c.fd < 0) {
         // Closed while the command ran: what it started goes too.
         m_commands.abandonUpload(c.session);
@@ -700,6 +730,7 @@ void Server::drop(Connection& c)
     if (c.fd >= 0)
         ::close(c.fd);
     c.fd = -1;
+    c.gone = true;
 }
 
 } // namespace korva::agent

@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "Config.h"
 #include "Http.h"
+#include "LogLimit.h"
 #include "Metrics.h"
 #include "Tls.h"
 #include "Workers.h"
@@ -69,6 +70,7 @@ private:
         std::string out;
         bool login = false;
         bool loginOk = false;
+        bool dropped = false; // a password check left unrun: nobody waited for it any more
         std::string user;
     };
 
@@ -110,6 +112,8 @@ private:
     std::unique_ptr<Workers> m_workers;
     AgentStats* const m_stats;
     std::unique_ptr<MetricsServer> m_metrics;
+    LogLimit m_refusedLog; // connections refused at accept
+    LogLimit m_droppedLog; // password checks dropped unrun
 };
 
 } // namespace korva::agent

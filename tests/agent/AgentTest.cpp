@@ -535,6 +535,36 @@ private slots:
                      QByteArray("530 Login incorrect"));
     }
 
+    // Logins from connections that hang up at once leave no queue of password checks behind:
+    // a new address logs in within a login time far shorter than checking them all would take.
+    void loginChecksOfClosedConnectionsAreDropped()
+    {
+        // One password check at a time.
+        RealAgent agent(QStringLiteral("workers = 2\nmax_connections = 1000\nlogin_timeout = 2"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        Raw probe(agent.port(), address(4, 1));
+        QElapsedTimer check;
+        check.start();
+        QVERIFY(probe.login());
+        // Enough of them to keep the checks busy for three login times at least.
+        const int floodSize =
+            int(std::clamp<qint64>(6000 / std::max<qint64>(1, check.elapsed()), 200, 2500));
+        for (int i = 0; i < floodSize; ++i) {
+            QTcpSocket socket;
+            socket.bind(QHostAddress(address(5 + i / 250, 1 + i % 250)));
+            socket.connectToHost(QStringLiteral("127.0.0.1"), agent.port());
+            QVERIFY(socket.waitForConnected(5000));
+            socket.write("auth admin wrong\r\n");
+            socket.flush();
+        }
+        Raw fresh(agent.port(), address(20, 1));
+        QVERIFY2(fresh.first.startsWith("korva-agent "), fresh.first);
+        QCOMPARE(fresh.ask(QByteArray("auth admin ") + RealAgent::kPassword),
+                 QByteArray("200 Login OK"));
+        QTRY_VERIFY2(agent.log().contains(QLatin1String("password check dropped")),
+                     qPrintable(agent.log()));
+    }
+
     // A client with a queue of heavy commands does not make another wait for all of them.
     void heavyCommandsDoNotHoldOthers()
     {
@@ -601,6 +631,78 @@ private slots:
         Raw later(agent.port(), address(3, 1));
         QVERIFY(later.first.startsWith("korva-agent "));
         QVERIFY(known->ask("sload").startsWith("200 "));
+    }
+
+    // A burst of refused connections costs the log a bounded number of lines: the first in full,
+    // then one line per interval with the count, on the protocol port and the metrics port.
+    void refusalsAreLoggedInSummaries_data()
+    {
+        QTest::addColumn<bool>("metrics");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("held"); // connections that fill the address's slots first
+        QTest::newRow("protocol port")
+            << false << QStringLiteral("max_connections_per_address = 1") << 1;
+        const QString metricsOn = QStringLiteral("metrics_listen = 127.0.0.1:0\n"
+                                                 "metrics_timeout = 600\n"
+                                                 "metrics_head_timeout = 600\n");
+        QTest::newRow("metrics port, address full") << true << metricsOn << 16;
+        QTest::newRow("metrics port, not allowed")
+            << true << metricsOn + QStringLiteral("metrics_allow = 127.0.0.1") << 0;
+    }
+    void refusalsAreLoggedInSummaries()
+    {
+        QFETCH(bool, metrics);
+        QFETCH(QString, settings);
+        QFETCH(int, held);
+        RealAgent agent(settings + QStringLiteral("\nrefusal_log_interval = 1"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        const quint16 port = metrics ? agent.metricsPort() : agent.port();
+        const QString from = QStringLiteral("127.0.10.1");
+        std::vector<std::unique_ptr<QTcpSocket>> holding;
+        for (int i = 0; i < held; ++i) {
+            holding.push_back(std::make_unique<QTcpSocket>());
+            holding.back()->bind(QHostAddress(from));
+            holding.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+            QVERIFY(holding.back()->waitForConnected(5000));
+        }
+
+        constexpr int kRefused = 300;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int i = 0; i < kRefused; ++i) {
+            QTcpSocket socket;
+            socket.bind(QHostAddress(from));
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+            QVERIFY(socket.waitForConnected(5000));
+        }
+        // Every refusal is accounted for: in full, or in a summary's count.
+        static const QRegularExpression full(
+            QStringLiteral("^korva-agent: (metrics: )?127\\.0\\.10\\.1: (refused|not in "
+                           "metrics_allow)"),
+            QRegularExpression::MultilineOption);
+        static const QRegularExpression summary(
+            QStringLiteral("^korva-agent: (metrics: )?(\\d+) more connections refused in the last "
+                           "1 s$"),
+            QRegularExpression::MultilineOption);
+        int fullLines = 0, summaries = 0, counted = 0;
+        const auto account = [&] {
+            const QString log = agent.log();
+            fullLines = int(log.count(full));
+            summaries = 0;
+            counted = 0;
+            for (auto it = summary.globalMatch(log); it.hasNext();) {
+                ++summaries;
+                counted += it.next().captured(2).toInt();
+            }
+            return fullLines + counted;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(account(), kRefused, 10000);
+        const int intervals = int(elapsed.elapsed() / 1000) + 2;
+        QVERIFY(summaries >= 1);
+        QVERIFY2(fullLines + summaries <= 2 * intervals,
+                 qPrintable(QStringLiteral("%1 lines in %2 intervals")
+                                .arg(fullLines + summaries)
+                                .arg(intervals)));
     }
 
     void slowReaderIsBounded_data() { plainAndTls(); }

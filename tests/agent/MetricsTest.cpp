@@ -559,6 +559,58 @@ private slots:
         QCOMPARE(exchange(agent.metricsPort(), get("/metrics")).status, 200);
     }
 
+    // The request head has a deadline of its own, far shorter than metrics_timeout: a peer that
+    // sends nothing or half a head is closed after it.
+    void slowHead_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("half a head") << QByteArray("GET /metrics HTTP/1.1\r\nHost: x\r\n");
+        QTest::newRow("a byte") << QByteArray("G");
+    }
+    void slowHead()
+    {
+        QFETCH(QByteArray, sent);
+        RealAgent agent(kMetricsOn +
+                        QStringLiteral("\nmetrics_timeout = 600\nmetrics_head_timeout = 1"));
+        QVERIFY(agent.start());
+        const HttpReply reply = exchange(agent.metricsPort(), sent, false, 30000);
+        QVERIFY(reply.closed);
+        QCOMPARE(reply.status, 0);
+        QVERIFY(logShows(agent, QStringLiteral("request head not complete in 1 s, closed")));
+        QCOMPARE(exchange(agent.metricsPort(), get("/metrics")).status, 200);
+    }
+
+    // Every slot held by a slow or silent peer: a new scraper is still answered, in the slot of
+    // the oldest of them.
+    void slotForAFreshScraper()
+    {
+        RealAgent agent(kMetricsOn +
+                        QStringLiteral("\nmetrics_timeout = 600\nmetrics_head_timeout = 600"));
+        QVERIFY(agent.start());
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 64; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            // 16 per address, the most one may hold.
+            socket->bind(QHostAddress(QStringLiteral("127.0.4.%1").arg(1 + i / 16)));
+            socket->connectToHost(QStringLiteral("127.0.0.1"), agent.metricsPort());
+            QVERIFY(socket->waitForConnected(5000));
+            if (i % 2)
+                socket->write("GET /metrics HTTP/1.1\r\nHo");
+            socket->flush();
+            slow.push_back(std::move(socket));
+        }
+        const HttpReply reply = exchange(agent.metricsPort(), get("/metrics"), false, 5000,
+                                         QStringLiteral("127.0.4.5"));
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.contains("korva_memory_total_bytes "));
+        // The oldest made room; the others are still there.
+        for (int i = 0; i < 64; ++i) {
+            slow[i]->waitForReadyRead(i == 0 ? 3000 : 0);
+            QCOMPARE(slow[i]->state() == QAbstractSocket::ConnectedState, i > 0);
+        }
+    }
+
     void allow_data()
     {
         QTest::addColumn<QString>("allow");
