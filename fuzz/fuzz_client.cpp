@@ -1,54 +1,58 @@
-// The channel end to end: TKClient logs in to a loopback server of this process, which then
-// sends the input as the agent's further replies; the first two bytes pick the two commands
-// whose replies the client reads (line reading, reply framing and codes, then the parser).
+// The channel end to end: TKClient logs in through one end of a socket pair whose other end
+// already holds the login replies and then the input as the agent's further replies; the first
+// two bytes pick the two commands whose replies the client reads (line reading, reply framing
+// and codes, then the parser). No server thread and no loopback connection per input: the
+// replies are written before the client starts and the commands it sends are never read.
 
 #include "platform/Error.h"
+#include "platform/TcpSocket.h"
 #include "protocol/KClient.h"
 
 #include <QDate>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
 
 using namespace korva;
 
 namespace {
 
-int listener = -1;
-int port = 0;
+// The client's end of the pair for the next connect.
+int clientEnd = -1;
 
 // Greeting, and the replies to auth, syst and view.
 constexpr std::string_view kLogin = "200 korva-agent ready\r\n200 ok\r\n200 Linux test\r\n"
                                     "200 korva-agent view\r\n";
 
-void serveOne(std::string replies)
+// Writes what fits into the pair's buffer now; the rest, for an input larger than the buffer,
+// is written by a thread while the client reads. Then the agent's end says it is done.
+std::thread writeReplies(int fd, std::string replies)
 {
-    pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, 10000) != 1)
-        return;
-    const int fd = ::accept(listener, nullptr, nullptr);
-    if (fd < 0)
-        return;
     std::string_view rest = replies;
     while (!rest.empty()) {
-        const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0)
             break;
         rest.remove_prefix(std::size_t(n));
     }
-    // Everything is sent: the client reads to the end, then closes; its commands are read
-    // and dropped, so closing never resets data it has not read yet.
-    ::shutdown(fd, SHUT_WR);
-    char sink[4096];
-    while (::recv(fd, sink, sizeof sink, 0) > 0) {
+    if (rest.empty()) {
+        ::shutdown(fd, SHUT_WR);
+        return {};
     }
-    ::close(fd);
+    return std::thread([fd, remaining = std::string(rest)] {
+        std::string_view left = remaining;
+        while (!left.empty()) {
+            const ssize_t n = ::send(fd, left.data(), left.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            left.remove_prefix(std::size_t(n));
+        }
+        ::shutdown(fd, SHUT_WR);
+    });
 }
 
 void run(TKClient& client, uint8_t which)
@@ -128,16 +132,11 @@ void run(TKClient& client, uint8_t which)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener, 4) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        std::abort();
-    port = ntohs(address.sin_port);
+    TcpSocket::setConnector([](const QString&, int) {
+        const int fd = clientEnd;
+        clientEnd = -1;
+        return fd;
+    });
     return 0;
 }
 
@@ -145,13 +144,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        std::abort();
+    clientEnd = pair[0];
     std::string replies(kLogin);
     replies.append(reinterpret_cast<const char*>(data) + 2, size - 2);
-    std::thread server(serveOne, std::move(replies));
+    std::thread writer = writeReplies(pair[1], std::move(replies));
     {
         TKClient client;
         client.SetHost(QStringLiteral("127.0.0.1"));
-        client.SetPort(port);
+        client.SetPort(1);
         client.SetTimeouts(5000, 5000);
         try {
             client.Login(QStringLiteral("user"), QStringLiteral("secret"));
@@ -161,6 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A reply the channel refuses fails the command, as it should.
         }
     }
-    server.join();
+    // The client has closed its end: a writer still sending fails and ends.
+    if (writer.joinable())
+        writer.join();
+    ::close(pair[1]);
+    if (clientEnd >= 0) { // the login never connected
+        ::close(clientEnd);
+        clientEnd = -1;
+    }
     return 0;
 }

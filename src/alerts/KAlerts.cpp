@@ -258,8 +258,8 @@ bool TKNetworkCondition::Test(const TKNetDeviceStatItems& records) const
     if (at < 0)
         return false;
     const TKNetDeviceStatItem& r = records[at];
-    const int64_t received = r.HasPrevious ? r.RBytes - r.PrevRBytes : r.RBytes;
-    const int64_t sent = r.HasPrevious ? r.SBytes - r.PrevSBytes : r.SBytes;
+    const int64_t received = r.Delta(0);
+    const int64_t sent = r.Delta(5);
     return participating<int64_t>({{&Received, received}, {&Sent, sent}});
 }
 

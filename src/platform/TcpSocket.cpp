@@ -125,6 +125,21 @@ void TcpSocket::raiseSocketError(int error)
     throw Error(socketErrorText(error));
 }
 
+namespace {
+
+TcpSocket::Connector& installedConnector()
+{
+    static TcpSocket::Connector instance;
+    return instance;
+}
+
+} // namespace
+
+void TcpSocket::setConnector(Connector connector)
+{
+    installedConnector() = std::move(connector);
+}
+
 void TcpSocket::connectTo(const QString& host, int port)
 {
     if (isOpen())
@@ -132,6 +147,16 @@ void TcpSocket::connectTo(const QString& host, int port)
     if (m_aborted)
         raiseSocketError(ECONNABORTED);
     m_peer = QStringLiteral("%1:%2").arg(host.trimmed()).arg(port);
+
+    if (const Connector& connect = installedConnector()) {
+        const int fd = connect(host, port);
+        if (fd < 0)
+            raiseSocketError(errno);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        std::lock_guard lock(m_mutex);
+        m_fd = fd;
+        return;
+    }
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

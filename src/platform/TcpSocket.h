@@ -29,6 +29,11 @@ public:
 
     // Host names and IPv4/IPv6 addresses; tries every address the resolver gives.
     void connectTo(const QString& host, int port);
+    // Where connections come from instead of the network: a function that returns a connected
+    // stream socket (the TcpSocket owns it then) or -1 with errno set. For fuzzers, which feed
+    // a whole channel through a socket pair without a server thread; set once, before use.
+    using Connector = std::function<int(const QString& host, int port)>;
+    static void setConnector(Connector connector);
     bool isOpen() const;
     void close();
     // Thread-safe.

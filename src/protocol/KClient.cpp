@@ -235,7 +235,17 @@ void TKClient::StartTls(const TlsPolicy& policy)
                                       "has no TLS certificate set up.")
                            .arg(m_host.trimmed())
                            .arg(m_port));
-    RaiseUnless({220});
+    if (reply.Code != 220) {
+        // Not the agent's "Unknown command" or "OK" as if it were the answer to something else:
+        // whoever answered, encryption did not start, and no password goes out in the clear.
+        const QByteArray said = reply.Text.isEmpty() ? QByteArray() : reply.Text.at(0);
+        throw TlsError(QStringLiteral("The agent at %1:%2, or something between, refused to "
+                                      "start encryption (%3 %4).")
+                           .arg(m_host.trimmed())
+                           .arg(m_port)
+                           .arg(reply.Code)
+                           .arg(QString::fromUtf8(said).trimmed()));
+    }
     m_socket.startTls(m_host, policy);
 }
 

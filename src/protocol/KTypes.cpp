@@ -313,12 +313,17 @@ void TKDiskPartitionItems::TakePreviousFrom(const TKDiskPartitionItems& before)
     }
 }
 
+int64_t CounterDelta(int64_t previous, int64_t current)
+{
+    // Both non-negative: the difference cannot overflow.
+    return previous >= 0 && current >= previous ? current - previous : 0;
+}
+
 namespace {
 
 int64_t issuedSince(bool known, int64_t previous, int64_t current)
 {
-    // Both non-negative: the difference cannot overflow, whatever an agent sends.
-    return known && previous >= 0 && current >= previous ? current - previous : 0;
+    return known ? CounterDelta(previous, current) : 0;
 }
 
 } // namespace
@@ -385,6 +390,16 @@ void TKNetDeviceStatItem::TakePreviousFrom(const TKNetDeviceStatItem& other)
     PrevSDrop = other.SDrop;
     PrevSFifo = other.SFifo;
     HasPrevious = true;
+}
+
+int64_t TKNetDeviceStatItem::Delta(int i) const
+{
+    const std::pair<int64_t, int64_t> counters[] = {
+        {PrevRBytes, RBytes}, {PrevRPackets, RPackets}, {PrevRErrs, RErrs}, {PrevRDrop, RDrop},
+        {PrevRFifo, RFifo},   {PrevSBytes, SBytes},     {PrevSPackets, SPackets},
+        {PrevSErrs, SErrs},   {PrevSDrop, SDrop},       {PrevSFifo, SFifo}};
+    const auto& [previous, current] = counters[std::clamp(i, 0, 9)];
+    return CounterDelta(HasPrevious ? previous : 0, current);
 }
 
 TKText TKNetDeviceStatItem::SaveToLine() const

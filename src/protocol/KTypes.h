@@ -59,6 +59,11 @@ protected:
     QList<T> m_items;
 };
 
+// How far a counter moved from previous to current: 0 when it went back (a reset, a wrap) or
+// either figure is negative, so whatever an agent sends never becomes a negative rate or an
+// overflow.
+int64_t CounterDelta(int64_t previous, int64_t current);
+
 // --- load averages ------------------------------------------------------------------------
 
 struct TKLoadAvg {
@@ -284,6 +289,9 @@ struct TKNetDeviceStatItem {
     bool LoadFields(const TKFields& f);
     // The previous-sample counters take the current counters of other.
     void TakePreviousFrom(const TKNetDeviceStatItem& other);
+    // The change of counter i since the previous sample (the whole counter without one), in
+    // the order RBytes, RPackets, RErrs, RDrop, RFifo, SBytes, SPackets, SErrs, SDrop, SFifo.
+    int64_t Delta(int i) const;
     TKText SaveToLine() const;
     bool operator==(const TKNetDeviceStatItem&) const = default;
 };

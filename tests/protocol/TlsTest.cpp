@@ -314,6 +314,49 @@ private slots:
         QVERIFY(!client.Connected());
     }
 
+    // Anything but 220 to starttls (a man in the middle, an old agent) ends the login with a
+    // message that says encryption was refused, never the agent's bare "OK".
+    void starttlsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no certificate")
+            << QByteArray("502 TLS not configured") << "has no TLS certificate set up";
+        QTest::newRow("unknown command")
+            << QByteArray("500 Unknown command")
+            << "refused to start encryption (500 Unknown command)";
+        QTest::newRow("a plain OK")
+            << QByteArray("200 OK") << "refused to start encryption (200 OK)";
+    }
+    void starttlsRefused()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        FakeAgent fake;
+        fake.line("korva-agent 1.0 test").expect("starttls").line(answer).stall();
+        fake.start();
+        TKClient client;
+        aimAt(client, fake.port());
+        client.SetTimeouts(2000, 2000);
+        TlsPolicy policy;
+        policy.enabled = true;
+        client.SetTls(policy);
+        bool tlsError = false;
+        QString error;
+        try {
+            login(client);
+        } catch (const TlsError& e) {
+            tlsError = true;
+            error = e.message();
+        } catch (const Error& e) {
+            error = e.message();
+        }
+        QVERIFY2(tlsError, qPrintable(error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(!client.Connected());
+        QVERIFY(fake.waitDone());
+    }
+
     // A peer that agrees to starttls and then says nothing, or says more than it should in the
     // clear: the deadline and abort end the wait, the extra bytes end the connection.
     void misbehavingPeerAfterStarttls_data()

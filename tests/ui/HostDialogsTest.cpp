@@ -386,6 +386,7 @@ private slots:
             wizard->NextButton()->click();
             auto* connection = page<HostConnectionPage>(wizard);
             QVERIFY(connection);
+            QVERIFY(connection->TlsBox()->isChecked()); // a new host is encrypted by default
             fillConnection(connection, "10.0.0.9", "9000", "root", "pw");
             QTest::keyClick(connection->HostEdit(), Qt::Key_Return);
             auto* monitor = page<HostMonitoringPage>(wizard);
@@ -411,6 +412,7 @@ private slots:
         QCOMPARE(added->Username, QStringLiteral("root"));
         QCOMPARE(added->Password, QStringLiteral("pw"));
         QCOMPARE(added->Options.Categories, uint8_t(0x7F & ~(1u << hcProcess)));
+        QVERIFY(HostUsesTls(*added));
         QCOMPARE(hosts.Broadcasts, 1);
         QCOMPARE(dialogs->Asked.size(), 1);
 

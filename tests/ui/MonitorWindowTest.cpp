@@ -23,6 +23,7 @@
 #include "ui/monitor/cpu/CpuStatsView.h"
 #include "ui/monitor/memory/MemoryListModel.h"
 #include "ui/monitor/memory/MemoryStatsView.h"
+#include "ui/monitor/network/NetworkInterfacesView.h"
 #include "ui/monitor/processes/ProcessListView.h"
 #include "ui/monitor/syslog/SysLogListDialog.h"
 #include "ui/monitor/syslog/SysLogPageViewer.h"
@@ -30,6 +31,7 @@
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
 #include "ui/widgets/CollapsibleBar.h"
+#include "ui/widgets/ListModelBase.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -48,6 +50,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <limits>
 
 using namespace korva;
 using namespace korva::test;
@@ -105,6 +109,33 @@ void pollReplies(FakeAgent& agent, const QByteArray& resume, const QByteArray& l
         .expect(resume.isEmpty() ? QByteArray("syslog /var/log/messages")
                                  : "syslog /var/log/messages " + resume)
         .lines({"200-log", "200-" + logLine, lastReply});
+}
+
+// One poll's replies from a hostile agent: every counter and size is integer, every real
+// (uptime, loads, processor times) is real, each process's percentages are percent. Processor
+// numbers, PIDs and device numbers stay valid so that the lines are taken.
+void extremePollReplies(FakeAgent& agent, const QByteArray& resume, const QByteArray& logLine,
+                        const QByteArray& integer, const QByteArray& real,
+                        const QByteArray& percent)
+{
+    auto repeated = [](const QByteArray& value, int count) {
+        return QList<QByteArray>(count, value).join('\t');
+    };
+    agent.expect("uptime").line("200 " + real);
+    agent.expect("sload").line("200 " + repeated(real, 3));
+    agent.expect("cstatp").lines(
+        {"200-cpu", "200--1\t" + repeated(real, 4), "200 0\t" + repeated(real, 4)});
+    agent.expect("minfo").lines({"200-mem", "200 " + repeated(integer, 22)});
+    agent.expect("dinfo").lines(
+        {"200-parts", "200 /dev/sda1\t/\text4\t8\t1\t" + repeated(integer, 15)});
+    agent.expect("ndevstat").lines({"200-net", "200 eth0\t" + repeated(integer, 10)});
+    agent.expect("plist").lines({"200-p", "200 1\t0\troot\t20\t0\t" + repeated(integer, 3) +
+                                              "\tS\t" + repeated(percent, 2) +
+                                              "\t0:01.00\tinit"});
+    agent
+        .expect(resume.isEmpty() ? QByteArray("syslog /var/log/messages")
+                                 : "syslog /var/log/messages " + resume)
+        .lines({"200-log", "200-" + logLine, "200 end"});
 }
 
 // A provider for the host, logged in (the agent's script must start with the login).
@@ -257,6 +288,74 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         delete window;
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // Numbers at the limits of their types, and counters that fall back between two polls,
+    // neither stop the polling nor show negative rates; the views take them and paint (under
+    // the sanitizers any undefined conversion or overflow on the way ends the test).
+    void extremeNumbers_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("first"); // integer, real, percent
+        QTest::addColumn<QList<QByteArray>>("second");
+        QTest::addColumn<uint>("uptime");
+        const QByteArray max = QByteArray::number(std::numeric_limits<qint64>::max());
+        const QByteArray min = QByteArray::number(std::numeric_limits<qint64>::min());
+        const QList<QByteArray> largest{max, "1e300", "3.4e38"};
+        const QList<QByteArray> smallest{min, "-1e300", "-3.4e38"};
+        const QList<QByteArray> zero{"0", "0", "0"};
+        QTest::newRow("largest") << largest << largest << std::numeric_limits<uint32_t>::max();
+        QTest::newRow("smallest") << smallest << smallest << 0u;
+        QTest::newRow("fallen back to zero") << largest << zero << 0u;
+        QTest::newRow("smallest to largest")
+            << smallest << largest << std::numeric_limits<uint32_t>::max();
+        QTest::newRow("minus one") << QList<QByteArray>{"-1", "-1", "-1"}
+                                   << QList<QByteArray>{"-1", "-1", "-1"} << 0u;
+    }
+    void extremeNumbers()
+    {
+        QFETCH(QList<QByteArray>, first);
+        QFETCH(QList<QByteArray>, second);
+        QFETCH(uint, uptime);
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        const QByteArray line = "Jan  5 10:15:02 web1 cron[1]: a";
+        extremePollReplies(agent, QByteArray(), line, first[0], first[1], first[2]);
+        extremePollReplies(agent, line, "Jan  5 10:15:03 web1 cron[1]: b", second[0], second[1],
+                           second[2]);
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        CollapsibleBar* bar = window->Categories()->BarWidget(CategoryPanel::bMonitor);
+        for (int poll = 0; poll < 2; ++poll) {
+            window->Poll();
+            QTRY_VERIFY(window->Monitor().PollTimerActive());
+            QCOMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
+            // Every view in front once, painted.
+            for (int i = 0; i < bar->Count(); ++i) {
+                bar->Item(i)->click();
+                QVERIFY(!window->grab().isNull());
+            }
+        }
+        QCOMPARE(window->StatusPanel(3)->text(), FormatUptime(uptime));
+        auto* network = qobject_cast<NetworkInterfacesView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<NetworkInterfacesView>()));
+        QVERIFY(network);
+        const ListModelBase& list = network->ListViewer().Model();
+        QCOMPARE(list.rowCount(), 1);
+        for (int column = 1; column < list.columnCount(); ++column) {
+            bool number = false;
+            QVERIFY(list.CellText(0, column).toLongLong(&number) >= 0);
+            QVERIFY(number);
+        }
+        window.reset();
+        QTRY_VERIFY(agent.waitDone(10));
         QCOMPARE(agent.failures(), QStringList());
     }
 

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <limits>
+
 using namespace korva;
 using namespace korva::test;
 
@@ -121,9 +123,19 @@ private slots:
         QTest::newRow("first reply 0, then the difference")
             << QList<QStringList>{{bytes("eth0", 1000, 300)}, {bytes("eth0", 5000, 700)}}
             << QStringList{"0", "4000"} << QList<double>{0, 4000} << QList<double>{0, 400};
+        // A counter that went back (a reset, a wrap, nonsense) moved by nothing we can know.
         QTest::newRow("counter went backwards")
             << QList<QStringList>{{bytes("eth0", 5000, 700)}, {bytes("eth0", 1000, 700)}}
-            << QStringList{"0", "-4000"} << QList<double>{0, -4000} << QList<double>{0, 0};
+            << QStringList{"0", "0"} << QList<double>{0, 0} << QList<double>{0, 0};
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+        QTest::newRow("counters at the limits of their type")
+            << QList<QStringList>{{bytes("eth0", kMin, kMax)},
+                                  {bytes("eth0", kMax, kMin)},
+                                  {bytes("eth0", kMax, 0)},
+                                  {bytes("eth0", 0, kMax)}}
+            << QStringList{"0", "0", "0", "0"} << QList<double>{0, 0, 0, 0}
+            << QList<double>{0, 0, 0, double(kMax)};
         QTest::newRow("missing interface plots 0")
             << QList<QStringList>{{bytes("eth0", 1000, 10), bytes("eth1", 1, 1)},
                                   {bytes("eth0", 5000, 30), bytes("eth1", 2, 2)},
@@ -188,16 +200,17 @@ private slots:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("initially by name")
-            << -1 << Qt::AscendingOrder << QStringList{"eth0", "eth1", "lo", "wlan0"};
+            << -1 << Qt::AscendingOrder << QStringList{"bond0", "eth0", "eth1", "lo", "wlan0"};
         QTest::newRow("names descending")
-            << 0 << Qt::DescendingOrder << QStringList{"wlan0", "lo", "eth1", "eth0"};
-        // Totals would give eth1, eth0, lo, wlan0.
+            << 0 << Qt::DescendingOrder << QStringList{"wlan0", "lo", "eth1", "eth0", "bond0"};
+        // Totals would give bond0, eth1, eth0, lo, wlan0; bond0's 5 GB delta is beyond 32 bits.
         QTest::newRow("Rbytes by delta")
-            << 1 << Qt::AscendingOrder << QStringList{"eth0", "wlan0", "eth1", "lo"};
+            << 1 << Qt::AscendingOrder << QStringList{"eth0", "wlan0", "eth1", "lo", "bond0"};
         QTest::newRow("Rbytes by delta, descending")
-            << 1 << Qt::DescendingOrder << QStringList{"lo", "eth1", "wlan0", "eth0"};
-        QTest::newRow("a negative delta first")
-            << 6 << Qt::AscendingOrder << QStringList{"wlan0", "lo", "eth0", "eth1"};
+            << 1 << Qt::DescendingOrder << QStringList{"bond0", "lo", "eth1", "wlan0", "eth0"};
+        // wlan0's counter went back: no change, like lo's and bond0's (ties in reply order).
+        QTest::newRow("a counter gone back counts as no change")
+            << 6 << Qt::AscendingOrder << QStringList{"wlan0", "lo", "bond0", "eth0", "eth1"};
     }
     void sortsByDeltas()
     {
@@ -212,9 +225,11 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         TKNetDeviceStatItems records;
         records.LoadFromReply(reply({bytes("wlan0", 1000000, 100), bytes("lo", 10, 0),
-                                     bytes("eth1", 500, 0), bytes("eth0", 3000, 0)}));
+                                     bytes("eth1", 500, 0), bytes("eth0", 3000, 0),
+                                     bytes("bond0", 0, 0)}));
         records.LoadFromReply(reply({bytes("wlan0", 1000100, 50), bytes("lo", 5010, 0),
-                                     bytes("eth1", 1500, 7), bytes("eth0", 3000, 3)}));
+                                     bytes("eth1", 1500, 7), bytes("eth0", 3000, 3),
+                                     bytes("bond0", 5000000000, 0)}));
         viewer.SetData(&records);
         if (column >= 0)
             viewer.Model().sort(column, order);
@@ -238,7 +253,7 @@ private slots:
             viewer.SetData(&records);
         }
         QCOMPARE(values(chart, kReceive), (QList<double>{0, 4100, 1000}));
-        QCOMPARE(values(chart, kSend), (QList<double>{0, 220, -100}));
+        QCOMPARE(values(chart, kSend), (QList<double>{0, 220, 0})); // eth0's went back
         QVERIFY(chart.FindSeries(kSend)->Label(1).isEmpty());
         QVERIFY(!chart.Look().LegendVisible);
         QVERIFY(!chart.XAxis().Visible);

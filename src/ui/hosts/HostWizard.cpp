@@ -51,6 +51,8 @@ HostWizard::HostWizard(QWidget* parent, const TKHostItem* host, const QString& g
 {
     if (m_editMode)
         m_host = *host;
+    else // encrypted unless the user says otherwise: a plain login sends the password first
+        SetHostUsesTls(m_host, true);
     setWindowTitle(tr("Host Wizard"));
     Painter().SetTitle(windowTitle());
 }

@@ -14,28 +14,7 @@ namespace korva {
 
 int64_t NetDevDelta(const TKNetDeviceStatItem& r, int i)
 {
-    switch (i) {
-    case 0:
-        return r.RBytes - r.PrevRBytes;
-    case 1:
-        return r.RPackets - r.PrevRPackets;
-    case 2:
-        return r.RErrs - r.PrevRErrs;
-    case 3:
-        return r.RDrop - r.PrevRDrop;
-    case 4:
-        return r.RFifo - r.PrevRFifo;
-    case 5:
-        return r.SBytes - r.PrevSBytes;
-    case 6:
-        return r.SPackets - r.PrevSPackets;
-    case 7:
-        return r.SErrs - r.PrevSErrs;
-    case 8:
-        return r.SDrop - r.PrevSDrop;
-    default:
-        return r.SFifo - r.PrevSFifo;
-    }
+    return r.Delta(i);
 }
 
 NetworkListModel::NetworkListModel()
@@ -71,7 +50,7 @@ QVariant NetworkListModel::SortValue(int stored, int column) const
     const TKNetDeviceStatItem& r = m_rows[stored];
     if (column == 0)
         return RecordText(r.Name);
-    return int32_t(NetDevDelta(r, column - 1));
+    return qint64(NetDevDelta(r, column - 1));
 }
 
 int NetworkListModel::Compare(int a, int b, int column) const
@@ -80,8 +59,8 @@ int NetworkListModel::Compare(int a, int b, int column) const
     const TKNetDeviceStatItem& y = m_rows[b];
     if (column == 0)
         return QString::localeAwareCompare(RecordText(x.Name), RecordText(y.Name));
-    // The deltas as 32-bit numbers, compared without overflowing their difference.
-    return CompareValues(int32_t(NetDevDelta(x, column - 1)), int32_t(NetDevDelta(y, column - 1)));
+    // Whole 64-bit deltas: a fast link moves more than 2 GiB between two polls.
+    return CompareValues(NetDevDelta(x, column - 1), NetDevDelta(y, column - 1));
 }
 
 } // namespace korva

@@ -53,13 +53,14 @@ void NetworkPerformanceChartViewer::ApplyChartOptions()
 
 void NetworkPerformanceChartViewer::Refresh()
 {
-    int64_t values[] = {0, 0};
+    // Summed as reals: the deltas of many interfaces may pass the integer range together.
+    double values[] = {0, 0};
     for (const TKNetDeviceStatItem& r : m_data) {
-        values[0] += NetDevDelta(r, kSentBytes);
-        values[1] += NetDevDelta(r, kReceivedBytes);
+        values[0] += double(NetDevDelta(r, kSentBytes));
+        values[1] += double(NetDevDelta(r, kReceivedBytes));
     }
     for (int i = 0; i < 2; ++i)
-        m_chart->AddPoint(kLines[i], ValueColor(m_option, i), double(values[i]));
+        m_chart->AddPoint(kLines[i], ValueColor(m_option, i), values[i]);
     if (m_option.AutoScroll)
         m_chart->AutoScroll();
 }
