@@ -72,7 +72,9 @@ Options:
                       with --hosts-file: add the host NAME to the group GROUP ("A/B" for a
                       subgroup; made when missing) of that file, or update the host of that
                       name there; the password comes from KORVA_PASSWORD; with --tls and
-                      --fingerprint the host is encrypted and pinned to that certificate
+                      --fingerprint the host is encrypted and pinned to that certificate.
+                      The file is locked (FILE.lock) while it is changed, so runs at once and
+                      a console running meanwhile keep each other's hosts
   -h, --help          print this help and end
   --version           print the version and end
 
@@ -139,38 +141,39 @@ static int AddHostToFile(const QString& file, const QString& groupPath, const QS
         std::fprintf(stderr, "korva-cli: --add-host takes the password from KORVA_PASSWORD\n");
         return 2;
     }
-    TKHostGroupItem root;
+    bool added = false;
     try {
-        if (QFile::exists(file))
-            root.LoadFromFile(file);
-        TKHostGroupItem* group = &root;
-        for (const QString& part : groups) {
-            TKHostGroupItem* next = nullptr;
-            for (int i = 0; i < group->Groups.Count() && !next; ++i)
-                if (group->Groups.Items(i)->Name == part)
-                    next = group->Groups.Items(i);
-            if (!next) {
-                next = group->Groups.Add();
-                next->Name = part;
+        // Under the file's lock from the read to the write: a console or another korva-cli
+        // writing the file meanwhile waits, and neither loses the other's hosts.
+        EditHostsFile(file, [&](TKHostGroupItem& root) {
+            TKHostGroupItem* group = &root;
+            for (const QString& part : groups) {
+                TKHostGroupItem* next = nullptr;
+                for (int i = 0; i < group->Groups.Count() && !next; ++i)
+                    if (group->Groups.Items(i)->Name == part)
+                        next = group->Groups.Items(i);
+                if (!next) {
+                    next = group->Groups.Add();
+                    next->Name = part;
+                }
+                group = next;
             }
-            group = next;
-        }
-        TKHostItem* host = nullptr;
-        for (int i = 0; i < group->Hosts.Count() && !host; ++i)
-            if (group->Hosts.Items(i)->Name == name)
-                host = group->Hosts.Items(i);
-        const bool added = host == nullptr;
-        if (added) {
-            host = group->Hosts.Add();
-            host->Name = name;
-        }
-        host->Address = address;
-        host->Port = port;
-        host->Username = user;
-        host->Password = password;
-        SetHostUsesTls(*host, tls.Tls);
-        SetHostTlsFingerprint(*host, tls.Fingerprint);
-        root.SaveToFile(file);
+            TKHostItem* host = nullptr;
+            for (int i = 0; i < group->Hosts.Count() && !host; ++i)
+                if (group->Hosts.Items(i)->Name == name)
+                    host = group->Hosts.Items(i);
+            added = host == nullptr;
+            if (added) {
+                host = group->Hosts.Add();
+                host->Name = name;
+            }
+            host->Address = address;
+            host->Port = port;
+            host->Username = user;
+            host->Password = password;
+            SetHostUsesTls(*host, tls.Tls);
+            SetHostTlsFingerprint(*host, tls.Fingerprint);
+        });
         std::printf("korva-cli: %s %s@%s:%d as \"%s\" in \"%s\" of %s\n",
                     added ? "added" : "updated", qPrintable(user), qPrintable(address), port,
                     qPrintable(name), qPrintable(groups.join(u'/')), qPrintable(file));

@@ -5,6 +5,9 @@
 #include "platform/Error.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+#include <map>
 
 namespace korva {
 
@@ -234,15 +237,145 @@ void TKHostGroupItem::SaveToStream(TKStream& stream) const
         Hosts.Items(i)->SaveToStream(stream, true);
 }
 
-void TKHostGroupItem::LoadFromFile(const QString& fileName)
+void TKHostGroupItem::LoadFromFile(const QString& fileName, QByteArray* data)
 {
-    LoadStoreFile(fileName, [this](TKStream& s) { LoadFromStream(s); });
+    LoadStoreFile(
+        fileName, [this](TKStream& s) { LoadFromStream(s); }, data);
 }
 
 void TKHostGroupItem::SaveToFile(const QString& fileName) const
 {
     SaveStoreFile(
         fileName, [this](TKStream& s) { SaveToStream(s); }, true);
+}
+
+void EditHostsFile(const QString& fileName, const std::function<void(TKHostGroupItem&)>& edit)
+{
+    const TKStoreLock lock(fileName);
+    TKHostGroupItem root;
+    root.LoadFromFile(fileName);
+    edit(root);
+    root.SaveToFile(fileName);
+}
+
+namespace {
+
+// Where each group and host of a tree is. A step of a path is "n:name": the n-th subgroup (or
+// host) of that name in its group, so that equal names stay apart.
+template <typename Group, typename Host> struct FlatTree {
+    std::map<QStringList, Group*> Groups; // the root at the empty path
+    std::map<QStringList, Host*> Hosts;   // the group's path and the host's step
+
+    explicit FlatTree(Group* root) { add(root, {}); }
+
+private:
+    void add(Group* group, const QStringList& path)
+    {
+        Groups[path] = group;
+        QHash<QString, int> seen;
+        for (int i = 0; i < group->Hosts.Count(); ++i) {
+            Host* host = group->Hosts.Items(i);
+            Hosts[path + QStringList{step(seen, host->Name)}] = host;
+        }
+        seen.clear();
+        for (int i = 0; i < group->Groups.Count(); ++i) {
+            Group* sub = group->Groups.Items(i);
+            add(sub, path + QStringList{step(seen, sub->Name)});
+        }
+    }
+    static QString step(QHash<QString, int>& seen, const QString& name)
+    {
+        return QString::number(seen[name]++) + u':' + name;
+    }
+};
+
+bool sameRecord(const TKHostItem& a, const TKHostItem& b)
+{
+    return SameHost(a, b) && a.Description == b.Description && a.Options == b.Options;
+}
+
+} // namespace
+
+bool MergeHostTrees(TKHostGroupItem& mine, const TKHostGroupItem& base,
+                    const TKHostGroupItem& theirs)
+{
+    const FlatTree<const TKHostGroupItem, const TKHostItem> b(&base), t(&theirs);
+    FlatTree<TKHostGroupItem, TKHostItem> m(&mine);
+    bool changed = false;
+    // Quiet until the tree is whole: the caller announces the merge once.
+    struct Quiet {
+        TKHostGroupItem& root;
+        bool locked = root.Locked;
+        ~Quiet() { root.Locked = locked; }
+    } quiet{mine};
+    mine.Locked = true;
+
+    // Mine's group at a path of theirs, made with the groups above it where missing.
+    const auto groupAt = [&](const QStringList& path) {
+        for (qsizetype length = 1; length <= path.size(); ++length) {
+            const QStringList at = path.first(length);
+            if (m.Groups.count(at))
+                continue;
+            const TKHostGroupItem* model = t.Groups.at(at);
+            TKHostGroupItem* made = m.Groups.at(path.first(length - 1))->Groups.Add();
+            made->Name = model->Name;
+            made->Description = model->Description;
+            m.Groups[at] = made;
+            changed = true;
+        }
+        return m.Groups.at(path);
+    };
+
+    for (const auto& [path, group] : t.Groups) {
+        const auto was = b.Groups.find(path);
+        if (was == b.Groups.end()) {
+            groupAt(path);
+            continue;
+        }
+        const auto now = m.Groups.find(path);
+        if (now == m.Groups.end())
+            continue;
+        for (auto field : {&TKHostGroupItem::Name, &TKHostGroupItem::Description})
+            if (group->*field != was->second->*field &&
+                now->second->*field == was->second->*field) {
+                now->second->*field = group->*field;
+                changed = true;
+            }
+    }
+
+    for (const auto& [key, host] : t.Hosts) {
+        const auto was = b.Hosts.find(key);
+        const auto now = m.Hosts.find(key);
+        if (was == b.Hosts.end()) {
+            if (now == m.Hosts.end()) {
+                *groupAt(key.first(key.size() - 1))->Hosts.Add() = *host;
+                changed = true;
+            }
+        } else if (!sameRecord(*host, *was->second) && now != m.Hosts.end() &&
+                   sameRecord(*now->second, *was->second)) {
+            *now->second = *host;
+            changed = true;
+        }
+    }
+    for (const auto& [key, host] : b.Hosts) {
+        const auto now = m.Hosts.find(key);
+        if (!t.Hosts.count(key) && now != m.Hosts.end() && sameRecord(*now->second, *host)) {
+            delete now->second;
+            m.Hosts.erase(now);
+            changed = true;
+        }
+    }
+    // A group's path sorts after its parent's: backwards, subgroups go first.
+    for (auto it = b.Groups.rbegin(); it != b.Groups.rend(); ++it) {
+        const auto now = m.Groups.find(it->first);
+        if (it->first.isEmpty() || t.Groups.count(it->first) || now == m.Groups.end() ||
+            now->second->EntryCount() != 0)
+            continue;
+        delete now->second;
+        m.Groups.erase(now);
+        changed = true;
+    }
+    return changed;
 }
 
 } // namespace korva

@@ -184,14 +184,38 @@ public:
     // Raises on damaged data; a damaged host costs that host, a damaged subgroup ends the read.
     void LoadFromStream(TKStream& stream, int depth = 0);
     void SaveToStream(TKStream& stream) const;
-    // A missing file changes nothing. The file holds passwords: it is readable by its owner only.
-    void LoadFromFile(const QString& fileName);
+    // A missing file changes nothing; data, when given, receives the bytes read. The file holds
+    // passwords: it is readable by its owner only.
+    void LoadFromFile(const QString& fileName, QByteArray* data = nullptr);
     void SaveToFile(const QString& fileName) const;
 
 private:
     friend class TKOwnedItems<TKHostGroupItem>;
     TKHostGroupItems* m_collection = nullptr;
 };
+
+// One read-modify-write of a hosts file, under the file's lock so that writers working at once
+// (korva-cli runs, the console) lose none of each other's changes: the file is read (a missing
+// one gives an empty tree), edit changes the tree, and it is written back. Failures raise, and
+// nothing is written then.
+void EditHostsFile(const QString& fileName, const std::function<void(TKHostGroupItem&)>& edit);
+
+// Brings into mine the changes another writer made to the hosts file while mine was being
+// edited: base is the file as mine last read or wrote it, theirs the file now. Each of their
+// changes since base is applied unless mine changed the same thing since base: the console's
+// own unsaved edits win, and nothing either side added is lost.
+// - A group is known by the names of the groups down to it, a host by its group and its name
+//   (and its place among hosts of that name there). A rename or a move is a removal and an
+//   addition.
+// - A host or group they added is added (at the end of its group, with the groups above it),
+//   unless mine has one of that name there already.
+// - A host they changed takes their fields where mine has it unchanged from base.
+// - A host they removed goes where mine has it unchanged from base; a group they removed goes
+//   once nothing mine added or changed is left in it.
+// - The name or description of a group they changed is taken unless mine changed it.
+// Items mine keeps stay the same objects; nothing is announced. Whether mine changed.
+bool MergeHostTrees(TKHostGroupItem& mine, const TKHostGroupItem& base,
+                    const TKHostGroupItem& theirs);
 
 // A single list that belongs to one host: the host record (without its options) is stored
 // between the header and the items.

@@ -1,8 +1,10 @@
 #include "utHostPolicy.h"
 
 #include "config/KStoreSaver.h"
+#include "config/KStoreWatcher.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/StoreFile.h"
 #include "platform/utLog.h"
 
 #include <QCoreApplication>
@@ -14,10 +16,20 @@ namespace korva {
 
 namespace {
 
+// The console is not the hosts file's only writer: korva-cli adds hosts to it while the console
+// runs. So the console remembers the file as it last read or wrote it (base, and its bytes).
+// Whenever the file changes on disk, and before each save, it reads the file under the file's
+// lock; when the file is no longer what the console knows, another program wrote it, and its
+// changes are merged into the console's tree (MergeHostTrees: the console's own unsaved edits
+// win where both changed the same thing), which is then written. The console's own writes come
+// back from the watcher as the bytes it knows and change nothing.
 struct HostsState {
     std::unique_ptr<TKHostGroupItem> root;
     StoreNotifier notifier;
-    std::unique_ptr<TKStoreSaver> saver; // from the load to the end of the policy
+    std::unique_ptr<TKStoreSaver> saver;     // from the load to the end of the policy
+    std::unique_ptr<TKStoreWatcher> watcher; // the same
+    std::unique_ptr<TKHostGroupItem> base;   // the file as last read or written
+    QByteArray known;                        // its bytes
 };
 
 HostsState& state()
@@ -105,16 +117,70 @@ QString HostsFileName()
 
 namespace {
 
+// Merges what another program wrote into the tree, quietly: the caller announces it. False
+// when the file cannot be read, which is then kept aside before it is written over.
+bool mergeHosts(const QString& path, const QByteArray& data)
+{
+    HostsState& s = state();
+    TKHostGroupItem theirs;
+    try {
+        TKStream stream(data);
+        theirs.LoadFromStream(stream);
+    } catch (const Error& e) {
+        MarkUnreadable(path, e.message());
+        throw;
+    }
+    return MergeHostTrees(*s.root, *s.base, theirs);
+}
+
+// Brings the file and the tree together: another program's changes merged in, then the tree
+// written unless the file holds it already.
 void writeHosts(const QString& failure)
 {
+    HostsState& s = state();
+    bool merged = false;
     try {
-        if (ForceDirectories(DataDir()))
-            state().root->SaveToFile(HostsFileName());
-        else
+        if (!ForceDirectories(DataDir()))
             throw Error(QStringLiteral("Unable to create directory"));
+        const QString path = HostsFileName();
+        const TKStoreLock lock(path);
+        QByteArray disk;
+        const bool exists = ReadStoreFile(path, disk);
+        if (exists && disk != s.known && s.base) {
+            try {
+                merged = mergeHosts(path, disk);
+            } catch (const Error& e) {
+                WriteLog(QStringLiteral("utHostPolicy: reload: Fail to load host list"), e);
+            }
+        }
+        TKStream stream;
+        s.root->SaveToStream(stream);
+        if (!exists || stream.Data() != disk)
+            WriteStoreFile(path, stream.Data(), true);
+        s.known = stream.Data();
+        if (!s.base)
+            s.base = std::make_unique<TKHostGroupItem>();
+        s.base->Assign(*s.root);
     } catch (const Error& e) {
         WriteLog(failure, e);
     }
+    // Outside the lock: the views follow at once, and the saver finds nothing left to write.
+    if (merged)
+        s.root->Changed();
+}
+
+// The watcher's call: the file changed on disk, by the console's own save or another program.
+void hostsFileChanged()
+{
+    HostsState& s = state();
+    QByteArray disk;
+    try {
+        if (!s.root || !ReadStoreFile(HostsFileName(), disk) || disk == s.known)
+            return;
+    } catch (const Error&) {
+        return; // the next save tells
+    }
+    writeHosts(QStringLiteral("utHostPolicy: reload: Fail to save host list"));
 }
 
 } // namespace
@@ -122,19 +188,24 @@ void writeHosts(const QString& failure)
 void InitializeHostPolicy()
 {
     TKHostGroupItem* root = HostRoot();
+    HostsState& s = state();
     try {
-        root->LoadFromFile(HostsFileName());
+        root->LoadFromFile(HostsFileName(), &s.known);
     } catch (const Error& e) {
         WriteLog(QStringLiteral("utHostPolicy: initialization: Fail to load host list"), e);
     }
+    s.base = std::make_unique<TKHostGroupItem>();
+    s.base->Assign(*root);
     if (root->EntryCount() == 0)
         root->Groups.Add()->Name = QStringLiteral("Hosts");
     // Every change announced from now on is written soon after it.
-    HostsState& s = state();
     s.saver = std::make_unique<TKStoreSaver>(QStringLiteral("host.hst"), [] {
         writeHosts(QStringLiteral("utHostPolicy: save: Fail to save host list"));
     });
     s.saver->Follow(&s.notifier);
+    // And every change another program makes is merged in.
+    if (ForceDirectories(DataDir()))
+        s.watcher = std::make_unique<TKStoreWatcher>(HostsFileName(), &hostsFileChanged);
 }
 
 void SaveHostPolicy()
@@ -151,10 +222,13 @@ void FinalizeHostPolicy()
 {
     HostsState& s = state();
     s.saver.reset();
+    s.watcher.reset();
     if (!s.root)
         return;
     writeHosts(QStringLiteral("utHostPolicy: finalization: Fail to save host list"));
     s.root.reset();
+    s.base.reset();
+    s.known.clear();
     s.notifier.disconnect();
 }
 

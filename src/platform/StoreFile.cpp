@@ -2,9 +2,16 @@
 
 #include "platform/Error.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 
 #include <mutex>
 
@@ -31,7 +38,96 @@ QString key(const QString& path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// The store locks this thread holds, and how often each.
+QHash<QString, int>& heldHere()
+{
+    thread_local QHash<QString, int> held;
+    return held;
+}
+
 } // namespace
+
+TKStoreLock::TKStoreLock(const QString& path, std::chrono::milliseconds wait) : m_key(key(path))
+{
+    if (!take(wait)) {
+        const QString reason =
+            m_file && m_file->error() == QLockFile::LockFailedError
+                ? QStringLiteral("another program is writing it")
+                : QStringLiteral("cannot create \"%1\"").arg(LockFileName(m_key));
+        throw Error(QStringLiteral("Cannot lock file \"%1\": %2").arg(path, reason));
+    }
+}
+
+TKStoreLock::TKStoreLock(const QString& path, Attempt) : m_key(key(path))
+{
+    take(std::chrono::milliseconds(0));
+}
+
+std::unique_ptr<TKStoreLock> TKStoreLock::TryLock(const QString& path)
+{
+    return std::unique_ptr<TKStoreLock>(new TKStoreLock(path, Attempt{}));
+}
+
+bool TKStoreLock::take(std::chrono::milliseconds wait)
+{
+    int& depth = heldHere()[m_key];
+    if (depth > 0) {
+        ++depth;
+        return m_held = true;
+    }
+    m_file = std::make_unique<QLockFile>(LockFileName(m_key));
+    m_file->setStaleLockTime(kStaleTime);
+    // Polled in short steps rather than with QLockFile's own doubling sleeps: writers hold the
+    // lock for milliseconds.
+    const QDeadlineTimer deadline(wait);
+    while (!m_file->tryLock(0)) {
+        if (m_file->error() != QLockFile::LockFailedError || deadline.hasExpired()) {
+            heldHere().remove(m_key);
+            return false;
+        }
+        QThread::msleep(std::min<qint64>(10, std::max<qint64>(deadline.remainingTime(), 1)));
+    }
+    depth = 1;
+    return m_held = true;
+}
+
+TKStoreLock::~TKStoreLock()
+{
+    if (!m_held)
+        return;
+    QHash<QString, int>& held = heldHere();
+    if (--held[m_key] <= 0)
+        held.remove(m_key);
+    // m_file, when this was the outer hold, unlocks as it goes.
+}
+
+int RemoveStaleTemporaries(const QString& path, std::chrono::milliseconds age)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    if (!dir.exists())
+        return 0;
+    const QString name = info.fileName();
+    const QStringList found =
+        dir.entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    if (found.isEmpty())
+        return 0;
+    const auto lock = TKStoreLock::TryLock(path);
+    if (!lock->Held())
+        return 0;
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(name) +
+                                       QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime now = QDateTime::currentDateTime();
+    int removed = 0;
+    for (const QString& entry : found) {
+        const QFileInfo file(dir.filePath(entry));
+        if (!temporary.match(entry).hasMatch() || file.isSymLink())
+            continue;
+        if (file.lastModified().msecsTo(now) > age.count() && QFile::remove(file.filePath()))
+            ++removed;
+    }
+    return removed;
+}
 
 bool ReadStoreFile(const QString& path, QByteArray& data)
 {
@@ -66,6 +162,7 @@ QList<TKUnreadableStore> UnreadableStores()
 
 void WriteStoreFile(const QString& path, const QByteArray& data, bool ownerOnly)
 {
+    const TKStoreLock storeLock(path);
     {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);

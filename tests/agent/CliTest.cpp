@@ -179,6 +179,42 @@ private slots:
         QCOMPARE(cli({"--add-host", "Local", "x", "korva@127.0.0.1"}).code, 2);
     }
 
+    // Two scripts adding hosts to one file at once, a run of each started together every time:
+    // each run waits for the other's write under the file's lock, and no host is lost.
+    void addHostsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("host.hst"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_PASSWORD"), QStringLiteral("secret"));
+        constexpr int kEach = 20;
+        QStringList expected;
+        for (int i = 0; i < kEach; ++i) {
+            QProcess runs[2];
+            for (int w = 0; w < 2; ++w) {
+                const QString name = QStringLiteral("%1%2").arg(QChar(u'a' + w)).arg(i);
+                expected.append(name);
+                runs[w].setProcessEnvironment(env);
+                runs[w].start(QStringLiteral(KORVA_CLI_BINARY),
+                              {"--hosts-file", file, "--add-host", "Sites", name,
+                               QStringLiteral("korva@10.0.0.%1").arg(i + 1)});
+            }
+            for (QProcess& run : runs) {
+                QVERIFY(run.waitForFinished(30000));
+                QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                         run.readAllStandardError().constData());
+            }
+        }
+        korva::TKHostGroupItem root;
+        root.LoadFromFile(file);
+        QStringList names;
+        for (const korva::TKHostItem* host : korva::AllHosts(&root))
+            names.append(host->Name);
+        names.sort();
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
     void hostsFile()
     {
         QTemporaryDir dir;

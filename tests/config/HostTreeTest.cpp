@@ -3,6 +3,7 @@
 #include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace korva;
@@ -93,6 +94,43 @@ struct Tree {
             g->Hosts.Locked = true;
     }
 };
+
+// Builds a tree from a shape as Tree::Shape writes it, hosts written "name=address".
+void build(TKHostGroupItem& root, const QString& shape)
+{
+    static const QRegularExpression token(QStringLiteral("\\[|\\]|[^\\s\\[\\]]+"));
+    QList<TKHostGroupItem*> open{&root};
+    QStringList tokens;
+    for (const QRegularExpressionMatch& m : token.globalMatch(shape))
+        tokens.append(m.captured());
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == u']') {
+            open.removeLast();
+        } else if (i + 1 < tokens.size() && tokens[i + 1] == u'[') {
+            TKHostGroupItem* group = open.last()->Groups.Add();
+            group->Name = tokens[i];
+            open.append(group);
+            ++i;
+        } else {
+            TKHostItem* host = open.last()->Hosts.Add();
+            host->Name = tokens[i].section(u'=', 0, 0);
+            host->Address = tokens[i].section(u'=', 1);
+        }
+    }
+}
+
+QString shapeWithAddresses(const TKHostGroupItem* g)
+{
+    QStringList parts;
+    for (int i = 0; i < g->Groups.Count(); ++i)
+        parts.append(g->Groups.Items(i)->Name + QStringLiteral(" [") +
+                     shapeWithAddresses(g->Groups.Items(i)) + u']');
+    for (int i = 0; i < g->Hosts.Count(); ++i) {
+        const TKHostItem* host = g->Hosts.Items(i);
+        parts.append(host->Address.isEmpty() ? host->Name : host->Name + u'=' + host->Address);
+    }
+    return parts.join(u' ');
+}
 
 const QString kShape = QStringLiteral("Office [Lab [Deep [deep1] printer] Annex [scanner] web db] "
                                       "Home [nas] Empty []");
@@ -316,6 +354,110 @@ private slots:
         for (const TKHostItem* host : ToolTargets(tree.Node(node), recursive))
             names.append(host->Name);
         QTEST(names, "hosts");
+    }
+
+    // Another writer's changes to the file (base to theirs) merged into the console's tree
+    // (base to mine): theirs are taken unless mine changed the same thing; nothing either side
+    // added is lost; what mine keeps stays the same objects.
+    void mergeAnotherWritersChanges_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("merged"); // empty: mine as it was
+
+        QTest::newRow("nothing new on their side") << "Hosts [a]"
+                                                   << "Hosts [b] Mine []"
+                                                   << "Hosts [a]"
+                                                   << "";
+        QTest::newRow("they added a host") << "Hosts [a]"
+                                           << "Hosts [a c]"
+                                           << "Hosts [a b]"
+                                           << "Hosts [a c b]";
+        QTest::newRow("they added groups") << "Hosts [a]"
+                                           << "Hosts [a]"
+                                           << "Hosts [a] Web [Db [x] y]"
+                                           << "Hosts [a] Web [Db [x] y]";
+        QTest::newRow("both added the same name: mine kept") << "Hosts []"
+                                                             << "Hosts [a=1]"
+                                                             << "Hosts [a=2]"
+                                                             << "";
+        QTest::newRow("they changed a host mine kept") << "Hosts [a=1 b]"
+                                                       << "Hosts [a=1 b c]"
+                                                       << "Hosts [a=2 b]"
+                                                       << "Hosts [a=2 b c]";
+        QTest::newRow("both changed a host: mine kept") << "Hosts [a=1]"
+                                                        << "Hosts [a=3]"
+                                                        << "Hosts [a=2]"
+                                                        << "";
+        QTest::newRow("they removed a host") << "Hosts [a b]"
+                                             << "Hosts [a b c]"
+                                             << "Hosts [b]"
+                                             << "Hosts [b c]";
+        QTest::newRow("they removed a host mine changed") << "Hosts [a=1 b]"
+                                                          << "Hosts [a=3 b]"
+                                                          << "Hosts [b]"
+                                                          << "";
+        QTest::newRow("mine removed a host they changed") << "Hosts [a=1 b]"
+                                                          << "Hosts [b]"
+                                                          << "Hosts [a=2 b]"
+                                                          << "";
+        QTest::newRow("mine removed a group they added to") << "Old [a] Hosts []"
+                                                            << "Hosts []"
+                                                            << "Old [a b] Hosts []"
+                                                            << "Hosts [] Old [b]";
+        QTest::newRow("they removed a group mine added to") << "Old [a] Hosts []"
+                                                            << "Old [a c] Hosts []"
+                                                            << "Hosts []"
+                                                            << "Old [c] Hosts []";
+        QTest::newRow("they removed a group and all in it") << "Old [Sub [a] b] Hosts []"
+                                                            << "Old [Sub [a] b] Hosts [c]"
+                                                            << "Hosts []"
+                                                            << "Hosts [c]";
+        QTest::newRow("they moved a host") << "A [x] B []"
+                                           << "A [x] B [y]"
+                                           << "A [] B [x]"
+                                           << "A [] B [y x]";
+        QTest::newRow("they renamed a group") << "Old [a]"
+                                              << "Old [a] Mine []"
+                                              << "New [a]"
+                                              << "Mine [] New [a]";
+        QTest::newRow("equal names stay apart") << "Hosts [a=1 a=2]"
+                                                << "Hosts [a=1 a=2]"
+                                                << "Hosts [a=1 a=2 a=3]"
+                                                << "Hosts [a=1 a=2 a=3]";
+    }
+    void mergeAnotherWritersChanges()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, mine);
+        QFETCH(QString, theirs);
+        QFETCH(QString, merged);
+        TKHostGroupItem baseTree, mineTree, theirTree;
+        build(baseTree, base);
+        build(mineTree, mine);
+        build(theirTree, theirs);
+        QCOMPARE(shapeWithAddresses(&baseTree), base);
+        QCOMPARE(shapeWithAddresses(&mineTree), mine);
+        QCOMPARE(shapeWithAddresses(&theirTree), theirs);
+        // A host is kept when it stays in a group of the same name with the same address.
+        const auto place = [](const TKHostItem* host) {
+            return host->ParentGroup()->Name + u'/' + host->Name + u'=' + host->Address;
+        };
+        const QList<TKHostItem*> before = AllHosts(&mineTree);
+        QStringList kept;
+        for (const TKHostItem* host : before)
+            kept.append(place(host));
+        int heard = 0;
+        mineTree.OnChange = [&] { ++heard; };
+
+        QCOMPARE(MergeHostTrees(mineTree, baseTree, theirTree), !merged.isEmpty());
+        QCOMPARE(shapeWithAddresses(&mineTree), merged.isEmpty() ? mine : merged);
+        QCOMPARE(shapeWithAddresses(&theirTree), theirs);
+        QCOMPARE(heard, 0); // the caller announces the merge once
+        for (const TKHostItem* host : AllHosts(&mineTree))
+            if (const qsizetype at = kept.indexOf(place(host)); at >= 0)
+                QCOMPARE(host, before[at]);
     }
 };
 
