@@ -126,6 +126,74 @@ private slots:
         QVERIFY(!r.out.contains(RealAgent::kPassword) && !r.err.contains(RealAgent::kPassword));
     }
 
+    // --signal and --nice act through the agent, which decides; the exit code and the message
+    // say how it went.
+    void processActions_data()
+    {
+        QTest::addColumn<QStringList>("action"); // %1: the PID of a sleeping child
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");   // on standard output for 0, else on standard error
+        QTest::addColumn<QString>("effect"); // on the child: ended, nice N, none
+        QTest::newRow("signal") << QStringList{"--signal", "%1", "TERM"} << 0
+                                << "process %1 on 127.0.0.1:%2: TERM sent"
+                                << "ended";
+        QTest::newRow("nice") << QStringList{"--nice", "%1", "6"} << 0
+                              << "process %1 on 127.0.0.1:%2: nice value set to 6"
+                              << "nice 6";
+        QTest::newRow("PID 1 refused")
+            << QStringList{"--signal", "1", "CONT"} << 1
+            << "process 1 on 127.0.0.1:%2: Not allowed: PID 1 is the init process"
+            << "none";
+        QTest::newRow("unknown signal")
+            << QStringList{"--signal", "%1", "BOGUS"} << 1 << "Unknown signal BOGUS"
+            << "none";
+        QTest::newRow("nice out of range")
+            << QStringList{"--nice", "%1", "25"} << 2 << "--nice needs a nice value from -20 to 19"
+            << "none";
+        QTest::newRow("no PID") << QStringList{"--signal", "x", "TERM"} << 2
+                                << "--signal needs a PID and a signal name"
+                                << "none";
+        QTest::newRow("signal name missing")
+            << QStringList{"--signal", "%1"} << 2 << "--signal needs a PID and a signal name"
+            << "none";
+    }
+    void processActions()
+    {
+        QFETCH(QStringList, action);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, effect);
+        RealAgent agent;
+        agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(child.waitForStarted());
+        const QString pid = QString::number(child.processId());
+        for (QString& a : action)
+            a.replace(QLatin1String("%1"), pid);
+        said.replace(QLatin1String("%1"), pid)
+            .replace(QLatin1String("%2"), QString::number(agent.port()));
+        // The host first, the action last: it takes the two words after it.
+        const QStringList login = loginTo(agent.port());
+        const Run r = cli(login.mid(login.size() - 1) + login.mid(0, login.size() - 1) + action);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(code == 0 ? r.out : r.err).contains(said),
+                 (r.out + r.err).constData());
+        if (effect == QLatin1String("ended")) {
+            QVERIFY(child.waitForFinished(5000));
+        } else {
+            QCOMPARE(child.state(), QProcess::Running);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            QVERIFY(stat.open(QIODevice::ReadOnly));
+            const QByteArray text = stat.readAll();
+            QCOMPARE(text.mid(text.lastIndexOf(')') + 2).split(' ').value(16).toInt(),
+                     effect.startsWith(QLatin1String("nice ")) ? effect.mid(5).toInt() : 0);
+        }
+        child.kill();
+        child.waitForFinished();
+    }
+
     void tableOutput()
     {
         RealAgent agent;
