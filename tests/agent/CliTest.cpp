@@ -14,6 +14,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using korva::test::FakeAgent;
 using korva::test::RealAgent;
@@ -549,6 +556,76 @@ private slots:
                      err.contains(QStringLiteral("korva-cli: connected again to 127.0.0.1:%1\n")
                                       .arg(agent.port())),
                  qPrintable(err));
+    }
+
+    // In a terminal: filter the processes down to a child of this test, sort by PID, select it
+    // and send it the default signal with k; the child ends and q ends the watch.
+    void watchKeysInATerminal()
+    {
+        RealAgent agent;
+        agent.addConfig(QStringLiteral("[actions]\nadmin = signal\nadmin.targets = *"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(child.waitForStarted());
+        const qint64 pid = child.processId();
+
+        int terminal = -1;
+        winsize size{};
+        size.ws_row = 40;
+        size.ws_col = 120;
+        const QByteArray port = QByteArray::number(agent.port());
+        const QByteArray binary = KORVA_CLI_BINARY;
+        const pid_t cli = ::forkpty(&terminal, nullptr, nullptr, &size);
+        QVERIFY(cli >= 0);
+        if (cli == 0) {
+            ::setenv("TERM", "xterm", 1);
+            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
+            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
+                    port.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
+            ::_exit(127);
+        }
+        QByteArray screen;
+        // Reads what the watch draws until done says so or ms pass.
+        auto readUntil = [&](const std::function<bool()>& done, int ms) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done() && timer.elapsed() < ms) {
+                pollfd p{terminal, POLLIN, 0};
+                char buffer[4096];
+                // After the watch ends the terminal reads nothing: wait without spinning.
+                if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+                    QThread::msleep(20);
+                else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
+                    screen.append(buffer, n);
+                else
+                    QThread::msleep(20);
+            }
+            return done();
+        };
+        auto type = [&](const QByteArray& keys) {
+            for (char key : keys) {
+                QCOMPARE(::write(terminal, &key, 1), ssize_t(1));
+                readUntil([] { return false; }, 60);
+            }
+        };
+        QVERIFY2(readUntil([&] { return screen.contains("COMMAND"); }, 10000), screen.constData());
+        type('/' + QByteArray::number(pid) + "\r<<<k\r");
+        QVERIFY2(
+            readUntil(
+                [&] { return child.state() == QProcess::NotRunning || child.waitForFinished(10); },
+                10000),
+            screen.right(2000).constData());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        type("q");
+        int status = -1;
+        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
+        ::close(terminal);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QTRY_VERIFY2(agent.log().contains(
+                         QStringLiteral("admin@127.0.0.1: psignal %1 TERM -> 200 OK").arg(pid)),
+                     qPrintable(agent.log()));
     }
 
     // Without a terminal the watch prints plain snapshots a reader can follow.
