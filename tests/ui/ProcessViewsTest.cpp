@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -86,6 +87,61 @@ int rowOfPid(const ListModelBase& model, qint64 pid)
             return row;
     return -1;
 }
+
+// A monitor window on the real agent, its process list showing a sleeping child of the test
+// as the current row.
+struct AgentProcessWindow {
+    TemporaryHome home;
+    RealAgent agent;
+    QProcess child;
+    qint64 pid = 0;
+    TKConnectionFactory factory;
+    std::unique_ptr<MonitorWindow> window;
+    ProcessListView* view = nullptr;
+    bool ready = false;
+
+    explicit AgentProcessWindow(bool allowed)
+    {
+        if (allowed)
+            agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
+        HostMonitor::DefaultTimings.PollMs = 100;
+        if (!agent.start())
+            return;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        if (!child.waitForStarted())
+            return;
+        pid = child.processId();
+        TKHostItem host;
+        host.Name = QStringLiteral("web");
+        host.Address = QStringLiteral("127.0.0.1");
+        host.Port = agent.port();
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        host.Options.Categories = uint8_t(1 << hcProcess);
+        TKConnectionProviderItem* provider = factory.AddProvider(host);
+        provider->Connect();
+        if (!QTest::qWaitFor([&] { return provider->NoticeState() == TKClientState::Idle; }, 10000))
+            return;
+        window.reset(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        view = qobject_cast<ProcessListView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
+        if (!view)
+            return;
+        auto& model = view->ListViewer().Model();
+        if (!QTest::qWaitFor([&] { return rowOfPid(model, pid) >= 0; }, 10000))
+            return;
+        view->List()->setCurrentIndex(model.index(rowOfPid(model, pid), 0));
+        ready = view->SelectedProcess() && view->SelectedProcess()->Pid == pid;
+    }
+    ~AgentProcessWindow()
+    {
+        window.reset();
+        child.kill();
+        child.waitForFinished();
+        HostMonitor::DefaultTimings = TKMonitorTimings();
+    }
+};
 
 std::unique_ptr<QAbstractItemModelTester> tester(QAbstractItemModel* model)
 {
@@ -330,39 +386,14 @@ private slots:
         QFETCH(bool, allowed);
         QFETCH(int, answer);
         QFETCH(QString, outcome);
-        TemporaryHome home;
-        RealAgent agent;
-        if (allowed)
-            agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
-        QVERIFY2(agent.start(), qPrintable(agent.log()));
-        QProcess child;
-        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(child.waitForStarted());
-        const qint64 pid = child.processId();
-
-        HostMonitor::DefaultTimings.PollMs = 100;
-        auto restore = qScopeGuard([] { HostMonitor::DefaultTimings = TKMonitorTimings(); });
-        TKConnectionFactory factory;
-        TKHostItem host;
-        host.Name = QStringLiteral("web");
-        host.Address = QStringLiteral("127.0.0.1");
-        host.Port = agent.port();
-        host.Username = QString::fromLatin1(RealAgent::kUser);
-        host.Password = QString::fromLatin1(RealAgent::kPassword);
-        host.Options.Categories = uint8_t(1 << hcProcess);
-        TKConnectionProviderItem* provider = factory.AddProvider(host);
-        provider->Connect();
-        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
-        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
-        window->Bind(provider);
-        auto* view = qobject_cast<ProcessListView*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
-        QVERIFY(view);
+        AgentProcessWindow w(allowed);
+        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        RealAgent& agent = w.agent;
+        QProcess& child = w.child;
+        const qint64 pid = w.pid;
+        ProcessListView* view = w.view;
         auto& model = view->ListViewer().Model();
-        QTRY_VERIFY_WITH_TIMEOUT(rowOfPid(model, pid) >= 0, 10000);
-        view->List()->setCurrentIndex(model.index(rowOfPid(model, pid), 0));
-        QCOMPARE(view->SelectedProcess()->Pid, int(pid));
-
+        const std::unique_ptr<MonitorWindow>& window = w.window;
         ScriptedDialogsScope dialogs;
         dialogs->Buttons.push_back(QMessageBox::StandardButton(answer));
         QVERIFY(view->EndAction()->isEnabled());
@@ -400,8 +431,53 @@ private slots:
             QCOMPARE(child.state(), QProcess::Running);
             QVERIFY(!agent.log().contains(QStringLiteral("psignal")));
         }
-        child.kill();
-        child.waitForFinished();
+    }
+
+    // Renice asks for the value, offering the current one; the agent sets it, or the console
+    // says why not.
+    void reniceProcess_data()
+    {
+        QTest::addColumn<QString>("value"); // a null string cancels
+        QTest::addColumn<int>("nice");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("set") << "7" << 7 << "";
+        QTest::newRow("cancelled") << QString() << 0 << "";
+        QTest::newRow("not a nice value")
+            << "30" << 0 << "error: A nice value is a whole number from -20 to 19.";
+    }
+    void reniceProcess()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, nice);
+        QFETCH(QString, error);
+        AgentProcessWindow w(true);
+        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        ScriptedDialogsScope dialogs;
+        dialogs->Texts.push_back(value);
+        w.view->ReniceAction()->trigger();
+        QCOMPARE(dialogs->Asked.value(0),
+                 QStringLiteral("input: Renice Process | Nice value of process %1 (sleep) on web "
+                                "(127.0.0.1), from -20 (most processor time) to 19 (least):")
+                     .arg(w.pid));
+        QCOMPARE(dialogs->Asked.value(1), error);
+        auto niceNow = [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(w.pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -100;
+            const QByteArray text = stat.readAll();
+            return text.mid(text.lastIndexOf(')') + 2).split(' ').value(16).toInt();
+        };
+        if (nice != 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(niceNow(), nice, 10000);
+            // The list follows: the poll after the action shows the new value.
+            QTRY_COMPARE(w.view->ListViewer().Model().CellText(
+                             rowOfPid(w.view->ListViewer().Model(), w.pid), pcNice),
+                         QString::number(nice));
+        } else {
+            QSignalSpy polled(&w.window->Monitor(), &HostMonitor::polled);
+            QVERIFY(polled.wait(10000));
+            QCOMPARE(niceNow(), 0);
+        }
     }
 
     void listSort_data()
