@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Actions.h"
 #include "Syslog.h"
 #include "Text.h"
 
@@ -43,23 +44,6 @@ void replyList(std::string& out, int code, std::string_view heading, const Lines
 }
 
 namespace {
-
-int signalNumber(std::string_view name)
-{
-    int64_t n;
-    if (parseInt64(name, n))
-        return n > 0 && n < 65 ? int(n) : -1;
-    if (name.substr(0, 3) == "SIG")
-        name.remove_prefix(3);
-    static const std::pair<const char*, int> names[] = {
-        {"HUP", SIGHUP},   {"INT", SIGINT},   {"QUIT", SIGQUIT},
-        {"KILL", SIGKILL}, {"TERM", SIGTERM}, {"USR1", SIGUSR1},
-        {"USR2", SIGUSR2}, {"STOP", SIGSTOP}, {"CONT", SIGCONT}};
-    for (const auto& [n2, number] : names)
-        if (name == n2)
-            return number;
-    return -1;
-}
 
 bool validConfName(std::string_view name)
 {
@@ -141,8 +125,10 @@ void Commands::dispatch(Session& session, std::string_view word, std::string_vie
         appendProcessRecords(reply, before.get(), *now);
         reply.finish();
         session.processes = std::move(now);
-    } else if (word == "psignal" || word == "pnice" || word == "ppriority" || word == "pfork")
-        processControl(session, word, args, out);
+    } else if (word == "psignal" || word == "pnice" || word == "ppriority")
+        actOn(session, word, args, out);
+    else if (word == "pfork")
+        runProgram(session, args, out);
     else if (word == "report")
         report(args, out);
     else if (word == "syslog")
@@ -201,80 +187,48 @@ std::shared_ptr<const ProcessReading> Commands::processReading(const ProcessRead
     return fresh;
 }
 
-void Commands::processControl(Session& session, std::string_view word, std::string_view args,
-                              std::string& out)
+void Commands::runProgram(Session& session, std::string_view args, std::string& out)
 {
     if (!m_config.processControl) {
-        replyLine(out, 550, "Process control is disabled on this agent");
+        replyLine(out, 550, "Not allowed: running programs is disabled on this agent");
         return;
     }
-    if (word == "pfork") {
-        std::vector<std::string> argv;
-        for (std::string_view part : splitBlanks(args))
-            argv.emplace_back(part);
-        if (argv.empty()) {
-            replyLine(out, 501, "Usage: pfork PROGRAM [ARGUMENTS]");
-            return;
-        }
-        std::vector<char*> pointers;
-        for (std::string& a : argv)
-            pointers.push_back(a.data());
-        pointers.push_back(nullptr);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-        pid_t pid = 0;
-        // Never through a shell: the words are the program and its arguments.
-        const int rc = posix_spawnp(&pid, pointers[0], nullptr, &attr, pointers.data(), environ);
-        posix_spawnattr_destroy(&attr);
-        if (rc != 0)
-            replyLine(out, 550, std::string("Cannot run ") + argv[0] + ": " + std::strerror(rc));
-        else
-            replyLine(out, 200, format("Started %d", int(pid)));
-        std::fprintf(stderr, "korva-agent: %s@%s: pfork %s -> %s\n",
-                     escapeForLog(session.user).c_str(), session.peer.c_str(),
-                     escapeForLog(argv[0]).c_str(), rc == 0 ? "started" : "failed");
+    std::vector<std::string> argv;
+    for (std::string_view part : splitBlanks(args))
+        argv.emplace_back(part);
+    if (argv.empty()) {
+        replyLine(out, 501, "Usage: pfork PROGRAM [ARGUMENTS]");
         return;
     }
-    const auto parts = splitBlanks(args);
-    int64_t pid;
-    if (parts.size() != 2 || !parseInt64(parts[0], pid) || pid <= 0 || pid > INT32_MAX) {
-        replyLine(out, 501, "Usage: " + std::string(word) + " PID VALUE");
-        return;
-    }
-    int rc = 0;
-    if (word == "psignal") {
-        const int sig = signalNumber(parts[1]);
-        if (sig < 0) {
-            replyLine(out, 501, "Unknown signal " + field(parts[1]));
-            return;
-        }
-        rc = ::kill(pid_t(pid), sig);
-    } else {
-        int64_t value;
-        if (!parseInt64(parts[1], value) || value < -40 || value > 40) {
-            replyLine(out, 501, "Bad value " + field(parts[1]));
-            return;
-        }
-        // pnice adds to the current nice value; ppriority sets it.
-        if (word == "pnice") {
-            errno = 0;
-            const int current = ::getpriority(PRIO_PROCESS, id_t(pid));
-            if (errno != 0)
-                rc = -1;
-            else
-                value += current;
-        }
-        if (rc == 0)
-            rc = ::setpriority(PRIO_PROCESS, id_t(pid), int(std::clamp<int64_t>(value, -20, 19)));
-    }
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    // Never through a shell: the words are the program and its arguments.
+    const int rc = posix_spawnp(&pid, pointers[0], nullptr, &attr, pointers.data(), environ);
+    posix_spawnattr_destroy(&attr);
     if (rc != 0)
-        replyLine(out, 550, std::string(word) + ": " + std::strerror(errno));
+        replyLine(out, 550, std::string("Cannot run ") + argv[0] + ": " + std::strerror(rc));
     else
-        replyLine(out, 200, "OK");
-    std::fprintf(stderr, "korva-agent: %s@%s: %s %s -> %s\n", escapeForLog(session.user).c_str(),
+        replyLine(out, 200, format("Started %d", int(pid)));
+    std::fprintf(stderr, "korva-agent: %s@%s: pfork %s -> %s\n", escapeForLog(session.user).c_str(),
+                 session.peer.c_str(), escapeForLog(argv[0]).c_str(),
+                 rc == 0 ? "started" : "failed");
+}
+
+void Commands::actOn(Session& session, std::string_view word, std::string_view args,
+                     std::string& out)
+{
+    const ActionReply reply = actOnProcess(m_config, session.user, word, args);
+    replyLine(out, reply.code, reply.text);
+    // Every action, allowed or not: who, from where, on what, and how it ended.
+    std::fprintf(stderr, "korva-agent: %s@%s: %s %s -> %d %s\n", escapeForLog(session.user).c_str(),
                  session.peer.c_str(), std::string(word).c_str(), escapeForLog(args).c_str(),
-                 rc == 0 ? "done" : "refused");
+                 reply.code, reply.text.c_str());
 }
 
 void Commands::report(std::string_view args, std::string& out)

@@ -62,8 +62,10 @@ public:
 
 private:
     void dispatch(Session& session, std::string_view word, std::string_view args, std::string& out);
-    void processControl(Session& session, std::string_view word, std::string_view args,
-                        std::string& out);
+    // pfork, when process_control allows it.
+    void runProgram(Session& session, std::string_view args, std::string& out);
+    // psignal, pnice and ppriority, as [actions] allows them; each is logged.
+    void actOn(Session& session, std::string_view word, std::string_view args, std::string& out);
     void getConf(std::string_view args, std::string& out);
     void putConf(Session& session, std::string_view args, std::string& out);
     void sysLog(Session& session, std::string_view args, std::string& out);

@@ -153,7 +153,7 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             if (line.back() != ']')
                 return fail("malformed section header");
             section = std::string(trim(line.substr(1, line.size() - 2)));
-            if (section != "agent" && section != "users")
+            if (section != "agent" && section != "users" && section != "actions")
                 return fail("unknown section [" + section + "]");
             continue;
         }
@@ -173,6 +173,43 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
             if (value.size() < 4 || value.front() != '$')
                 return fail("user " + key + " needs a password hash (korva-agent --hash-password)");
             config.users[key] = std::string(value);
+            continue;
+        }
+
+        if (section == "actions") {
+            // "login = signal, nice" and "login.targets = user, user" (or *).
+            const bool isTargets =
+                key.size() > 8 && key.compare(key.size() - 8, 8, ".targets") == 0;
+            const std::string login = isTargets ? key.substr(0, key.size() - 8) : key;
+            if (login.find_first_of(" \t") != std::string::npos)
+                return fail("user names cannot contain blanks");
+            ActionRule& rule = config.actions[login];
+            const std::vector<std::string> items = parseList(value);
+            if (items.empty())
+                return fail("bad value for " + key + ": it lists nothing");
+            if (isTargets) {
+                rule.targets.clear();
+                rule.anyone = false;
+                for (const std::string& item : items) {
+                    if (item == "*")
+                        rule.anyone = true;
+                    else
+                        rule.targets.push_back(item);
+                }
+                if (rule.line == 0)
+                    rule.line = -lineNumber; // targets without a grant, so far
+                continue;
+            }
+            rule.grants = 0;
+            for (const std::string& item : items) {
+                if (item == "signal")
+                    rule.grants |= kActSignal;
+                else if (item == "nice")
+                    rule.grants |= kActNice;
+                else
+                    return fail("unknown action " + item + " (signal, nice)");
+            }
+            rule.line = lineNumber;
             continue;
         }
 
@@ -267,6 +304,23 @@ bool parseConfig(const std::string& text, Config& config, std::string& error)
     if (config.users.empty()) {
         error = "no user configured in [users]; there is no built-in login";
         return false;
+    }
+    for (const auto& [login, rule] : config.actions) {
+        if (rule.line < 0) {
+            error = format("line %d: %s.targets without %s = ACTIONS", -rule.line, login.c_str(),
+                           login.c_str());
+            return false;
+        }
+        if (!config.users.count(login)) {
+            error = format("line %d: %s is not a user of [users]", rule.line, login.c_str());
+            return false;
+        }
+        // Nobody's processes by default: the administrator says whose, or * for anyone's.
+        if (!rule.anyone && rule.targets.empty()) {
+            error = format("line %d: %s needs %s.targets (user names, or * for anyone's)",
+                           rule.line, login.c_str(), login.c_str());
+            return false;
+        }
     }
     return true;
 }

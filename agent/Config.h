@@ -24,6 +24,15 @@ struct AddressRange {
 };
 bool parseAddressRange(std::string_view text, AddressRange& out);
 
+// What one login may do to processes ([actions]), and whose processes it may touch.
+enum ActionGrant : unsigned { kActSignal = 1u, kActNice = 2u };
+struct ActionRule {
+    unsigned grants = 0;              // ActionGrant bits
+    std::vector<std::string> targets; // user names or numeric ids owning the processes
+    bool anyone = false;              // targets = *
+    int line = 0;                     // where the grant was set, for errors found at the end
+};
+
 struct Config {
     std::vector<ListenAddress> listen{{"0.0.0.0", 8888}};
     std::string historyDir = "/var/lib/korva-agent/history";
@@ -37,7 +46,8 @@ struct Config {
     std::string journalDir;
     std::string journalLog = "/var/log/messages";
     std::string confDir = "/etc/korva-agent/conf.d";
-    bool processControl = false;
+    bool processControl = false; // pfork; signals and nice values are granted in [actions]
+    std::map<std::string, ActionRule> actions; // login -> what it may do; nobody by default
     int maxConnections = 64;
     int maxConnectionsPerAddress = 8;
     int idleTimeout = 300;   // seconds

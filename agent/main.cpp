@@ -127,6 +127,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Older configurations let process_control grant every action to every login.
+    if (config.processControl && config.actions.empty())
+        std::fprintf(stderr, "korva-agent: process_control allows pfork only; grant psignal, "
+                             "pnice and ppriority per login in [actions]\n");
+    for (const auto& [login, rule] : config.actions) {
+        std::string whose;
+        for (const std::string& t : rule.targets)
+            whose += (whose.empty() ? "" : ", ") + t;
+        std::fprintf(stderr, "korva-agent: %s may %s%s%s on processes of %s\n", login.c_str(),
+                     rule.grants & kActSignal ? "signal" : "",
+                     (rule.grants & kActSignal) && (rule.grants & kActNice) ? " and " : "",
+                     rule.grants & kActNice ? "renice" : "",
+                     rule.anyone ? "anyone" : whose.c_str());
+    }
+
     if (!loadMetricsToken(config, error)) {
         std::fprintf(stderr, "korva-agent: metrics_token_file: %s\n", error.c_str());
         return 1;

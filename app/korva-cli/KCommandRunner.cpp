@@ -142,6 +142,17 @@ TKCommandResult RunCommandLine(TKClient& client, const QString& line)
     return result;
 }
 
+QString ActionOutcome(const TKCommandResult& result, const QString& address)
+{
+    const QStringList words = result.Command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString process = QStringLiteral("process %1 on %2: ").arg(words.value(1), address);
+    if (result.Failed)
+        return process + result.Error.trimmed().replace(QLatin1String("\r\n"), QLatin1String("; "));
+    if (words.value(0) == QLatin1String("psignal"))
+        return process + QStringLiteral("%1 sent").arg(words.value(2));
+    return process + QStringLiteral("nice value set to %1").arg(words.value(2));
+}
+
 QByteArray FormatJsonLine(const TKCommandResult& result)
 {
     QJsonArray records;

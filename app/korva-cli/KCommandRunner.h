@@ -24,6 +24,10 @@ QString CheckCommandLine(const QString& line);
 TKCommandResult RunCommandLine(TKClient& client, const QString& line);
 
 QByteArray FormatJsonLine(const TKCommandResult& result);
+// What an action on a process ("psignal PID NAME", "ppriority PID VALUE") did on the host at
+// address, in a sentence: "process 4242 on host:8888: TERM sent", or the agent's reason for
+// not doing it.
+QString ActionOutcome(const TKCommandResult& result, const QString& address);
 QString FormatTable(const TKCommandResult& result);
 
 // One host of a hosts file, never with its password: a JSON object or an aligned line.

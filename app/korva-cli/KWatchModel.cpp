@@ -256,6 +256,182 @@ QJsonObject WatchViewToJson(const TKWatchView& v, int topProcesses)
     };
 }
 
+// --- the keys ---------------------------------------------------------------------------------
+
+namespace {
+
+// "m:ss.hh" as hundredths of a second; 0 for anything else.
+qint64 hundredths(const QString& time)
+{
+    const qsizetype colon = time.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return 0;
+    return time.left(colon).toLongLong() * 6000 +
+           qint64(std::lround(time.mid(colon + 1).toDouble() * 100));
+}
+
+// Below 0 when a comes before b in the order of sort.
+int compareBy(TKWatchSort sort, const TKProcessLine& a, const TKProcessLine& b)
+{
+    auto highest = [](auto x, auto y) { return x > y ? -1 : x < y ? 1 : 0; };
+    auto then = [](int first, int second) { return first != 0 ? first : second; };
+    switch (sort) {
+    case TKWatchSort::Pid:
+        return 0;
+    case TKWatchSort::User:
+        return a.User.compare(b.User, Qt::CaseInsensitive);
+    case TKWatchSort::State:
+        return a.State - b.State;
+    case TKWatchSort::Cpu:
+        return then(highest(a.CpuPercent, b.CpuPercent), highest(a.ResBytes, b.ResBytes));
+    case TKWatchSort::Mem:
+        return then(highest(a.MemPercent, b.MemPercent), highest(a.ResBytes, b.ResBytes));
+    case TKWatchSort::Res:
+        return highest(a.ResBytes, b.ResBytes);
+    case TKWatchSort::Time:
+        return highest(hundredths(a.Time), hundredths(b.Time));
+    case TKWatchSort::Command:
+        return a.Command.compare(b.Command, Qt::CaseInsensitive);
+    }
+    return 0;
+}
+
+bool matches(const TKProcessLine& p, const QString& filter)
+{
+    return filter.isEmpty() || p.Command.contains(filter, Qt::CaseInsensitive) ||
+           p.User.contains(filter, Qt::CaseInsensitive) ||
+           QString::number(p.Pid).startsWith(filter);
+}
+
+} // namespace
+
+QList<TKProcessLine> ShownProcesses(const TKWatchView& view, const TKWatchControls& controls)
+{
+    QList<TKProcessLine> shown;
+    const QString filter = controls.Filter.trimmed();
+    for (const TKProcessLine& p : view.Processes)
+        if (matches(p, filter))
+            shown.append(p);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const TKProcessLine& a, const TKProcessLine& b) {
+                         const int order = compareBy(controls.Sort, a, b);
+                         return order != 0 ? order < 0 : a.Pid < b.Pid;
+                     });
+    return shown;
+}
+
+QString WatchKey(TKWatchControls& c, const TKWatchView* view, int key, int pageRows)
+{
+    if (c.Asking != TKWatchPrompt::None) {
+        const TKWatchPrompt asked = c.Asking;
+        if (key == kWatchKeyEscape) {
+            // A filter typed away goes with its line; a question is not asked.
+            c.Asking = TKWatchPrompt::None;
+            if (asked == TKWatchPrompt::Filter)
+                c.Filter.clear();
+            c.Typed.clear();
+            return {};
+        }
+        if (key == kWatchKeyEnter) {
+            c.Asking = TKWatchPrompt::None;
+            const QString answer = c.Typed.trimmed();
+            c.Typed.clear();
+            if (asked == TKWatchPrompt::Filter) {
+                c.Filter = answer;
+                return {};
+            }
+            if (asked == TKWatchPrompt::Signal)
+                return QStringLiteral("psignal %1 %2")
+                    .arg(c.ActingPid)
+                    .arg(answer.isEmpty() ? QStringLiteral("TERM") : answer.toUpper());
+            bool ok = false;
+            const int nice = answer.toInt(&ok);
+            if (!ok || nice < -20 || nice > 19) {
+                c.Message = QStringLiteral("a nice value is a number from -20 to 19");
+                c.MessageIsProblem = true;
+                return {};
+            }
+            return QStringLiteral("ppriority %1 %2").arg(c.ActingPid).arg(nice);
+        }
+        if (key == kWatchKeyBackspace)
+            c.Typed.chop(1);
+        else if (key >= 0x20 && key < 0x110000 && key != 0x7f && c.Typed.size() < 64)
+            c.Typed += QString::fromUcs4(reinterpret_cast<const char32_t*>(&key), 1);
+        // The list follows a filter as it is typed.
+        if (asked == TKWatchPrompt::Filter) {
+            c.Filter = c.Typed;
+            c.Top = 0;
+        }
+        return {};
+    }
+
+    const QList<TKProcessLine> shown = view ? ShownProcesses(*view, c) : QList<TKProcessLine>();
+    int at = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (shown[i].Pid == c.SelectedPid)
+            at = int(i);
+    const int page = std::max(1, pageRows);
+    constexpr int kLastSort = int(TKWatchSort::Command);
+    switch (key) {
+    case kWatchKeyUp:
+        --at;
+        break;
+    case kWatchKeyDown:
+        ++at;
+        break;
+    case kWatchKeyPageUp:
+        at -= page;
+        break;
+    case kWatchKeyPageDown:
+        at += page;
+        break;
+    case kWatchKeyHome:
+        at = 0;
+        break;
+    case kWatchKeyEnd:
+        at = int(shown.size()) - 1;
+        break;
+    case 'P':
+        c.Sort = TKWatchSort::Cpu;
+        break;
+    case 'M':
+        c.Sort = TKWatchSort::Mem;
+        break;
+    case 'T':
+        c.Sort = TKWatchSort::Time;
+        break;
+    case 'N':
+        c.Sort = TKWatchSort::Pid;
+        break;
+    case '<':
+        c.Sort = TKWatchSort(std::max(int(c.Sort) - 1, 0));
+        break;
+    case '>':
+        c.Sort = TKWatchSort(std::min(int(c.Sort) + 1, kLastSort));
+        break;
+    case '/':
+        c.Asking = TKWatchPrompt::Filter;
+        c.Typed = c.Filter;
+        return {};
+    case 'k':
+    case 'r':
+        if (shown.isEmpty())
+            return {};
+        at = std::clamp(at, 0, int(shown.size()) - 1);
+        c.Asking = key == 'k' ? TKWatchPrompt::Signal : TKWatchPrompt::Nice;
+        c.ActingPid = shown[at].Pid;
+        c.ActingCommand = shown[at].Command;
+        c.Typed.clear();
+        c.Message.clear();
+        return {};
+    default:
+        return {};
+    }
+    if (!shown.isEmpty())
+        c.SelectedPid = shown[std::clamp(at, 0, int(shown.size()) - 1)].Pid;
+    return {};
+}
+
 // --- the screen -------------------------------------------------------------------------------
 
 namespace {
@@ -376,7 +552,7 @@ QString LineText(const TKWatchLine& line)
 }
 
 QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& status, int width,
-                               int height, int topProcesses)
+                               int height, int topProcesses, TKWatchControls* controls)
 {
     width = std::max(width, 1);
     QList<TKWatchLine> top, partitions, network, processes;
@@ -388,9 +564,34 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
                                                         .arg(status.IntervalSeconds, 0, 'g', 3)
                                                   : status.Message;
     if (status.Interactive)
-        statusText += QStringLiteral("  q quits");
+        statusText += controls
+                          ? QStringLiteral("  q quits  k signal  r renice  / filter  P M T sort")
+                          : QStringLiteral("  q quits");
+    bool statusProblem = status.Problem;
+    if (controls && controls->Asking != TKWatchPrompt::None) {
+        const QString process =
+            QStringLiteral("%1 %2").arg(controls->ActingPid).arg(controls->ActingCommand);
+        switch (controls->Asking) {
+        case TKWatchPrompt::Filter:
+            statusText = QStringLiteral("Filter by name, user or PID: ");
+            break;
+        case TKWatchPrompt::Signal:
+            statusText = QStringLiteral("Signal to send to %1 [TERM]: ").arg(process);
+            break;
+        case TKWatchPrompt::Nice:
+            statusText = QStringLiteral("Nice value for %1 (-20 to 19): ").arg(process);
+            break;
+        case TKWatchPrompt::None:
+            break;
+        }
+        statusText += controls->Typed + QLatin1Char('_');
+        statusProblem = false;
+    } else if (controls && !controls->Message.isEmpty() && status.Message.isEmpty()) {
+        statusText = controls->Message;
+        statusProblem = controls->MessageIsProblem;
+    }
     const TKWatchLine statusLine{
-        {statusText.leftJustified(width), status.Problem ? S::Bad : S::Heading}};
+        {statusText.leftJustified(width), statusProblem ? S::Bad : S::Heading}};
 
     if (!view) {
         QList<TKWatchLine> lines{
@@ -529,12 +730,31 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
         }
     }
 
-    const TKWatchLine processHeading =
-        heading(QStringLiteral("%1 %2 S  %3  %4 %5 %6  COMMAND")
-                    .arg(right(QStringLiteral("PID"), 7), left(QStringLiteral("USER"), 9),
-                         right(QStringLiteral("%CPU"), 5), right(QStringLiteral("%MEM"), 5),
-                         right(QStringLiteral("RES"), 9), right(QStringLiteral("TIME+"), 10)),
-                width);
+    // The column the processes are sorted by stands out in an interactive watch.
+    const std::pair<QString, TKWatchSort> titles[] = {
+        {right(QStringLiteral("PID"), 7), TKWatchSort::Pid},
+        {QStringLiteral(" ") + left(QStringLiteral("USER"), 9), TKWatchSort::User},
+        {QStringLiteral(" S"), TKWatchSort::State},
+        {QStringLiteral("  ") + right(QStringLiteral("%CPU"), 5), TKWatchSort::Cpu},
+        {QStringLiteral("  ") + right(QStringLiteral("%MEM"), 5), TKWatchSort::Mem},
+        {QStringLiteral(" ") + right(QStringLiteral("RES"), 9), TKWatchSort::Res},
+        {QStringLiteral(" ") + right(QStringLiteral("TIME+"), 10), TKWatchSort::Time},
+        {QStringLiteral("  COMMAND"), TKWatchSort::Command},
+    };
+    TKWatchLine processHeading;
+    int headingWidth = 0;
+    for (const auto& [title, sort] : titles) {
+        processHeading.append(
+            {title, controls && controls->Sort == sort ? S::Selected : S::Heading});
+        headingWidth += int(title.size());
+    }
+    processHeading.append(
+        {QString(std::max(0, width - headingWidth), QLatin1Char(' ')), S::Heading});
+    QList<TKProcessLine> shown = controls ? ShownProcesses(v, *controls) : v.Processes;
+    if (controls && !controls->Filter.isEmpty())
+        top[1].append(
+            {QStringLiteral("   filter \"%1\": %2 shown").arg(controls->Filter).arg(shown.size()),
+             S::Warn});
 
     QList<TKWatchLine> errors;
     for (const QString& e : v.Errors)
@@ -555,7 +775,34 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
     } else {
         rows = topProcesses;
     }
-    for (const TKProcessLine& p : v.Processes.mid(0, rows)) {
+    int first = 0;
+    int selected = -1;
+    if (controls && !shown.isEmpty()) {
+        // The selection stays on its process; a process that went leaves it on the first.
+        selected = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i].Pid == controls->SelectedPid)
+                selected = int(i);
+        controls->SelectedPid = shown[selected].Pid;
+        const int room = std::max(rows, 1);
+        first = std::clamp(controls->Top, std::max(0, selected - room + 1), selected);
+        first = std::clamp(first, 0, std::max(0, int(shown.size()) - room));
+        controls->Top = first;
+    }
+    for (qsizetype i = first; i < shown.size() && i < first + rows; ++i) {
+        const TKProcessLine& p = shown[i];
+        if (i == selected) {
+            processes.append(
+                {{QStringLiteral("%1 %2 %3  %4  %5 %6 %7  %8")
+                      .arg(right(QString::number(p.Pid), 7), left(p.User, 9))
+                      .arg(QLatin1Char(p.State))
+                      .arg(right(QString::number(p.CpuPercent, 'f', 1), 5),
+                           right(QString::number(p.MemPercent, 'f', 1), 5),
+                           right(HumanBytes(double(p.ResBytes)), 9), right(p.Time, 10), p.Command)
+                      .leftJustified(width),
+                  S::Selected}});
+            continue;
+        }
         processes.append(
             {{QStringLiteral("%1 %2 %3  ")
                   .arg(right(QString::number(p.Pid), 7), left(p.User, 9))

@@ -100,8 +100,48 @@ QString HumanUptime(double seconds);
 // The view as JSON, with the topProcesses busiest processes. Rates are null when there are none.
 QJsonObject WatchViewToJson(const TKWatchView& view, int topProcesses);
 
+// What the keys of an interactive watch chose: the order and filter of the processes, the
+// selected one and the line being typed (a filter, a signal, a nice value).
+enum class TKWatchSort : uint8_t { Pid, User, State, Cpu, Mem, Res, Time, Command };
+enum class TKWatchPrompt : uint8_t { None, Filter, Signal, Nice };
+
+struct TKWatchControls {
+    TKWatchSort Sort = TKWatchSort::Cpu;
+    QString Filter;      // part of the name or user, or the start of the PID; empty: all
+    int SelectedPid = 0; // 0: the first process shown
+    int Top = 0;         // the first process row shown, for scrolling
+    TKWatchPrompt Asking = TKWatchPrompt::None;
+    QString Typed;     // the answer typed so far
+    int ActingPid = 0; // the process a signal or nice value is asked for
+    QString ActingCommand;
+    QString Message; // the outcome of the last action, shown in the last line
+    bool MessageIsProblem = false;
+};
+
+// Keys besides characters (which are their Unicode values).
+enum TKWatchKey : int {
+    kWatchKeyUp = 0x110000,
+    kWatchKeyDown,
+    kWatchKeyPageUp,
+    kWatchKeyPageDown,
+    kWatchKeyHome,
+    kWatchKeyEnd,
+    kWatchKeyEnter,
+    kWatchKeyEscape,
+    kWatchKeyBackspace,
+};
+
+// The view's processes as the controls show them: filtered, then sorted (numbers highest first,
+// texts in alphabetical order; equal ones by PID).
+QList<TKProcessLine> ShownProcesses(const TKWatchView& view, const TKWatchControls& controls);
+
+// Applies a key: moves the selection (pageRows rows for a page), sorts (P M T < >), starts or
+// edits a typed line (/ k r). Returns the command that a finished line asks the host to run
+// ("psignal 4242 TERM", "ppriority 4242 5"), else nothing.
+QString WatchKey(TKWatchControls& controls, const TKWatchView* view, int key, int pageRows);
+
 // A screen of the view: lines of spans, each span with a style the drawing maps to attributes.
-enum class TKWatchStyle : uint8_t { Normal, Title, Heading, Dim, Good, Warn, Bad };
+enum class TKWatchStyle : uint8_t { Normal, Title, Heading, Dim, Good, Warn, Bad, Selected };
 struct TKWatchSpan {
     QString Text;
     TKWatchStyle Style = TKWatchStyle::Normal;
@@ -118,8 +158,11 @@ struct TKWatchStatus {
 
 // At most height lines (no limit when height <= 0), none wider than width. The processes fill
 // the rows that are left, at least topProcesses of them when height is not limited.
+// With controls, the processes are those it shows, the selected one marked and in sight (the
+// controls' scroll follows it), the sort column marked and the typed line in the last line.
 QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& status, int width,
-                               int height, int topProcesses = 10);
+                               int height, int topProcesses = 10,
+                               TKWatchControls* controls = nullptr);
 QString LineText(const TKWatchLine& line);
 
 } // namespace korva

@@ -184,4 +184,33 @@ TKPollResult TKWatchPoller::Poll()
     return result;
 }
 
+bool TKWatchPoller::Act(const QString& line, QString& message)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool signal = words.value(0) == QLatin1String("psignal");
+    const int pid = words.value(1).toInt();
+    const QString value = words.value(2);
+    if (!m_client || !m_client->Connected()) {
+        message =
+            QStringLiteral("process %1: not connected to %2").arg(pid).arg(m_target.Address());
+        return false;
+    }
+    try {
+        if (signal)
+            m_client->SignalProcess(pid, value.toUtf8());
+        else
+            m_client->SetProcessPriority(pid, value.toUtf8());
+    } catch (const ReplyError& e) {
+        // The agent's own words: why it would not, or could not.
+        message = QStringLiteral("process %1: %2").arg(pid).arg(e.message().trimmed());
+        return false;
+    } catch (const Error& e) {
+        message = QStringLiteral("process %1: %2").arg(pid).arg(ChannelErrorText(e.message()));
+        return false;
+    }
+    message = signal ? QStringLiteral("process %1: %2 sent").arg(pid).arg(value)
+                     : QStringLiteral("process %1: nice value set to %2").arg(pid).arg(value);
+    return true;
+}
+
 } // namespace korva

@@ -76,6 +76,10 @@ public:
     // Polls uptime, load, processors, memory, partitions, interfaces and processes, logging in
     // again first when the connection was lost.
     TKPollResult Poll();
+    // Runs an action on a process ("psignal PID NAME", "ppriority PID VALUE") on the polling
+    // thread's connection; false with the agent's reason when it was refused or failed. The
+    // message says what happened either way.
+    bool Act(const QString& line, QString& message);
     // Makes a blocked exchange fail at once and every later one too.
     void Abort();
     bool Aborted() const;

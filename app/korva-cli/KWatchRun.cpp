@@ -123,7 +123,7 @@ void catchQuitSignals()
         sigaction(signal, &action, nullptr);
 }
 
-enum Pair : short { kDim = 1, kGood, kWarn, kBad };
+enum Pair : short { kDim = 1, kGood, kWarn, kBad, kSelected };
 
 attr_t attributes(TKWatchStyle style, bool colors)
 {
@@ -142,6 +142,8 @@ attr_t attributes(TKWatchStyle style, bool colors)
         return colors ? COLOR_PAIR(kWarn) | A_BOLD : A_BOLD;
     case TKWatchStyle::Bad:
         return colors ? COLOR_PAIR(kBad) | A_BOLD : A_BOLD | A_UNDERLINE;
+    case TKWatchStyle::Selected:
+        return colors ? COLOR_PAIR(kSelected) | A_BOLD : A_REVERSE | A_BOLD | A_UNDERLINE;
     }
     return A_NORMAL;
 }
@@ -160,12 +162,47 @@ void draw(const QList<TKWatchLine>& lines, bool colors)
     refresh();
 }
 
+// A key of curses as the watch model's.
+int watchKey(int key)
+{
+    switch (key) {
+    case KEY_UP:
+        return kWatchKeyUp;
+    case KEY_DOWN:
+        return kWatchKeyDown;
+    case KEY_PPAGE:
+        return kWatchKeyPageUp;
+    case KEY_NPAGE:
+        return kWatchKeyPageDown;
+    case KEY_HOME:
+        return kWatchKeyHome;
+    case KEY_END:
+        return kWatchKeyEnd;
+    case KEY_ENTER:
+    case '\n':
+    case '\r':
+        return kWatchKeyEnter;
+    case 27:
+        return kWatchKeyEscape;
+    case KEY_BACKSPACE:
+    case 127:
+    case 8:
+        return kWatchKeyBackspace;
+    default:
+        return key;
+    }
+}
+
 // The polls run on a thread of their own, so the keys and the screen's size are answered at
 // once even while an agent is slow; q aborts a poll under way.
 struct Exchange {
     std::mutex Mutex;
     std::condition_variable Changed;
     std::deque<TKPollResult> Results;
+    // Actions the keys asked for, run before the next poll, which follows at once; and what
+    // became of them (the message, and whether it was a refusal).
+    std::deque<QString> Actions;
+    std::deque<std::pair<QString, bool>> Outcomes;
     bool Stop = false;
     bool Done = false;
 };
@@ -174,12 +211,24 @@ void pollLoop(TKWatchPoller& poller, const TKWatchOptions& o, Exchange& x)
 {
     Clock::time_point next = Clock::now();
     for (int n = 0; o.Count == 0 || n < o.Count; ++n) {
+        QString action;
         {
             std::unique_lock lock(x.Mutex);
             if (n > 0)
-                x.Changed.wait_until(lock, next, [&] { return x.Stop; });
+                x.Changed.wait_until(lock, next, [&] { return x.Stop || !x.Actions.empty(); });
             if (x.Stop)
                 break;
+            if (!x.Actions.empty()) {
+                action = x.Actions.front();
+                x.Actions.pop_front();
+            }
+        }
+        if (!action.isEmpty()) {
+            // The list is polled right after, so it shows what the action did.
+            QString message;
+            const bool ok = poller.Act(action, message);
+            std::lock_guard lock(x.Mutex);
+            x.Outcomes.emplace_back(message, !ok);
         }
         next = Clock::now() + interval(o);
         TKPollResult r = poller.Poll();
@@ -213,6 +262,8 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
     cbreak();
     noecho();
     keypad(stdscr, TRUE);
+    // Escape cancels a typed line at once rather than after a second's wait for a key sequence.
+    set_escdelay(25);
     curs_set(0);
     timeout(100);
     bool colors = has_colors();
@@ -220,7 +271,8 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
         start_color();
         use_default_colors();
         colors = init_pair(kDim, COLOR_CYAN, -1) == OK && init_pair(kGood, COLOR_GREEN, -1) == OK &&
-                 init_pair(kWarn, COLOR_YELLOW, -1) == OK && init_pair(kBad, COLOR_RED, -1) == OK;
+                 init_pair(kWarn, COLOR_YELLOW, -1) == OK && init_pair(kBad, COLOR_RED, -1) == OK &&
+                 init_pair(kSelected, COLOR_BLACK, COLOR_CYAN) == OK;
     }
     catchQuitSignals();
 
@@ -231,14 +283,19 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
     status.Interactive = true;
     std::optional<TKWatchSample> previous;
     std::optional<TKWatchView> view;
+    TKWatchControls controls;
     QString fatal;
     bool dirty = true;
+    auto layout = [&] {
+        return LayoutWatch(view ? &*view : nullptr, status, COLS, LINES, 10, &controls);
+    };
     for (;;) {
         if (dirty)
-            draw(LayoutWatch(view ? &*view : nullptr, status, COLS, LINES), colors);
+            draw(layout(), colors);
         dirty = false;
-        const int key = getch();
-        if (g_quit || key == 'q' || key == 'Q')
+        int key = getch();
+        const bool typing = controls.Asking != TKWatchPrompt::None;
+        if (g_quit || (!typing && (key == 'q' || key == 'Q')))
             break;
         if (key == KEY_RESIZE)
             dirty = true;
@@ -246,12 +303,35 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
             clearok(curscr, TRUE);
             dirty = true;
         }
+        if (key != ERR && key != KEY_RESIZE && key != 12) {
+            const int mapped = watchKey(key);
+            // A page is the rows the processes have: the screen less what is above them.
+            const QString action =
+                WatchKey(controls, view ? &*view : nullptr, mapped, std::max(1, LINES / 2));
+            if (!action.isEmpty()) {
+                controls.Message = QStringLiteral("%1...").arg(action);
+                controls.MessageIsProblem = false;
+                {
+                    std::lock_guard lock(x.Mutex);
+                    x.Actions.push_back(action);
+                }
+                x.Changed.notify_all();
+            }
+            dirty = true;
+        }
         std::deque<TKPollResult> results;
+        std::deque<std::pair<QString, bool>> outcomes;
         bool done;
         {
             std::lock_guard lock(x.Mutex);
             results.swap(x.Results);
+            outcomes.swap(x.Outcomes);
             done = x.Done;
+        }
+        for (const auto& [message, problem] : outcomes) {
+            controls.Message = message;
+            controls.MessageIsProblem = problem;
+            dirty = true;
         }
         for (TKPollResult& r : results) {
             dirty = true;
@@ -269,7 +349,7 @@ int runScreen(TKWatchPoller& poller, const TKWatchOptions& o)
         }
         if (done && results.empty()) {
             if (dirty)
-                draw(LayoutWatch(view ? &*view : nullptr, status, COLS, LINES), colors);
+                draw(layout(), colors);
             break;
         }
     }

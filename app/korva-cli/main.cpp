@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 
@@ -49,6 +50,9 @@ records of each as a table (or, with --json, as one JSON object per line). Witho
 runs the monitor batch: %1.
 With --watch it keeps the connection and shows the host's load, processors, memory, partitions,
 network rates and busiest processes, redrawn in place every interval like top; q or Ctrl-C quits.
+On a terminal the arrow keys select a process, k sends it a signal, r renices it, / filters the
+processes by name, user or PID, P, M and T sort them by CPU, memory or time, and < and > move the
+sort to the column on the left or right.
 After a lost connection it connects again. Without a terminal it prints a plain snapshot per
 poll, with --json one JSON object per poll.
 
@@ -64,6 +68,9 @@ Options:
                       --make-certificate prints it (implies --tls)
   --timeout SECONDS   the longest wait for the connection and for each reply (default %4 s to
                       connect, %5 s for a reply)
+  --signal PID NAME   send the signal NAME (TERM, KILL, HUP, INT, STOP, CONT, ...) to the
+                      process PID on HOST, as the agent's [actions] allow the user
+  --nice PID VALUE    set the nice value of the process PID on HOST (-20 to 19)
   --watch             watch the host until q, Ctrl-C or a refused login
   --interval SECONDS  the time between two polls of --watch (default 2)
   --count N           end --watch after N polls (default: never)
@@ -85,13 +92,15 @@ Commands (each COMMAND is one argument: quote a command with parameters):
 %6
 Exit codes:
   0  every command worked (--watch: ended by q, Ctrl-C or --count)
-  1  the connection or the login failed, or a command failed
+  1  the connection or the login failed, or a command failed (--signal and --nice: the agent
+     refused or could not act, and said why)
   2  the command line is wrong
 
 Examples:
   korva-cli --user admin server1
   korva-cli --user admin server1 sload "syslog /var/log/syslog"
   korva-cli --watch --user admin server1
+  korva-cli --user ops --signal 4242 TERM server1
   korva-cli --user admin --fingerprint 3F:A2:...:9C server1
 )")
                .arg(MonitorBatch().join(QLatin1Char(' ')))
@@ -198,6 +207,8 @@ int main(int argc, char** argv)
     QString hostsFile;
     QStringList addHost; // group, name, login
     QStringList commands;
+    // The command lines that act on a process (--signal, --nice): said in a sentence.
+    QSet<qsizetype> actions;
     // The value of an option: the next argument, never empty.
     auto value = [&](QString& out) {
         out = args.isEmpty() ? QString() : args.takeFirst();
@@ -257,6 +268,24 @@ int main(int argc, char** argv)
                 return usage(QStringLiteral("--fingerprint needs a SHA-256 fingerprint: 64 hex "
                                             "digits, in pairs joined with \":\" or not"));
             target.Tls = true;
+        } else if (a == QLatin1String("--signal") || a == QLatin1String("--nice")) {
+            const bool signal = a == QLatin1String("--signal");
+            bool ok = args.size() >= 2;
+            const int pid = ok ? args[0].toInt(&ok) : 0;
+            if (!ok || pid <= 0 || args[1].isEmpty())
+                return usage(signal ? QStringLiteral("--signal needs a PID and a signal name")
+                                    : QStringLiteral("--nice needs a PID and a nice value"));
+            if (!signal) {
+                const int nice = args[1].toInt(&ok);
+                if (!ok || nice < -20 || nice > 19)
+                    return usage(QStringLiteral("--nice needs a nice value from -20 to 19"));
+            }
+            actions.insert(commands.size());
+            commands.append(QStringLiteral("%1 %2 %3")
+                                .arg(signal ? QLatin1String("psignal") : QLatin1String("ppriority"))
+                                .arg(pid)
+                                .arg(args[1]));
+            args.remove(0, 2);
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a == QLatin1String("--watch")) {
@@ -325,13 +354,20 @@ int main(int argc, char** argv)
     }
 
     bool allOk = true;
-    for (const QString& c : commands) {
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        const QString& c = commands[i];
         const TKCommandResult result = RunCommandLine(client, c);
         allOk = allOk && !result.Failed;
         if (json)
             out << FormatJsonLine(result) << '\n';
-        else
+        else if (actions.contains(i) && !result.Failed)
+            out << ActionOutcome(result, target.Address()) << '\n';
+        else if (!actions.contains(i))
             out << FormatTable(result) << '\n';
+        // A refusal is told as the agent said it.
+        if (actions.contains(i) && result.Failed && client.Connected())
+            std::fprintf(stderr, "korva-cli: %s\n",
+                         qPrintable(ActionOutcome(result, target.Address())));
         out.flush();
         // The commands after a lost connection could only fail the same way.
         if (!client.Connected()) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace korva {
 
@@ -81,6 +83,46 @@ HostMonitor::HostMonitor(TKPollRule rule, QObject* parent) : QObject(parent), m_
     connect(&m_countdown, &QTimer::timeout, this, &HostMonitor::statusChanged);
     connect(&m_notifier, &TKConnectionNotifier::changed, this, &HostMonitor::changed);
     connect(&m_notifier, &TKConnectionNotifier::commandsDone, this, &HostMonitor::commandsDone);
+    m_notifier.setProperty("korvaHostMonitor", QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+HostMonitor* HostMonitor::OfNotifier(const TKConnectionNotifier* notifier)
+{
+    return notifier ? qobject_cast<HostMonitor*>(
+                          notifier->property("korvaHostMonitor").value<QObject*>())
+                    : nullptr;
+}
+
+void HostMonitor::Act(const TKClientCommandItem& action, ActionDone done)
+{
+    m_actions.append({action, std::move(done)});
+    startAction();
+}
+
+void HostMonitor::startAction()
+{
+    if (m_actionRunning || m_actions.isEmpty())
+        return;
+    if (m_phase != Phase::Polling || !Provider()) {
+        failActions(tr("Not connected to the host"));
+        return;
+    }
+    if (m_pollRunning)
+        return; // the poll's end starts it
+    TKClientCommandItems batch{m_actions.first().Item};
+    if (m_rule != TKPollRule::OnDemand)
+        batch += PollBatch();
+    m_pollTimer.stop();
+    m_actionRunning = Run(batch);
+}
+
+void HostMonitor::failActions(const QString& why)
+{
+    const QList<PendingAction> actions = std::exchange(m_actions, {});
+    m_actionRunning = false;
+    for (const PendingAction& a : actions)
+        if (a.Done)
+            a.Done(why);
 }
 
 HostMonitor::~HostMonitor()
@@ -88,6 +130,7 @@ HostMonitor::~HostMonitor()
     m_pollTimer.stop();
     m_retryTimer.stop();
     m_countdown.stop();
+    m_actions.clear(); // whoever waits goes with this monitor's window
     m_notifier.disconnect(this);
     if (m_rule == TKPollRule::MonitorWindow && m_notifier.IsAttached())
         UpdateHostOptions(m_host);
@@ -105,6 +148,7 @@ void HostMonitor::Bind(TKConnectionProviderItem* provider)
     m_retryTimer.stop();
     m_countdown.stop();
     m_pollRunning = false;
+    failActions(tr("Not connected to the host"));
     m_attempts = 0;
     m_problem.clear();
     m_hasUptime = false;
@@ -209,6 +253,7 @@ void HostMonitor::startWaiting()
 {
     m_pollTimer.stop();
     m_pollRunning = false;
+    failActions(tr("The connection to the host was lost"));
     if (!Reconnects) {
         setPhase(Phase::Stopped);
         return;
@@ -373,7 +418,20 @@ void HostMonitor::pollDone()
 {
     TKConnectionProviderItem* provider = Provider();
     m_pollRunning = false;
-    const bool failed = provider->LastCommandFailed();
+    bool failed = provider->LastCommandFailed();
+    std::optional<PendingAction> action;
+    QString actionError;
+    if (m_actionRunning && !m_actions.isEmpty()) {
+        m_actionRunning = false;
+        action = m_actions.takeFirst();
+        // A refused action ends its batch before the poll: the host itself is as well as before.
+        if (failed && provider->CurrentCommand() == int(action->Item.Command)) {
+            actionError = provider->ErrorText().trimmed();
+            failed = false;
+            if (actionError.isEmpty())
+                actionError = tr("The action failed");
+        }
+    }
     m_problem = failed ? provider->ErrorText().trimmed() : QString();
     // A log refused before the last one did not end the batch, but the poll is not all well.
     for (const QString& path : std::as_const(m_polledLogs)) {
@@ -383,7 +441,8 @@ void HostMonitor::pollDone()
     }
     // The logs come last: a log the agent refuses (a wrong path, one it may not serve) must not
     // stop the uptime and the alerts, whose data all arrived before it.
-    if (!failed || provider->CurrentCommand() == int(TKClientCommand::SysLog)) {
+    if (actionError.isEmpty() &&
+        (!failed || provider->CurrentCommand() == int(TKClientCommand::SysLog))) {
         if (m_rule == TKPollRule::MonitorWindow) {
             if (const TKClient* client = provider->Client()) {
                 m_uptime = wholeSeconds(client->UptimeSeconds());
@@ -395,6 +454,9 @@ void HostMonitor::pollDone()
     }
     emit polled();
     emit statusChanged();
+    if (action && action->Done)
+        action->Done(actionError);
+    startAction();
 }
 
 } // namespace korva

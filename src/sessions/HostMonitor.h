@@ -93,6 +93,15 @@ public:
     // The owner's own commands, as one poll (polled when they end); false unless polling and
     // idle.
     bool Run(const TKClientCommandItems& batch);
+    // An action on the host (a signal or a nice value for a process), run through the worker
+    // as soon as no poll runs, with a poll right after it so the views show what it did. done
+    // gets an empty text when it worked, else why not: the agent's refusal as it said it, or
+    // the connection's loss. It never runs while the connection is down.
+    using ActionDone = std::function<void(const QString& error)>;
+    void Act(const TKClientCommandItem& action, ActionDone done);
+    // The monitor whose notifier this is (a view's connection notifier); none for another.
+    static HostMonitor* OfNotifier(const TKConnectionNotifier* notifier);
+
     // Connects again at once ("Reconnect"), unless connected or connecting.
     void Reconnect();
     bool CanReconnect() const;
@@ -153,6 +162,8 @@ private:
     void startWaiting();
     void connectNow();
     void setPhase(Phase phase);
+    void startAction();
+    void failActions(const QString& why);
     void readEncryption(const TKConnectionProviderItem& provider);
 
     TKPollRule m_rule;
@@ -169,6 +180,13 @@ private:
     // A poll was handed to the worker and has not ended: a late idle notice must not arm the
     // timer again.
     bool m_pollRunning = false;
+    // Actions waiting for the worker; the first of them runs when actionRunning.
+    struct PendingAction {
+        TKClientCommandItem Item;
+        ActionDone Done;
+    };
+    QList<PendingAction> m_actions;
+    bool m_actionRunning = false;
     // The logs the running or last poll asked for.
     QStringList m_polledLogs;
     int m_attempts = 0;

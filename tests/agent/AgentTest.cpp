@@ -20,7 +20,9 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -63,6 +65,46 @@ long residentKiB(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+QString currentUser()
+{
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::getuid());
+}
+
+// The nice value of a process, from /proc/PID/stat (after the name, which may hold blanks).
+int niceOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -100;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields[16].toInt() : -100;
+}
+
+// A thread of a process other than its main one; 0 when it has none.
+qint64 threadOf(qint64 pid)
+{
+    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (task.toLongLong() != pid)
+            return task.toLongLong();
+    return 0;
+}
+
+// A process of another user than this test's, not PID 1; 0 when there is none.
+qint64 otherUsersProcess()
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const qint64 pid = entry.toLongLong();
+        struct stat st {};
+        if (pid > 1 && ::stat(qPrintable(QStringLiteral("/proc/") + entry), &st) == 0 &&
+            st.st_uid != ::getuid())
+            return pid;
+    }
+    return 0;
 }
 
 } // namespace
@@ -355,9 +397,11 @@ private slots:
                     agent.path(QStringLiteral("logs/link.log")));
         auto client = loggedIn(agent);
 
-        QCOMPARE(errorOf([&] { client->SignalProcess(1, "TERM"); }),
-                 QStringLiteral("Process control is disabled on this agent\r\n"));
-        QVERIFY(!errorOf([&] { client->ForkProcess("/bin/true"); }).isEmpty());
+        // Nobody may act on processes or run programs unless the configuration says so.
+        QCOMPARE(errorOf([&] { client->SignalProcess(1, "CONT"); }),
+                 QStringLiteral("Not allowed: admin may not send signals\r\n"));
+        QCOMPARE(errorOf([&] { client->ForkProcess("/bin/true"); }),
+                 QStringLiteral("Not allowed: running programs is disabled on this agent\r\n"));
         QVERIFY(!errorOf([&] { client->SetProcessPriority(1, "5"); }).isEmpty());
         QCOMPARE(client->NiceProcess(1, "5"), 550);
 
@@ -397,6 +441,8 @@ private slots:
     void processControlWhenEnabled()
     {
         RealAgent agent(QStringLiteral("process_control = true"));
+        agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = %1")
+                            .arg(currentUser()));
         QVERIFY2(agent.start(), qPrintable(agent.log()));
         auto client = loggedIn(agent);
         QProcess sleeper;
@@ -418,6 +464,200 @@ private slots:
         client->ForkProcess("touch " + made + " $(touch " + injected + ")");
         QTRY_VERIFY(QFile::exists(QString::fromUtf8(made)));
         QVERIFY(!QFile::exists(QString::fromUtf8(injected)));
+    }
+
+    // Who may act on which process is the agent's decision: logins x actions x targets against
+    // the real agent and real processes. Refusals use CONT, which harms nothing were it sent.
+    void actionsFollowTheConfiguration_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("command"); // %1: the target's PID
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reply");  // %1: the target's PID, %2: this test's user
+        QTest::addColumn<QString>("effect"); // on the child: ended, nice N, none
+        // admin may signal and renice this test's processes; signaller may signal anyone's;
+        // stranger may act only on a user that owns nothing here; viewer may do nothing.
+        QTest::newRow("signal, allowed") << "admin"
+                                         << "psignal %1 TERM"
+                                         << "child"
+                                         << "200 OK"
+                                         << "ended";
+        QTest::newRow("nice, allowed") << "admin"
+                                       << "ppriority %1 7"
+                                       << "child"
+                                       << "200 OK"
+                                       << "nice 7";
+        QTest::newRow("relative nice, allowed") << "admin"
+                                                << "pnice %1 3"
+                                                << "child"
+                                                << "200 OK"
+                                                << "nice 3";
+        QTest::newRow("signal by a login without actions")
+            << "viewer"
+            << "psignal %1 TERM"
+            << "child"
+            << "550 Not allowed: viewer may not send signals"
+            << "none";
+        QTest::newRow("nice by a login that may only signal")
+            << "signaller"
+            << "ppriority %1 5"
+            << "child"
+            << "550 Not allowed: signaller may not change nice values"
+            << "none";
+        QTest::newRow("relative nice by a login that may only signal")
+            << "signaller"
+            << "pnice %1 5"
+            << "child"
+            << "550 Not allowed: signaller may not change nice values"
+            << "none";
+        QTest::newRow("process outside the targets")
+            << "stranger"
+            << "psignal %1 TERM"
+            << "child"
+            << "550 Not allowed: process %1 belongs to %2, not a target of stranger"
+            << "none";
+        QTest::newRow("another user's process outside the targets")
+            << "admin"
+            << "psignal %1 CONT"
+            << "other"
+            << "550 Not allowed: process %1 belongs to"
+            << "none";
+        QTest::newRow("PID 1") << "signaller"
+                               << "psignal %1 CONT"
+                               << "init"
+                               << "550 Not allowed: PID 1 is the init process"
+                               << "none";
+        QTest::newRow("the agent") << "signaller"
+                                   << "psignal %1 CONT"
+                                   << "agent"
+                                   << "550 Not allowed: %1 is korva-agent itself"
+                                   << "none";
+        QTest::newRow("a thread of the agent") << "signaller"
+                                               << "psignal %1 CONT"
+                                               << "agent thread"
+                                               << "550 Not allowed: %1 is a thread of process"
+                                               << "none";
+        QTest::newRow("vanished process") << "admin"
+                                          << "psignal %1 TERM"
+                                          << "vanished"
+                                          << "550 No such process: %1"
+                                          << "none";
+        QTest::newRow("bad signal name") << "admin"
+                                         << "psignal %1 NOSUCH"
+                                         << "child"
+                                         << "501 Unknown signal NOSUCH"
+                                         << "none";
+        QTest::newRow("nice out of range") << "admin"
+                                           << "ppriority %1 20"
+                                           << "child"
+                                           << "501 Nice value out of range: 20 (-20 to 19)"
+                                           << "none";
+        QTest::newRow("relative nice out of range")
+            << "admin"
+            << "pnice %1 -40"
+            << "child"
+            << "501 Nice value out of range: -40 (-39 to 39)"
+            << "none";
+        QTest::newRow("no PID") << "admin"
+                                << "psignal x TERM"
+                                << "child"
+                                << "501 Usage: psignal PID VALUE"
+                                << "none";
+        // Beyond what the agent's own user may do: the kernel's refusal, as it says it.
+        QTest::newRow("another user's process, not permitted")
+            << "signaller"
+            << "psignal %1 CONT"
+            << "other"
+            << "550 Operation not permitted: cannot signal process %1"
+            << "none";
+        QTest::newRow("lower nice value, not permitted")
+            << "admin"
+            << "ppriority %1 -5"
+            << "child"
+            << "550 Permission denied: cannot renice process %1"
+            << "none";
+    }
+    void actionsFollowTheConfiguration()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, reply);
+        QFETCH(QString, effect);
+        const bool root = ::geteuid() == 0;
+        if (root && (reply.contains(QLatin1String("not permitted")) ||
+                     reply.contains(QLatin1String("Permission denied"))))
+            QSKIP("the agent runs as root here: the kernel permits it everything");
+
+        RealAgent agent;
+        for (const char* user : {"viewer", "signaller", "stranger"})
+            agent.addUser(QLatin1String(user));
+        agent.addConfig(QStringLiteral("[actions]\n"
+                                       "admin = signal, nice\n"
+                                       "admin.targets = %1\n"
+                                       "signaller = signal\n"
+                                       "signaller.targets = *\n"
+                                       "stranger = nice, signal\n"
+                                       "stranger.targets = korva-nobody-here\n")
+                            .arg(currentUser()));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+
+        QProcess child;
+        if (root && target == QLatin1String("other"))
+            // As root, another user's process is one this test starts as nobody.
+            child.start(QStringLiteral("setpriv"),
+                        {"--reuid=65534", "--regid=65534", "--clear-groups", "sleep", "30"});
+        else
+            child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(child.waitForStarted());
+        qint64 pid = child.processId();
+        if (target == QLatin1String("init"))
+            pid = 1;
+        else if (target == QLatin1String("agent"))
+            pid = agent.pid();
+        else if (target == QLatin1String("agent thread"))
+            pid = threadOf(agent.pid());
+        else if (target == QLatin1String("other") && !root)
+            pid = otherUsersProcess();
+        else if (target == QLatin1String("vanished")) {
+            QProcess gone;
+            gone.start(QStringLiteral("true"), {});
+            QVERIFY(gone.waitForStarted());
+            pid = gone.processId();
+            QVERIFY(gone.waitForFinished());
+        }
+        if (pid == 0)
+            QSKIP("no such process can be found here");
+        if (target == QLatin1String("other") && root)
+            QTRY_COMPARE(QFileInfo(QStringLiteral("/proc/%1").arg(pid)).ownerId(), 65534u);
+
+        Raw raw(agent.port());
+        QCOMPARE(raw.ask("auth " + login.toUtf8() + ' ' + RealAgent::kPassword).left(3),
+                 QByteArray("200"));
+        auto fill = [&](QString text) {
+            return text.replace(QLatin1String("%1"), QString::number(pid))
+                .replace(QLatin1String("%2"), currentUser());
+        };
+        const QByteArray line = fill(command).toUtf8();
+        const QString expected = fill(reply);
+        const QString answer = QString::fromUtf8(raw.ask(line));
+        QVERIFY2(answer.startsWith(expected), qPrintable(answer));
+
+        if (effect == QLatin1String("ended")) {
+            QVERIFY(child.waitForFinished(5000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(child.state(), QProcess::Running);
+            QCOMPARE(niceOf(child.processId()),
+                     effect.startsWith(QLatin1String("nice ")) ? effect.mid(5).toInt() : 0);
+        }
+        // The agent is still there, and its log names who did what from where, and the outcome.
+        QCOMPARE(raw.ask("uptime").left(3), QByteArray("200"));
+        const QString logged = QStringLiteral("korva-agent: %1@127.0.0.1: %2 -> %3")
+                                   .arg(login, QString::fromUtf8(line), answer);
+        QTRY_VERIFY2(agent.log().contains(logged), qPrintable(agent.log()));
+        child.kill();
+        child.waitForFinished();
     }
 
     // Silent, half-line, garbage and vanishing clients never hold up the others.
@@ -1143,6 +1383,21 @@ private slots:
             << QStringLiteral("line 2: user admin needs a password hash");
         QTest::newRow("unknown section")
             << QStringLiteral("[agnet]\n") + user << QStringLiteral("line 1: unknown section");
+        QTest::newRow("unknown action")
+            << user + QStringLiteral("[actions]\nadmin = signal, kill\nadmin.targets = *\n")
+            << QStringLiteral("line 4: unknown action kill (signal, nice)");
+        QTest::newRow("action without targets")
+            << user + QStringLiteral("[actions]\nadmin = signal\n")
+            << QStringLiteral("line 4: admin needs admin.targets (user names, or * for anyone's)");
+        QTest::newRow("targets without action")
+            << user + QStringLiteral("[actions]\nadmin.targets = www-data\n")
+            << QStringLiteral("line 4: admin.targets without admin = ACTIONS");
+        QTest::newRow("action of an unknown login")
+            << QStringLiteral("[actions]\nops = nice\nops.targets = *\n") + user
+            << QStringLiteral("line 2: ops is not a user of [users]");
+        QTest::newRow("empty targets")
+            << user + QStringLiteral("[actions]\nadmin = nice\nadmin.targets =\n")
+            << QStringLiteral("line 5: bad value for admin.targets: it lists nothing");
 
         // TLS: %1 is a folder with two certificates and their keys, a/ and b/.
         const QString listen = QStringLiteral("[agent]\nlisten = 127.0.0.1:0\n");

@@ -14,6 +14,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using korva::test::FakeAgent;
 using korva::test::RealAgent;
@@ -124,6 +131,74 @@ private slots:
         QCOMPARE(r.code, code);
         // The password never shows up in what is printed.
         QVERIFY(!r.out.contains(RealAgent::kPassword) && !r.err.contains(RealAgent::kPassword));
+    }
+
+    // --signal and --nice act through the agent, which decides; the exit code and the message
+    // say how it went.
+    void processActions_data()
+    {
+        QTest::addColumn<QStringList>("action"); // %1: the PID of a sleeping child
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");   // on standard output for 0, else on standard error
+        QTest::addColumn<QString>("effect"); // on the child: ended, nice N, none
+        QTest::newRow("signal") << QStringList{"--signal", "%1", "TERM"} << 0
+                                << "process %1 on 127.0.0.1:%2: TERM sent"
+                                << "ended";
+        QTest::newRow("nice") << QStringList{"--nice", "%1", "6"} << 0
+                              << "process %1 on 127.0.0.1:%2: nice value set to 6"
+                              << "nice 6";
+        QTest::newRow("PID 1 refused")
+            << QStringList{"--signal", "1", "CONT"} << 1
+            << "process 1 on 127.0.0.1:%2: Not allowed: PID 1 is the init process"
+            << "none";
+        QTest::newRow("unknown signal")
+            << QStringList{"--signal", "%1", "BOGUS"} << 1 << "Unknown signal BOGUS"
+            << "none";
+        QTest::newRow("nice out of range")
+            << QStringList{"--nice", "%1", "25"} << 2 << "--nice needs a nice value from -20 to 19"
+            << "none";
+        QTest::newRow("no PID") << QStringList{"--signal", "x", "TERM"} << 2
+                                << "--signal needs a PID and a signal name"
+                                << "none";
+        QTest::newRow("signal name missing")
+            << QStringList{"--signal", "%1"} << 2 << "--signal needs a PID and a signal name"
+            << "none";
+    }
+    void processActions()
+    {
+        QFETCH(QStringList, action);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, effect);
+        RealAgent agent;
+        agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(child.waitForStarted());
+        const QString pid = QString::number(child.processId());
+        for (QString& a : action)
+            a.replace(QLatin1String("%1"), pid);
+        said.replace(QLatin1String("%1"), pid)
+            .replace(QLatin1String("%2"), QString::number(agent.port()));
+        // The host first, the action last: it takes the two words after it.
+        const QStringList login = loginTo(agent.port());
+        const Run r = cli(login.mid(login.size() - 1) + login.mid(0, login.size() - 1) + action);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(code == 0 ? r.out : r.err).contains(said),
+                 (r.out + r.err).constData());
+        if (effect == QLatin1String("ended")) {
+            QVERIFY(child.waitForFinished(5000));
+        } else {
+            QCOMPARE(child.state(), QProcess::Running);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            QVERIFY(stat.open(QIODevice::ReadOnly));
+            const QByteArray text = stat.readAll();
+            QCOMPARE(text.mid(text.lastIndexOf(')') + 2).split(' ').value(16).toInt(),
+                     effect.startsWith(QLatin1String("nice ")) ? effect.mid(5).toInt() : 0);
+        }
+        child.kill();
+        child.waitForFinished();
     }
 
     void tableOutput()
@@ -517,6 +592,76 @@ private slots:
                      err.contains(QStringLiteral("korva-cli: connected again to 127.0.0.1:%1\n")
                                       .arg(agent.port())),
                  qPrintable(err));
+    }
+
+    // In a terminal: filter the processes down to a child of this test, sort by PID, select it
+    // and send it the default signal with k; the child ends and q ends the watch.
+    void watchKeysInATerminal()
+    {
+        RealAgent agent;
+        agent.addConfig(QStringLiteral("[actions]\nadmin = signal\nadmin.targets = *"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QProcess child;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(child.waitForStarted());
+        const qint64 pid = child.processId();
+
+        int terminal = -1;
+        winsize size{};
+        size.ws_row = 40;
+        size.ws_col = 120;
+        const QByteArray port = QByteArray::number(agent.port());
+        const QByteArray binary = KORVA_CLI_BINARY;
+        const pid_t cli = ::forkpty(&terminal, nullptr, nullptr, &size);
+        QVERIFY(cli >= 0);
+        if (cli == 0) {
+            ::setenv("TERM", "xterm", 1);
+            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
+            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
+                    port.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
+            ::_exit(127);
+        }
+        QByteArray screen;
+        // Reads what the watch draws until done says so or ms pass.
+        auto readUntil = [&](const std::function<bool()>& done, int ms) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done() && timer.elapsed() < ms) {
+                pollfd p{terminal, POLLIN, 0};
+                char buffer[4096];
+                // After the watch ends the terminal reads nothing: wait without spinning.
+                if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+                    QThread::msleep(20);
+                else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
+                    screen.append(buffer, n);
+                else
+                    QThread::msleep(20);
+            }
+            return done();
+        };
+        auto type = [&](const QByteArray& keys) {
+            for (char key : keys) {
+                QCOMPARE(::write(terminal, &key, 1), ssize_t(1));
+                readUntil([] { return false; }, 60);
+            }
+        };
+        QVERIFY2(readUntil([&] { return screen.contains("COMMAND"); }, 10000), screen.constData());
+        type('/' + QByteArray::number(pid) + "\r<<<k\r");
+        QVERIFY2(
+            readUntil(
+                [&] { return child.state() == QProcess::NotRunning || child.waitForFinished(10); },
+                10000),
+            screen.right(2000).constData());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        type("q");
+        int status = -1;
+        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
+        ::close(terminal);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QTRY_VERIFY2(agent.log().contains(
+                         QStringLiteral("admin@127.0.0.1: psignal %1 TERM -> 200 OK").arg(pid)),
+                     qPrintable(agent.log()));
     }
 
     // Without a terminal the watch prints plain snapshots a reader can follow.

@@ -34,6 +34,30 @@ double jsonRate(const QJsonValue& v)
     return v.isNull() ? -1 : v.toDouble();
 }
 
+// The keys of a typed text.
+QList<int> typed(const QString& text)
+{
+    QList<int> keys;
+    for (QChar c : text)
+        keys.append(c.unicode());
+    return keys;
+}
+
+TKWatchSample fewProcesses()
+{
+    TKWatchSample sample;
+    sample.Processes.LoadFromReply(reply({
+        "1|0|root|20|0|1000|100|50|S|0.0|0.1|0:01.00|init",
+        "2|0|root|20|0|0|0|0|I|0.0|0.0|0:00.00|kworker/0:1",
+        "30|1|web|20|0|5000|900|50|R|12.5|2.0|1:00.00|nginx",
+        "31|1|web|20|0|5000|900|50|R|12.5|2.0|1:00.00|nginx",
+        "40|1|db|20|0|9000|4000|50|S|12.5|9.0|9:00.00|postgres",
+        "50|1|db|20|0|9000|10|50|Z|80.0|0.0|0:10.00|defunct",
+        "60|1|me|20|0|100|10|5|T|0.0|0.0|0:00.01|vim",
+    }));
+    return sample;
+}
+
 } // namespace
 
 class WatchTest : public QObject {
@@ -212,6 +236,116 @@ private slots:
         QCOMPARE(top.size(), 3);
         QCOMPARE(top[0][QStringLiteral("command")].toString(), QStringLiteral("defunct"));
         QCOMPARE(top[1][QStringLiteral("cpuPercent")].toDouble(), 12.5);
+    }
+
+    // The keys of an interactive watch: selection, sort, filter and the lines that end in an
+    // action on the selected process.
+    void watchKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("action"); // what the last key asks the host to run
+        const int cpu = int(TKWatchSort::Cpu);
+        const QList<int> enter{kWatchKeyEnter};
+        // Busiest first: 50 40 30 31 1 60 2.
+        QTest::newRow("first by default") << QList<int>{} << cpu << "" << 50 << "";
+        QTest::newRow("down twice")
+            << QList<int>{kWatchKeyDown, kWatchKeyDown} << cpu << "" << 30 << "";
+        QTest::newRow("end, up") << QList<int>{kWatchKeyEnd, kWatchKeyUp} << cpu << "" << 60 << "";
+        QTest::newRow("up at the top stays")
+            << QList<int>{kWatchKeyUp, kWatchKeyUp} << cpu << "" << 50 << "";
+        QTest::newRow("page down") << QList<int>{kWatchKeyPageDown} << cpu << "" << 1 << "";
+        QTest::newRow("memory") << typed("M") + QList<int>{kWatchKeyHome} << int(TKWatchSort::Mem)
+                                << "" << 40 << "";
+        QTest::newRow("time, second") << typed("T") + QList<int>{kWatchKeyHome, kWatchKeyDown}
+                                      << int(TKWatchSort::Time) << "" << 30 << "";
+        QTest::newRow("two columns left: user")
+            << typed("<<") + QList<int>{kWatchKeyHome} << int(TKWatchSort::User) << "" << 40 << "";
+        QTest::newRow("right of the last column stays")
+            << typed(">>>>>>>>>") + QList<int>{kWatchKeyHome} << int(TKWatchSort::Command) << ""
+            << 50 << "";
+        QTest::newRow("filter by user") << typed("/web") + enter << cpu << "web" << 30 << "";
+        QTest::newRow("filter by PID") << typed("/6") + enter << cpu << "6" << 60 << "";
+        QTest::newRow("filter by name, as typed") << typed("/postg") << cpu << "postg" << 40 << "";
+        // The process selected under the filter stays selected without it.
+        QTest::newRow("filter typed away")
+            << typed("/ng") + QList<int>{kWatchKeyEscape} << cpu << "" << 30 << "";
+        QTest::newRow("filter corrected")
+            << typed("/vix") + QList<int>{kWatchKeyBackspace} + enter << cpu << "vi" << 60 << "";
+        QTest::newRow("signal, TERM unless named") << QList<int>{kWatchKeyDown} + typed("k") + enter
+                                                   << cpu << "" << 40 << "psignal 40 TERM";
+        QTest::newRow("signal by name")
+            << typed("kkill") + enter << cpu << "" << 50 << "psignal 50 KILL";
+        QTest::newRow("signal not sent")
+            << typed("k") + QList<int>{kWatchKeyEscape} << cpu << "" << 50 << "";
+        QTest::newRow("signal to a filtered process") << typed("/vim") + enter + typed("k") + enter
+                                                      << cpu << "vim" << 60 << "psignal 60 TERM";
+        QTest::newRow("renice") << typed("r5") + enter << cpu << "" << 50 << "ppriority 50 5";
+        QTest::newRow("renice out of range") << typed("r30") + enter << cpu << "" << 50 << "";
+        QTest::newRow("nothing to act on")
+            << typed("/nomatch") + enter + typed("k") + enter << cpu << "nomatch" << 0 << "";
+    }
+    void watchKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, sort);
+        QFETCH(QString, filter);
+        QFETCH(int, selected);
+        QFETCH(QString, action);
+        const TKWatchView view = BuildWatchView(fewProcesses(), nullptr);
+        TKWatchControls controls;
+        const TKWatchStatus status{QStringLiteral("admin@db1:8888"), 2, {}, false, true};
+        QString asked;
+        for (int key : keys) {
+            // Drawn between keys as the watch does: the selection settles on a shown process.
+            LayoutWatch(&view, status, 100, 30, 10, &controls);
+            asked = WatchKey(controls, &view, key, 4);
+        }
+        const QList<TKWatchLine> lines = LayoutWatch(&view, status, 100, 30, 10, &controls);
+        QCOMPARE(asked, action);
+        QCOMPARE(int(controls.Sort), sort);
+        QCOMPARE(controls.Filter, filter);
+        if (!action.isEmpty())
+            QCOMPARE(controls.Asking, TKWatchPrompt::None);
+        if (selected == 0)
+            return;
+        QCOMPARE(controls.SelectedPid, selected);
+        // The selected process is the one row drawn as selected.
+        QStringList marked;
+        for (const TKWatchLine& line : lines)
+            if (line.size() == 1 && line[0].Style == TKWatchStyle::Selected)
+                marked.append(LineText(line).simplified());
+        QCOMPARE(marked.size(), 1);
+        QVERIFY2(marked[0].startsWith(QString::number(selected) + QLatin1Char(' ')),
+                 qPrintable(marked[0]));
+        if (action.isEmpty() && asked.isEmpty() && keys.endsWith(kWatchKeyEnter) &&
+            keys.startsWith('r'))
+            QVERIFY(controls.MessageIsProblem);
+    }
+
+    // A selection far down a long list scrolls the list to it; a prompt shows what it asks.
+    void selectionStaysInSight()
+    {
+        const TKWatchView view = BuildWatchView(busyHost(), nullptr);
+        const TKWatchStatus status{QStringLiteral("admin@db1:8888"), 2, {}, false, true};
+        TKWatchControls controls;
+        QList<TKWatchLine> lines = LayoutWatch(&view, status, 80, 24, 10, &controls);
+        for (int i = 0; i < 30; ++i)
+            WatchKey(controls, &view, kWatchKeyDown, 10);
+        WatchKey(controls, &view, 'k', 10);
+        lines = LayoutWatch(&view, status, 80, 24, 10, &controls);
+        // Busiest first: the 31st is proc169, PID 269.
+        QCOMPARE(controls.SelectedPid, 269);
+        bool shown = false;
+        for (const TKWatchLine& line : lines)
+            shown = shown || (line.size() == 1 && line[0].Style == TKWatchStyle::Selected &&
+                              LineText(line).contains(QLatin1String("proc169")));
+        QVERIFY(shown);
+        QVERIFY2(LineText(lines.last())
+                     .startsWith(QLatin1String("Signal to send to 269 proc169 [TERM]: _")),
+                 qPrintable(LineText(lines.last())));
     }
 
     // Every screen size gets exactly its rows, none wider than the screen; the processes fill

@@ -350,6 +350,44 @@ private slots:
         QCOMPARE(agent.failures(), QStringList());
     }
 
+    // Actions wait for the poll under way, run one at a time, and each success is followed by a
+    // poll; a refusal goes to whoever asked, as the agent said it, not to the host's problem.
+    void actionsWaitForThePoll()
+    {
+        FakeAgent agent;
+        agent.login();
+        quietPoll(agent);
+        agent.expect("psignal 42 TERM").line("550 Not allowed: admin may not send signals");
+        agent.expect("ppriority 42 5").line("200 OK");
+        quietPoll(agent, "200 300");
+        agent.stall();
+        agent.start();
+        TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        HostMonitor monitor;
+        TKMonitorTimings timings = quick();
+        timings.PollMs = 3600 * 1000;
+        monitor.SetTimings(timings);
+        Watch watch(monitor);
+        QStringList outcomes;
+        auto record = [&](const QString& error) { outcomes << (error.isEmpty() ? "done" : error); };
+        monitor.Act({TKClientCommand::SignalProcess, false, {"42", "TERM"}}, record);
+        QCOMPARE(outcomes, QStringList{"Not connected to the host"});
+        outcomes.clear();
+        monitor.Bind(provider);
+        monitor.Start();
+        monitor.Poll();
+        monitor.Act({TKClientCommand::SignalProcess, false, {"42", "TERM"}}, record);
+        monitor.Act({TKClientCommand::ProcessPriority, false, {"42", "5"}}, record);
+        QTRY_COMPARE(outcomes.size(), 2);
+        QCOMPARE(outcomes, (QStringList{"Not allowed: admin may not send signals", "done"}));
+        QCOMPARE(monitor.Uptime(), 300u); // the poll after the action
+        QCOMPARE(monitor.Problem(), QString());
+        QCOMPARE(watch.polled, 3);
+        QTRY_VERIFY(agent.isStalled());
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
     // A log the agent refuses does not keep the logs after it from filling; its own data says
     // why it stays empty, and so does the poll, until the log can be read.
     void refusedLogLetsTheOthersFill()

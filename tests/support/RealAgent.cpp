@@ -74,6 +74,9 @@ bool RealAgent::start()
     QFile config(path(QStringLiteral("agent.conf")));
     if (!config.open(QIODevice::WriteOnly))
         return false;
+    QString users;
+    for (const QString& user : m_users)
+        users += QStringLiteral("%1 = %2\n").arg(user, QString::fromLatin1(hash.trimmed()));
     config.write(QStringLiteral("[agent]\n"
                                 "listen = 127.0.0.1:0\n"
                                 "history_dir = %1\n"
@@ -81,11 +84,11 @@ bool RealAgent::start()
                                 "syslog_allow = %3\n"
                                 "%4\n"
                                 "[users]\n"
-                                "%5 = %6\n")
+                                "%5 = %6\n%7%8")
                      .arg(path(QStringLiteral("history")), path(QStringLiteral("conf")),
                           path(QStringLiteral("logs")) + QStringLiteral("/*.log"),
                           m_extra + QLatin1Char('\n') + m_tls, QLatin1String(kUser),
-                          QString::fromLatin1(hash.trimmed()))
+                          QString::fromLatin1(hash.trimmed()), users, m_sections)
                      .toUtf8());
     config.close();
 

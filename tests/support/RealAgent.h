@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace korva::test {
@@ -21,6 +22,10 @@ public:
     // that turn TLS on (and require_tls when asked) to the configuration start() writes. Returns
     // the certificate's fingerprint ("AB:CD:..."), empty on failure. Call before start().
     QString enableTls(bool requireTls = false);
+    // Before start(): another login with kPassword, and text after [users] (sections of their
+    // own, such as [actions]).
+    void addUser(const QString& name) { m_users.append(name); }
+    void addConfig(const QString& text) { m_sections += text + QLatin1Char('\n'); }
     bool start();
     quint16 port() const { return m_port; }
     // The metrics endpoint's port, when the extra settings turn it on (metrics_listen).
@@ -38,6 +43,8 @@ private:
     QTemporaryDir m_dir;
     QString m_extra;
     QString m_tls; // the TLS lines of the [agent] section
+    QStringList m_users;
+    QString m_sections;
     QProcess m_process;
     QByteArray m_stderr;
     quint16 m_port = 0;

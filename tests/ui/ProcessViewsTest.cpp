@@ -1,5 +1,13 @@
+#include "RealAgent.h"
+#include "ScriptedDialogs.h"
+#include "TestHelpers.h"
 #include "TestMain.h"
 #include "UiFixture.h"
+
+#include "sessions/HostMonitor.h"
+#include "ui/framework/FormClass.h"
+#include "ui/framework/ViewerPlacement.h"
+#include "ui/monitor/MonitorWindow.h"
 
 #include "config/utOptionPolicy.h"
 #include "ui/charts/ChartWidget.h"
@@ -15,9 +23,19 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace korva;
@@ -59,6 +77,70 @@ template <typename FormType> struct ProcessForm {
     }
     void feed(const TKProcessStatItems& records) { center.SetData(records); }
     auto& model() { return form->ListViewer().Model(); }
+};
+
+// The list row of a PID, -1 when it shows none.
+int rowOfPid(const ListModelBase& model, qint64 pid)
+{
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.CellText(row, pcPid) == QString::number(pid))
+            return row;
+    return -1;
+}
+
+// A monitor window on the real agent, its process list showing a sleeping child of the test
+// as the current row.
+struct AgentProcessWindow {
+    TemporaryHome home;
+    RealAgent agent;
+    QProcess child;
+    qint64 pid = 0;
+    TKConnectionFactory factory;
+    std::unique_ptr<MonitorWindow> window;
+    ProcessListView* view = nullptr;
+    bool ready = false;
+
+    explicit AgentProcessWindow(bool allowed)
+    {
+        if (allowed)
+            agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
+        HostMonitor::DefaultTimings.PollMs = 100;
+        if (!agent.start())
+            return;
+        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        if (!child.waitForStarted())
+            return;
+        pid = child.processId();
+        TKHostItem host;
+        host.Name = QStringLiteral("web");
+        host.Address = QStringLiteral("127.0.0.1");
+        host.Port = agent.port();
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        host.Options.Categories = uint8_t(1 << hcProcess);
+        TKConnectionProviderItem* provider = factory.AddProvider(host);
+        provider->Connect();
+        if (!QTest::qWaitFor([&] { return provider->NoticeState() == TKClientState::Idle; }, 10000))
+            return;
+        window.reset(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        view = qobject_cast<ProcessListView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
+        if (!view)
+            return;
+        auto& model = view->ListViewer().Model();
+        if (!QTest::qWaitFor([&] { return rowOfPid(model, pid) >= 0; }, 10000))
+            return;
+        view->List()->setCurrentIndex(model.index(rowOfPid(model, pid), 0));
+        ready = view->SelectedProcess() && view->SelectedProcess()->Pid == pid;
+    }
+    ~AgentProcessWindow()
+    {
+        window.reset();
+        child.kill();
+        child.waitForFinished();
+        HostMonitor::DefaultTimings = TKMonitorTimings();
+    }
 };
 
 std::unique_ptr<QAbstractItemModelTester> tester(QAbstractItemModel* model)
@@ -206,6 +288,196 @@ private slots:
         const QModelIndex sshd = f.model().IndexOfGroup(QStringLiteral("sshd"));
         QCOMPARE(sshd.data(Qt::BackgroundRole).value<QColor>(), stateColor(4));
         QVERIFY(f.form->List()->isExpanded(www));
+    }
+
+    // The filter narrows every view as it is typed, keeps the selected process selected while
+    // it matches, and the header counts what is shown of all.
+    void filterKeepsSelection()
+    {
+        ProcessForm<ProcessListView> list;
+        list.feed(procs({proc(1, 0, "init"), proc(30, 1, "nginx", 'R', 5), proc(31, 1, "nginx"),
+                         proc(40, 1, "postgres", 'S', 9)}));
+        ListView* view = list.form->List();
+        view->setCurrentIndex(list.model().index(rowOfPid(list.model(), 31), 0));
+        list.form->FilterEdit()->setText(QStringLiteral("ngi"));
+        QCOMPARE(list.model().rowCount(), 2);
+        QCOMPARE(list.model().CellText(view->currentIndex().row(), pcPid), QStringLiteral("31"));
+        QVERIFY2(list.form->CountLabel()->text().startsWith(
+                     QStringLiteral("2 of 4 processes, 1 running")),
+                 qPrintable(list.form->CountLabel()->text()));
+        // A refresh under the filter keeps it, and the selection.
+        list.feed(procs({proc(1, 0, "init"), proc(31, 1, "nginx"), proc(32, 1, "nginx"),
+                         proc(40, 1, "postgres")}));
+        QCOMPARE(list.model().rowCount(), 2);
+        QCOMPARE(list.model().CellText(view->currentIndex().row(), pcPid), QStringLiteral("31"));
+        QCOMPARE(list.form->SelectedProcess()->Pid, 31);
+        // By user and by the start of the PID.
+        list.form->FilterEdit()->setText(QStringLiteral("4"));
+        QCOMPARE(list.model().rowCount(), 1);
+        QVERIFY(!list.form->EndAction()->isEnabled());
+        list.form->FilterEdit()->clear();
+        QCOMPARE(list.model().rowCount(), 4);
+
+        // The tree keeps the parents of what it finds.
+        ProcessForm<ProcessTreeView> tree;
+        tree.feed(procs({proc(1, 0, "init"), proc(10, 1, "sshd"), proc(20, 10, "bash"),
+                         proc(30, 20, "vim"), proc(40, 1, "cron")}));
+        tree.form->FilterEdit()->setText(QStringLiteral("vim"));
+        auto pids = [&](const QModelIndex& i) {
+            const TKProcessStatItem* p = tree.model().ProcessOf(i);
+            return p ? QString::number(p->Pid) : QStringLiteral("init");
+        };
+        QCOMPARE(dump(tree.model(), pids), QStringLiteral("1(10(20(30)))"));
+    }
+
+    // The filter box, the counts and the context menu, as a person sees them (saved where
+    // KORVA_PICTURES points).
+    void pictureWithMenu()
+    {
+        ProcessForm<ProcessListView> list;
+        list.monitor.resize(900, 320);
+        list.feed(procs({proc(1, 0, "systemd"), proc(812, 1, "nginx", 'R', 23.5),
+                         proc(813, 812, "nginx", 'S', 1.5), proc(904, 1, "postgres", 'S', 4),
+                         proc(1200, 1, "sleep")}));
+        list.form->FilterEdit()->setText(QStringLiteral("ngin"));
+        ListView* view = list.form->List();
+        view->setCurrentIndex(list.model().index(0, 0));
+        QApplication::processEvents();
+        QMenu* menu = list.form->ActionMenu();
+        menu->popup(view->viewport()->mapToGlobal(QPoint(120, 20)));
+        QApplication::processEvents();
+        QVERIFY(menu->isVisible());
+        const QStringList entries = [&] {
+            QStringList texts;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    texts.append(a->text() + QLatin1Char(' ') + a->shortcut().toString());
+            return texts;
+        }();
+        QCOMPARE(entries, (QStringList{"&End Process Del", "&Kill Process Shift+Del", "&Renice... ",
+                                       "Copy &PID Ctrl+C", "Copy &Command "}));
+        for (QAction* a : menu->actions())
+            QVERIFY(a->isSeparator() || a->isEnabled());
+        const QString folder = qEnvironmentVariable("KORVA_PICTURES");
+        if (!folder.isEmpty()) {
+            QImage picture = list.form->grab().toImage();
+            QPainter painter(&picture);
+            painter.drawPixmap(view->viewport()->mapTo(list.form, QPoint(120, 20)), menu->grab());
+            painter.end();
+            QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("process-list-menu.png"))));
+        }
+        menu->hide();
+    }
+
+    // End on a sleeping child of the test through the real agent: asked first, naming the
+    // process and the host; confirmed, the child ends and the list follows; cancelled, nothing
+    // is sent; refused by the agent, its reason is shown as it said it.
+    void endProcess_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("outcome"); // ended, running, refused
+        QTest::newRow("confirmed") << true << int(QMessageBox::Yes) << "ended";
+        QTest::newRow("cancelled") << true << int(QMessageBox::No) << "running";
+        QTest::newRow("refused by the agent") << false << int(QMessageBox::Yes) << "refused";
+    }
+    void endProcess()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(int, answer);
+        QFETCH(QString, outcome);
+        AgentProcessWindow w(allowed);
+        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        RealAgent& agent = w.agent;
+        QProcess& child = w.child;
+        const qint64 pid = w.pid;
+        ProcessListView* view = w.view;
+        auto& model = view->ListViewer().Model();
+        const std::unique_ptr<MonitorWindow>& window = w.window;
+        ScriptedDialogsScope dialogs;
+        dialogs->Buttons.push_back(QMessageBox::StandardButton(answer));
+        QVERIFY(view->EndAction()->isEnabled());
+        view->EndAction()->trigger();
+        QCOMPARE(dialogs->Asked.value(0),
+                 QStringLiteral("question: End process %1 (sleep, user %2) on web (127.0.0.1)?\n\n"
+                                "It is asked to end (SIGTERM).")
+                     .arg(pid)
+                     .arg(model.CellText(rowOfPid(model, pid), pcUser)));
+        // No was the default: Enter never ends a process by mistake.
+        QCOMPARE(dialogs->QuestionDefaults.value(0), QMessageBox::No);
+        if (outcome == QLatin1String("ended")) {
+            // Waited for with the event loop running: the window does the work meanwhile.
+            QTRY_VERIFY2_WITH_TIMEOUT(child.state() == QProcess::NotRunning,
+                                      qPrintable(agent.log() + view->OutcomeLabel()->text()),
+                                      10000);
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QTRY_COMPARE(rowOfPid(model, pid), -1);
+            QTRY_COMPARE(view->OutcomeLabel()->text(),
+                         QStringLiteral("Asked process %1 (sleep) to end").arg(pid));
+            QCOMPARE(dialogs->Asked.size(), 1);
+        } else if (outcome == QLatin1String("refused")) {
+            QTRY_COMPARE(dialogs->Asked.size(), 2);
+            QCOMPARE(dialogs->Asked[1],
+                     QStringLiteral("error: web (127.0.0.1) did not end process %1 (sleep):\n"
+                                    "Not allowed: admin may not send signals")
+                         .arg(pid));
+            QCOMPARE(child.state(), QProcess::Running);
+            // The window goes on polling after the refusal.
+            QTRY_VERIFY(window->Monitor().PollTimerActive());
+        } else {
+            // A poll later, nothing was sent.
+            QSignalSpy polled(&window->Monitor(), &HostMonitor::polled);
+            QVERIFY(polled.wait(10000));
+            QCOMPARE(child.state(), QProcess::Running);
+            QVERIFY(!agent.log().contains(QStringLiteral("psignal")));
+        }
+    }
+
+    // Renice asks for the value, offering the current one; the agent sets it, or the console
+    // says why not.
+    void reniceProcess_data()
+    {
+        QTest::addColumn<QString>("value"); // a null string cancels
+        QTest::addColumn<int>("nice");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("set") << "7" << 7 << "";
+        QTest::newRow("cancelled") << QString() << 0 << "";
+        QTest::newRow("not a nice value")
+            << "30" << 0 << "error: A nice value is a whole number from -20 to 19.";
+    }
+    void reniceProcess()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, nice);
+        QFETCH(QString, error);
+        AgentProcessWindow w(true);
+        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        ScriptedDialogsScope dialogs;
+        dialogs->Texts.push_back(value);
+        w.view->ReniceAction()->trigger();
+        QCOMPARE(dialogs->Asked.value(0),
+                 QStringLiteral("input: Renice Process | Nice value of process %1 (sleep) on web "
+                                "(127.0.0.1), from -20 (most processor time) to 19 (least):")
+                     .arg(w.pid));
+        QCOMPARE(dialogs->Asked.value(1), error);
+        auto niceNow = [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(w.pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -100;
+            const QByteArray text = stat.readAll();
+            return text.mid(text.lastIndexOf(')') + 2).split(' ').value(16).toInt();
+        };
+        if (nice != 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(niceNow(), nice, 10000);
+            // The list follows: the poll after the action shows the new value.
+            QTRY_COMPARE(w.view->ListViewer().Model().CellText(
+                             rowOfPid(w.view->ListViewer().Model(), w.pid), pcNice),
+                         QString::number(nice));
+        } else {
+            QSignalSpy polled(&w.window->Monitor(), &HostMonitor::polled);
+            QVERIFY(polled.wait(10000));
+            QCOMPARE(niceNow(), 0);
+        }
     }
 
     void listSort_data()
@@ -596,10 +868,14 @@ private slots:
         QVERIFY(list->model()->rowCount() > 0);
         form->ClearView();
         QVERIFY(list->model()->rowCount() > 0);
-        // The list fills the form.
+        // The list fills the form below the filter box.
         monitor.show();
         QApplication::processEvents();
-        QCOMPARE(list->geometry(), form->rect());
+        auto* filter = form->template findChild<QLineEdit*>();
+        QVERIFY(filter && filter->isVisible());
+        QCOMPARE(list->geometry().bottomRight(), form->rect().bottomRight());
+        QCOMPARE(list->geometry().left(), 0);
+        QVERIFY(list->geometry().top() > filter->geometry().bottom());
     }
 };
 
