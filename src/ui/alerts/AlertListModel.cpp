@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace korva {
 
