@@ -20,6 +20,7 @@
 #include "ui/alerts/AlertWizard.h"
 #include "ui/alerts/CpuUsagePage.h"
 #include "ui/alerts/DesktopNotifier.h"
+#include "ui/alerts/DiskStatPage.h"
 #include "ui/alerts/DiskUsagePage.h"
 #include "ui/alerts/NetworkUsagePage.h"
 #include "ui/alerts/PerformanceSourcesPage.h"
@@ -634,6 +635,46 @@ private slots:
         QVERIFY(shownAgain);
         QCOMPARE(shownAgain->PartitionBox()->currentText(), QStringLiteral("/srv"));
         QCOMPARE(shownAgain->LimitEdit()->text(), limit);
+    }
+
+    // A disk I/O bound names one of the host's partitions, which the evaluation finds it by.
+    void diskStatNamesItsPartition()
+    {
+        AlertWizardRecords records;
+        TKDiskPartitionItem root, data;
+        root.Mount = "/";
+        root.Major = 8;
+        root.Minor = 1;
+        data.Mount = "/srv";
+        data.Major = 8;
+        data.Minor = 3;
+        records.Partitions = {root, data};
+        std::unique_ptr<AlertWizard> wizard(
+            NewForm<AlertWizard>(nullptr, alertHost(), records, nullptr));
+        currentPage<AlertTypePage>(wizard.get())->TypeButton(atPerformance)->setChecked(true);
+        wizard->GoNext();
+        currentPage<AlertNamePage>(wizard.get())->NameEdit()->setText(QStringLiteral("io"));
+        wizard->GoNext();
+        currentPage<PerformanceSourcesPage>(wizard.get())->SourceBox(srcDiskIO)->setChecked(true);
+        wizard->GoNext();
+        auto* page = currentPage<DiskStatPage>(wizard.get());
+        QVERIFY(page);
+        QCOMPARE(page->PartitionBox()->count(), 2);
+        page->PartitionBox()->setCurrentIndex(1);
+        page->Read()->Choose(page->Read()->StartSign(), QStringLiteral("<"));
+        page->Read()->StartEdit()->setText(QStringLiteral("100"));
+        page->Read()->Choose(page->Read()->StopSign(), QStringLiteral("Ignore"));
+        page->Write()->Choose(page->Write()->StartSign(), QStringLiteral("Ignore"));
+        page->Write()->Choose(page->Write()->StopSign(), QStringLiteral("Ignore"));
+        keepPicture(wizard.get(), QStringLiteral("alert-wizard-diskio.png"));
+        wizard->GoNext();
+        QVERIFY(wizard->Finish());
+        const TKDiskPartitionCondition& p = *wizard->WorkingCopy().DiskCondition.Partitions(0);
+        QCOMPARE(p.Mount, QStringLiteral("/srv"));
+        QCOMPARE(p.Major, 8);
+        QCOMPARE(p.Minor, 3);
+        QCOMPARE(p.ReadRange.Start, 100);
+        QVERIFY(!p.UsageRange.Enabled);
     }
 
     void networkPageOffersTheHostsInterfaces()

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ AlertHistoryListView::AlertHistoryListView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     m_list->SetListModel(m_model);
+    m_model->FitColumns(m_list->header());
     m_list->setAccessibleName(tr("Alert History List"));
     m_list->installEventFilter(this);
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPalette>
 
 #include <algorithm>
@@ -83,6 +84,20 @@ void AlertListModel::setRows(QList<AlertRow> rows)
         m_storedOfKey.insert(key, i);
     }
     SetRowList(std::move(rows));
+}
+
+void AlertListModel::FitColumns(QHeaderView* header) const
+{
+    const QFontMetrics metrics(header->font());
+    const auto fit = [&](int column, int first, int last, QString (*text)(int), int extra) {
+        int width = header->sectionSize(column);
+        for (int i = first; i <= last; ++i)
+            width = std::max(width, metrics.horizontalAdvance(text(i)) + extra);
+        header->resizeSection(column, width);
+    };
+    // The level's picture and text; the type's text, with the cell's margins.
+    fit(cLevel, lvInfo, lvCritical, &AlertLevelText, 16 + 24);
+    fit(cType, atPerformance, atDisk, &AlertTypeText, 20);
 }
 
 const AlertRow& AlertListModel::Row(int row) const

@@ -4,6 +4,8 @@
 #include "ui/widgets/ListModel.h"
 
 #include <QHash>
+
+class QHeaderView;
 #include <QString>
 
 namespace korva {
@@ -41,6 +43,8 @@ public:
     const AlertRow& Row(int row) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Widens the level and type columns to their longest texts in the header's font.
+    void FitColumns(QHeaderView* header) const;
 
 protected:
     QString Key(const AlertRow& row) const override;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@ AlertListView::AlertListView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     m_list->SetListModel(m_model);
+    m_model->FitColumns(m_list->header());
     m_list->setAccessibleName(tr("Alert List"));
     m_list->installEventFilter(this);
 

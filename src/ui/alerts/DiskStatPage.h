@@ -14,7 +14,7 @@ namespace korva {
 class RangeEditor;
 struct WizardPageClass;
 
-// "Disk Stat": the bounds of read and write I/O counters.
+// "Disk Stat": the bounds of read and write I/O counters of a partition of the host.
 class DiskStatPage : public AlertWizardPage {
     Q_OBJECT
 public:
@@ -26,10 +26,12 @@ public:
     bool ValidateSettings() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    QComboBox* PartitionBox() const { return m_partition; }
     RangeEditor* Read() const { return m_read; }
     RangeEditor* Write() const { return m_write; }
 
 private:
+    QComboBox* m_partition;
     RangeEditor* m_read;
     RangeEditor* m_write;
 };
