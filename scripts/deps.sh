@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   libncurses-dev
   python3 procps openssl tzdata
+  dbus-daemon # a bus of their own for the desktop-notification tests
   systemd-journal-remote
   scdoc lintian dpkg-dev
   prometheus prometheus-node-exporter

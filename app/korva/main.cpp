@@ -4,6 +4,7 @@
 #include "shell/KApplicationCore.h"
 #include "shell/utGlobals.h"
 #include "shell/utQuitSignals.h"
+#include "ui/alerts/AlertPopupManager.h"
 #include "ui/framework/Application.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/ConnectingDialog.h"
@@ -134,6 +135,8 @@ int runWindows(QApplication& app, TKProgramMode mode)
         return 0;
     }
     ConnectingDialog::Install();
+    // Every alert that fires from now on pops up; the pop-ups go before the stores are written.
+    AlertPopupManager popups;
     window = NewForm<MainWindow>();
     instance.ListenForActivation(kWindowClass, [window] {
         window->ShowFromTray();

@@ -1,12 +1,15 @@
 #include "utAlertPolicy.h"
 
+#include "alerts/utAlertPopup.h"
 #include "config/KHostListRegistry.h"
 #include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "sessions/HostMonitor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace korva {
 
@@ -21,6 +24,7 @@ struct AlertRegistries {
         QStringLiteral("utAlertPolicy: TAlertHistoryInstanceList.SaveChanged: Fail to save alert "
                        "history list")};
     TKAlertPopupHook Popup;
+    TKAlertEpisodes Episodes;
 };
 
 std::unique_ptr<AlertRegistries>& instance()
@@ -179,15 +183,26 @@ void Evaluate(const TKHostItem& host, const TKResourceDataCenter& data)
     if (!alerts)
         return;
     TKAlertHistoryList* history = GetAlertHistoryList(host);
+    const TKAlertNotifyOptions& notify = AlertNotifyOptions();
+    TKAlertEpisodes& episodes = registries().Episodes;
+    const bool quiet = notify.QuietPopups;
+    if (!quiet)
+        episodes.Clear(); // turned on again later, every alert starts afresh
+    const int64_t now = quiet ? QDateTime::currentMSecsSinceEpoch() : 0;
     // Indexes, not iterators: a pop-up may let the user edit the list while we go on.
     for (int i = 0; i < alerts->Count(); ++i) {
         const TKAlert* alert = alerts->Alerts(i);
-        if (!alert->Enabled() || !AlertFires(*alert, host.Options, data))
+        if (!alert->Enabled() || !AlertFires(*alert, host.Options, data)) {
+            if (quiet)
+                episodes.Ends(TKAlertEpisodes::Key(host, *alert));
             continue;
+        }
         auto* entry = new TKAlertHistory;
         entry->Assign(alert);
         history->Add(entry);
-        if (registries().Popup)
+        const bool popUp = !quiet || episodes.Holds(TKAlertEpisodes::Key(host, *alert), now,
+                                                    int64_t(notify.HoldOffMinutes) * 60 * 1000);
+        if (popUp && registries().Popup)
             registries().Popup(host, *entry);
     }
 }

@@ -135,6 +135,19 @@ public:
     void SaveToStream(TKStream& stream) const override;
 };
 
+// How fired alerts reach the user. Kept in a file of its own (alertnotify.ini), since options.kos
+// holds exactly its three groups.
+struct TKAlertNotifyOptions {
+    // Through the desktop's notification service instead of the console's own pop-up.
+    bool DesktopNotifications = false;
+    // An alert that keeps holding pops up once, and again only after it stopped holding or
+    // after the hold-off time; every occurrence still goes into the history.
+    bool QuietPopups = false;
+    int32_t HoldOffMinutes = 10;
+
+    bool operator==(const TKAlertNotifyOptions&) const = default;
+};
+
 class TKOptionList : public TKMultipleSerializerList {
 public:
     TKOptionList() : TKMultipleSerializerList(TKHeader(u'O', 1)) {}

@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 #include "platform/utLog.h"
 
+#include <QSettings>
+
 #include <memory>
 
 namespace korva {
@@ -21,6 +23,43 @@ std::unique_ptr<TKStoreSaver>& saver()
 {
     static std::unique_ptr<TKStoreSaver> pending;
     return pending;
+}
+
+TKAlertNotifyOptions& notifyOptions()
+{
+    static TKAlertNotifyOptions options;
+    return options;
+}
+
+const QString kDesktopKey = QStringLiteral("alerts/desktop_notifications");
+const QString kQuietKey = QStringLiteral("alerts/quiet_popups");
+const QString kHoldOffKey = QStringLiteral("alerts/hold_off_minutes");
+
+void readNotifyOptions()
+{
+    const QSettings ini(AlertNotifyFileName(), QSettings::IniFormat);
+    const TKAlertNotifyOptions defaults;
+    TKAlertNotifyOptions& o = notifyOptions();
+    o.DesktopNotifications = ini.value(kDesktopKey, defaults.DesktopNotifications).toBool();
+    o.QuietPopups = ini.value(kQuietKey, defaults.QuietPopups).toBool();
+    bool ok = false;
+    const int minutes = ini.value(kHoldOffKey, defaults.HoldOffMinutes).toInt(&ok);
+    o.HoldOffMinutes = ok && minutes >= 0 ? minutes : defaults.HoldOffMinutes;
+}
+
+void writeNotifyOptions()
+{
+    if (!ForceDirectories(DataDir()))
+        return;
+    // QSettings writes through a temporary file renamed over the old one.
+    QSettings ini(AlertNotifyFileName(), QSettings::IniFormat);
+    const TKAlertNotifyOptions& o = notifyOptions();
+    ini.setValue(kDesktopKey, o.DesktopNotifications);
+    ini.setValue(kQuietKey, o.QuietPopups);
+    ini.setValue(kHoldOffKey, o.HoldOffMinutes);
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        WriteLog(QStringLiteral("utOptionPolicy: save: Fail to save ") + AlertNotifyFileName());
 }
 
 void writeOptions(const QString& failure)
@@ -70,8 +109,27 @@ QString OptionsFileName()
     return DataDir() + QStringLiteral("options.kos");
 }
 
+const TKAlertNotifyOptions& AlertNotifyOptions()
+{
+    return notifyOptions();
+}
+
+void SetAlertNotifyOptions(const TKAlertNotifyOptions& options)
+{
+    if (options == notifyOptions())
+        return;
+    notifyOptions() = options;
+    writeNotifyOptions();
+}
+
+QString AlertNotifyFileName()
+{
+    return DataDir() + QStringLiteral("alertnotify.ini");
+}
+
 void InitializeOptionPolicy()
 {
+    readNotifyOptions();
     try {
         OptionList()->LoadFromFile(OptionsFileName());
     } catch (const Error& e) {
@@ -96,6 +154,7 @@ void SaveOptionPolicy()
 void FinalizeOptionPolicy()
 {
     saver().reset();
+    notifyOptions() = TKAlertNotifyOptions();
     if (!list())
         return;
     writeOptions(QStringLiteral("utOptionPolicy: finalization: Fail to save options"));

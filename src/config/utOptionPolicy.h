@@ -15,6 +15,11 @@ TKOptionDisplay* DisplayOptions();
 StoreNotifier* OptionsNotifier();
 
 QString OptionsFileName();
+
+// How fired alerts are shown: read with the options, written when set and at the end.
+const TKAlertNotifyOptions& AlertNotifyOptions();
+void SetAlertNotifyOptions(const TKAlertNotifyOptions& options);
+QString AlertNotifyFileName();
 // Loads DataDir/options.kos (defaults when absent); logs failures. From then on every change of
 // the list (an option group assigned) is written soon after it (TKStoreSaver "options.kos").
 void InitializeOptionPolicy();

@@ -3,6 +3,7 @@
 
 #include "alerts/utAlertPolicy.h"
 #include "config/utHostPolicy.h"
+#include "config/utOptionPolicy.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -355,6 +356,41 @@ private slots:
         Evaluate(host(), busy.data);
         QCOMPARE(history->Count(), 5);
         QCOMPARE(m_popups.last(), QStringLiteral("10.0.0.5 later"));
+    }
+
+    // Quiet pop-ups: an alert that keeps holding pops up once per episode; every firing still
+    // lands in the history.
+    void quietPopups_data()
+    {
+        QTest::addColumn<int>("holdOffMinutes");
+        QTest::addColumn<QString>("busyPolls"); // b: busy, i: idle
+        QTest::addColumn<int>("popups");
+        QTest::newRow("holding") << 10 << "bbb" << 1;
+        QTest::newRow("held again after a pause") << 10 << "bbibb" << 2;
+        QTest::newRow("disabled in between") << 10 << "bdb" << 2;
+        QTest::newRow("no hold-off") << 0 << "bbb" << 3;
+    }
+    void quietPopups()
+    {
+        QFETCH(int, holdOffMinutes);
+        QFETCH(QString, busyPolls);
+        QFETCH(int, popups);
+        TKAlertNotifyOptions quiet;
+        quiet.QuietPopups = true;
+        quiet.HoldOffMinutes = holdOffMinutes;
+        SetAlertNotifyOptions(quiet);
+        TKAlert* alert = performance(AlertSourceBit(srcCpu));
+        GetAlertList(host())->Add(alert);
+        const Records busy(90, 0), idle(10, 0);
+        int fired = 0;
+        for (QChar poll : busyPolls) {
+            alert->SetEnabled(poll != u'd');
+            Evaluate(host(), poll == u'b' ? busy.data : idle.data);
+            fired += poll == u'b';
+        }
+        SetAlertNotifyOptions(TKAlertNotifyOptions());
+        QCOMPARE(m_popups.size(), popups);
+        QCOMPARE(GetAlertHistoryList(host())->Count(), fired);
     }
 
     void markSeen()

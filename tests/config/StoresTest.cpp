@@ -132,6 +132,32 @@ private slots:
         QVERIFY(s.AtEnd());
     }
 
+    // How fired alerts are shown lives beside options.kos, which keeps its three groups.
+    void alertNotifyOptions()
+    {
+        InitializeOptionPolicy();
+        QCOMPARE(AlertNotifyOptions(), TKAlertNotifyOptions());
+        TKAlertNotifyOptions changed;
+        changed.DesktopNotifications = true;
+        changed.QuietPopups = true;
+        changed.HoldOffMinutes = 25;
+        SetAlertNotifyOptions(changed);
+        FinalizeOptionPolicy();
+        QCOMPARE(AlertNotifyOptions(), TKAlertNotifyOptions());
+        InitializeOptionPolicy();
+        QCOMPARE(AlertNotifyOptions(), changed);
+        FinalizeOptionPolicy();
+        QCOMPARE(readFile(OptionsFileName()).mid(12, 4), hex("03000000"));
+
+        // A hold-off that is no number of minutes reads as the default.
+        QVERIFY(
+            writeFile(AlertNotifyFileName(), "[alerts]\nquiet_popups=true\nhold_off_minutes=-3\n"));
+        InitializeOptionPolicy();
+        QVERIFY(AlertNotifyOptions().QuietPopups);
+        QCOMPARE(AlertNotifyOptions().HoldOffMinutes, 10);
+        FinalizeOptionPolicy();
+    }
+
     void optionsRoundTripAndPartialFiles()
     {
         GeneralOptions()->CloseDialogWhenReportCompleted = true;

@@ -190,7 +190,8 @@ private slots:
 
         CategoryPanel* category = window->Categories();
         QCOMPARE(captions(category->BarWidget(CategoryPanel::bMonitor)), monitor);
-        QVERIFY(category->BarWidget(CategoryPanel::bAlerts)->isHidden());
+        QCOMPARE(captions(category->BarWidget(CategoryPanel::bAlerts)),
+                 (QStringList{"Histories", "Lists"}));
         QVERIFY(category->BarWidget(CategoryPanel::bReports)->isHidden());
         const bool logs = categories & (1 << hcSyslog);
         QCOMPARE(category->BarWidget(CategoryPanel::bSysLog)->isHidden(), !logs);

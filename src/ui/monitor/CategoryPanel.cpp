@@ -8,6 +8,8 @@
 #include "sessions/HostMonitor.h"
 #include "sessions/KConnections.h"
 #include "shell/utParameters.h"
+#include "ui/alerts/AlertHistoryListView.h"
+#include "ui/alerts/AlertListView.h"
 #include "ui/framework/CategoryForm.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormClass.h"
@@ -106,8 +108,10 @@ CategoryPanel::CategoryPanel(QWidget* parent) : CategoryForm(parent)
 void CategoryPanel::InitializeForm()
 {
     CategoryForm::InitializeForm();
-    // The Alerts and Reports bars list the alert and report windows once those are registered
-    // here; until then they stay hidden.
+    m_registries[bAlerts].RegisterForm(FormClassOf<AlertHistoryListView>(), tr("Histories"));
+    m_registries[bAlerts].RegisterForm(FormClassOf<AlertListView>(), tr("Lists"));
+    // The Reports bar lists the report window once it is registered here; until then it stays
+    // hidden.
 }
 
 MonitorWindow* CategoryPanel::container() const

@@ -10,6 +10,7 @@
 #include "protocol/KFields.h"
 #include "sessions/HostMonitor.h"
 #include "sessions/KConnections.h"
+#include "ui/alerts/AlertWizard.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/Icons.h"
@@ -213,9 +214,10 @@ void MonitorWindow::buildActions()
                                ThemedIcon("dialog-warning"));
     QAction* newReport = action("actHost_CreateReport", tr("New Report"), tr("Create a new report"),
                                 ThemedIcon("x-office-document"));
-    // The alert and report wizards are other windows of the console; their actions wake up
-    // when those windows are part of the build.
-    newAlert->setEnabled(false);
+    connect(newAlert, &QAction::triggered, this,
+            [this] { AlertWizard::NewAlert(this, m_monitor.Provider()); });
+    // The report wizard is another window of the console; its action wakes up when that
+    // window is part of the build.
     newReport->setEnabled(false);
     QAction* newLog = action("actHost_CreateLog", tr("New Syslog"), tr("Create a new log"),
                              ThemedIcon("text-x-generic"));

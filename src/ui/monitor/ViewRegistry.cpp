@@ -1,5 +1,7 @@
 #include "ui/monitor/ViewRegistry.h"
 
+#include "ui/alerts/AlertHistoryListView.h"
+#include "ui/alerts/AlertListView.h"
 #include "ui/framework/FormClass.h"
 #include "ui/framework/Icons.h"
 #include "ui/monitor/cpu/CpuStatsView.h"
@@ -36,6 +38,8 @@ const QList<MonitorView>& MonitorViews()
          "system-run", hcProcess},
         {FormClassOf<ProcessTreeView>(), nullptr, "system-run", hcProcess},
         {FormClassOf<SysLogView>(), nullptr, "text-x-generic", hcSyslog},
+        {FormClassOf<AlertHistoryListView>(), nullptr, "dialog-warning"},
+        {FormClassOf<AlertListView>(), nullptr, "dialog-warning"},
     };
     return views;
 }

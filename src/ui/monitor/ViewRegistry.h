@@ -19,7 +19,7 @@ struct MonitorView {
 };
 
 // The monitor views in the order of the category panel's Monitor bar, then the views reached
-// otherwise (the process tree, the logs), which have no caption.
+// otherwise (the process tree, the logs, the alert lists), which have no caption.
 const QList<MonitorView>& MonitorViews();
 // The caption of a listed view, translated.
 QString MonitorViewCaption(const MonitorView& view);

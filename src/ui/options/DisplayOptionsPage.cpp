@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -66,10 +67,14 @@ void fitToRows(QListWidget* list)
 
 DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
     : SettingsPage(parent), m_states(new ColorListBox), m_stateBox(new ColorComboBox),
-      m_levels(new ColorListBox), m_levelBox(new ColorComboBox)
+      m_levels(new ColorListBox), m_levelBox(new ColorComboBox),
+      m_desktop(CaptionedCheck(tr("Show alerts as desktop notifications"))),
+      m_quiet(CaptionedCheck(tr("Quiet pop-ups: an alert that keeps holding pops up once"))),
+      m_holdOff(new QSpinBox)
 {
-    QVBoxLayout* body = pageLayout(this, tr("Display Options"),
-                                   tr("The colours of process states and of alert levels."));
+    QVBoxLayout* body = pageLayout(
+        this, tr("Display Options"),
+        tr("The colours of process states and of alert levels, and how fired alerts are shown."));
     auto addGroup = [body](const QString& caption, ColorListBox* list, ColorComboBox* chooser,
                            const QString& chooserName) {
         QGroupBox* group = TitledGroup(caption);
@@ -83,7 +88,22 @@ DisplayOptionsPage::DisplayOptionsPage(QWidget* parent)
     addGroup(tr("Process State Colors"), m_states, m_stateBox, tr("Process state color"));
     body->addSpacing(6);
     addGroup(tr("Alert Level Colors"), m_levels, m_levelBox, tr("Alert level color"));
+    body->addSpacing(6);
+    QGroupBox* popups = TitledGroup(tr("Alert Pop-ups"));
+    auto* popupLayout = new QVBoxLayout(popups);
+    popupLayout->addWidget(m_desktop);
+    popupLayout->addWidget(m_quiet);
+    auto* holdOffRow = new QHBoxLayout;
+    holdOffRow->setContentsMargins(20, 0, 0, 0);
+    m_holdOff->setRange(1, 24 * 60);
+    m_holdOff->setSuffix(tr(" min"));
+    holdOffRow->addWidget(CaptionFor(tr("Pop up again after:"), m_holdOff));
+    holdOffRow->addWidget(m_holdOff);
+    holdOffRow->addStretch(1);
+    popupLayout->addLayout(holdOffRow);
+    body->addWidget(popups);
     body->addStretch(1);
+    connect(m_quiet, &QCheckBox::toggled, m_holdOff, &QWidget::setEnabled);
 
     for (auto [list, chooser] :
          {std::pair{m_states, m_stateBox}, std::pair{m_levels, m_levelBox}}) {
@@ -113,6 +133,11 @@ void DisplayOptionsPage::LoadSettings()
     fitToRows(m_levels);
     m_states->setCurrentRow(0);
     m_levels->setCurrentRow(0);
+    const TKAlertNotifyOptions& notify = AlertNotifyOptions();
+    m_desktop->setChecked(notify.DesktopNotifications);
+    m_quiet->setChecked(notify.QuietPopups);
+    m_holdOff->setValue(notify.HoldOffMinutes);
+    m_holdOff->setEnabled(notify.QuietPopups);
 }
 
 bool DisplayOptionsPage::IsModified()
@@ -123,11 +148,19 @@ bool DisplayOptionsPage::IsModified()
     for (int i = 0; i < m_levels->count(); ++i)
         if (m_levels->Color(i) != m_options.Alerts.LevelColors.Get(i))
             return true;
-    return false;
+    const TKAlertNotifyOptions& notify = AlertNotifyOptions();
+    return m_desktop->isChecked() != notify.DesktopNotifications ||
+           m_quiet->isChecked() != notify.QuietPopups ||
+           m_holdOff->value() != notify.HoldOffMinutes;
 }
 
 void DisplayOptionsPage::SaveSettings()
 {
+    TKAlertNotifyOptions notify;
+    notify.DesktopNotifications = m_desktop->isChecked();
+    notify.QuietPopups = m_quiet->isChecked();
+    notify.HoldOffMinutes = m_holdOff->value();
+    SetAlertNotifyOptions(notify);
     for (int i = 0; i < m_states->count(); ++i)
         m_options.Process.StateColors.Set(i, m_states->Color(i));
     for (int i = 0; i < m_levels->count(); ++i)
