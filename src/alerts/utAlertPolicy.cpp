@@ -222,6 +222,11 @@ void MarkSeen(const TKHostItem& host, const TKAlertHistory& entry)
     }
 }
 
+void SaveAlertListsSoon()
+{
+    registries().Alerts.ScheduleSave();
+}
+
 void SetAlertPopupHook(TKAlertPopupHook hook)
 {
     registries().Popup = std::move(hook);

@@ -46,6 +46,9 @@ bool AlertFires(const TKAlert& alert, const TKHostOption& options,
 // Not a change of the list: the flag is written with the next real change.
 void MarkSeen(const TKHostItem& host, const TKAlertHistory& entry);
 
+// Writes the changed alert lists soon, without telling the windows (alerts switched on or off).
+void SaveAlertListsSoon();
+
 // The pop-up of a fired alert; installed by the alert windows.
 using TKAlertPopupHook = std::function<void(const TKHostItem& host, const TKAlertHistory& entry)>;
 void SetAlertPopupHook(TKAlertPopupHook hook);

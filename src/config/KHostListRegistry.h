@@ -77,6 +77,10 @@ public:
         return list ? list->Notifier() : nullptr;
     }
 
+    // A change that is no news for the other windows (an alert switched off, an entry seen) is
+    // still written soon, so that it is not lost when the console is killed.
+    void ScheduleSave() { m_saver.Schedule(); }
+
     // Writes every changed list to its host's file, in place of a pending save; one that cannot
     // be written is logged and the next is written.
     void SaveChanged()

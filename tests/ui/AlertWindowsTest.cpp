@@ -796,6 +796,12 @@ private slots:
         QCOMPARE(model->data(model->index(0, 2), Qt::FontRole).value<QFont>().strikeOut(),
                  focusedEnabled);
         QVERIFY(!model->data(model->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull());
+        // Written soon all the same: a console killed later keeps the switch.
+        QTRY_VERIFY(!list->Modified);
+        TKAlertList reread;
+        reread.LoadFromFile(AlertListFileName(host));
+        QCOMPARE(reread.Count(), 3);
+        QCOMPARE(reread.Alerts(reread.IndexOfCreated(45000))->Enabled(), !focusedEnabled);
         keepPicture(view, QStringLiteral("alert-list.png"));
     }
 

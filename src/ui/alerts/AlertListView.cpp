@@ -183,6 +183,7 @@ void AlertListView::ToggleAlerts()
         if (const int at = list->IndexOfCreated(created); at >= 0)
             list->Alerts(at)->SetEnabled(enable);
     list->Silent = silent;
+    SaveAlertListsSoon();
     refresh();
 }
 

@@ -1088,6 +1088,130 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>korva</name>
+    <message>
+        <source>&amp;End Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Kill Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Renice...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;PID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter by name, user or PID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter processes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Process count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 running · CPU %2 % · memory %3 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 process, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 processes, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 processes, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kill process %1 (%2, user %3) on %4?
+
+It is stopped at once (SIGKILL), without a chance to save its work.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End process %1 (%2, user %3) on %4?
+
+It is asked to end (SIGTERM).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Killed process %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Asked process %1 (%2) to end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kill process %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>end process %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Renice Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nice value of process %1 (%2) on %3, from -20 (most processor time) to 19 (least):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A nice value is a whole number from -20 to 19.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the nice value of process %1 (%2) to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>renice process %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot %1 on %2: not connected to the host.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working: %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not %2:
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::AboutDialog</name>
     <message>
         <source>About...</source>
@@ -1131,6 +1255,274 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>korva::AlertHistoryListView</name>
+    <message>
+        <source>Alert History List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show alert history properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected alert history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete alert?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alerts History</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can find alerts history items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertInfoPage</name>
+    <message>
+        <source>Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New alert information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View new alert information</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertListModel</name>
+    <message>
+        <source>Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Occurred Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertListView</name>
+    <message>
+        <source>Alert List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a new alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show alert properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change alert usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit alert properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Disable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete alert?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alerts List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can find alerts items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertNamePage</name>
+    <message>
+        <source>Alert Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert Level:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is blank space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input new alert name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertPopup</name>
+    <message>
+        <source>Occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertTypePage</name>
+    <message>
+        <source>Select Alert Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select alert type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select new alert type <byte value="xd"/>
+<byte value="xd"/>
+1. Performance is system performance alert <byte value="xd"/>
+<byte value="xd"/>
+2. Process can detect custom process changing <byte value="xd"/>
+<byte value="xd"/>
+3. Disk can detect partition changing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertView</name>
+    <message>
+        <source>&amp;Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert Source Host Information </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Username: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert View - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert History View - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertWizard</name>
+    <message>
+        <source>Alert Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::AlertWizardPage</name>
+    <message>
+        <source>Start value must be less than stop value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select correct sign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Range must be exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::CategoryPanel</name>
     <message>
         <source>Monitor</source>
@@ -1166,6 +1558,14 @@ Trust this certificate for this host from now on?</source>
     </message>
     <message>
         <source>Category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Histories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lists</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1555,6 +1955,29 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>korva::CpuUsagePage</name>
+    <message>
+        <source>Cpu Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input cpu usage from 0 to 100 percent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest value is from 0 to 99</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest value is from 1 to 100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Cpu Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::DescriptionPainter</name>
     <message>
         <source>Information</source>
@@ -1562,6 +1985,17 @@ Trust this certificate for this host from now on?</source>
     </message>
     <message>
         <source>What can I do for you</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::DesktopNotifier</name>
+    <message>
+        <source>%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1641,6 +2075,96 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>korva::DiskStatPage</name>
+    <message>
+        <source>Disk Stat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO Read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO Write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partition(Mount):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input the read and write I/O counts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest value is digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest value is digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Disk Stat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::DiskUsagePage</name>
+    <message>
+        <source>Disk Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partition(Mount):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limit:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 / %2 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is blank space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input disk limit usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::DisplayOptionsPage</name>
     <message>
         <source>Running</source>
@@ -1675,10 +2199,6 @@ Trust this certificate for this host from now on?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The colours of process states and of alert levels.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Process State Colors</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1692,6 +2212,30 @@ Trust this certificate for this host from now on?</source>
     </message>
     <message>
         <source>Alert level color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show alerts as desktop notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quiet pop-ups: an alert that keeps holding pops up once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The colours of process states and of alert levels, and how fired alerts are shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert Pop-ups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pop up again after:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1950,6 +2494,18 @@ Certificate SHA-256 fingerprint: %2</source>
     </message>
     <message>
         <source>Reconnecting in %1 s (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not connected to the host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection to the host was lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The action failed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2262,6 +2818,37 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::MemoryUsagePage</name>
+    <message>
+        <source>Memory Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Physical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input memory usage from 0 to 100 percent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest value is from 0 to 99</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest value is from 1 to 100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Memory Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::MonitorWindow</name>
     <message>
         <source>Viewers</source>
@@ -2458,6 +3045,53 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::NetworkUsagePage</name>
+    <message>
+        <source>Network Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use RX(Received)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use TX(Sent)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rcvd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no condition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest value is digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest value is digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input network usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::OptionsDialog</name>
     <message>
         <source>General</source>
@@ -2515,6 +3149,37 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::PerformanceSourcesPage</name>
+    <message>
+        <source>Performance Sources</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cpu Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Performance Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select performance sources</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::ProcessListView</name>
     <message>
         <source>You can monitor process stats.</source>
@@ -2522,6 +3187,37 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
     <message>
         <source>Process List</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ProcessResourcePage</name>
+    <message>
+        <source>Cpu and Memory Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check resource usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cpu Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lowest value is from 0 to 99</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest value is from 1 to 100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input cpu and memory usage of process</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2544,6 +3240,69 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
     <message>
         <source>Process Tree</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ProcessUsagePage</name>
+    <message>
+        <source>Process Usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alert when process state is zombie</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Process Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If value is less than min, alert it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If value is greater than max, alert it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is blank space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check must be exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Min value start from 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max value start to 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max value less than Min value!! or Same value!!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input process usage</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2607,6 +3366,29 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
     <message>
         <source>Not encrypted: the password crosses the network readable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::RangeEditor</name>
+    <message>
+        <source>Ignore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 start value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 start sign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stop sign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stop value</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
