@@ -4,6 +4,7 @@
 #include "shell/KApplicationCore.h"
 #include "shell/utGlobals.h"
 #include "shell/utQuitSignals.h"
+#include "ui/errors/ErrorDialog.h"
 #include "ui/framework/Application.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/ConnectingDialog.h"
@@ -135,6 +136,10 @@ int runWindows(QApplication& app, TKProgramMode mode)
     }
     ConnectingDialog::Install();
     window = NewForm<MainWindow>();
+    ErrorDialog::SetShutdownHandler([&window] {
+        if (window)
+            window->Shutdown();
+    });
     instance.ListenForActivation(kWindowClass, [window] {
         window->ShowFromTray();
         // An open modal dialog comes to the front with it.
@@ -149,6 +154,7 @@ int runWindows(QApplication& app, TKProgramMode mode)
     app.setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     delete std::exchange(window, nullptr);
+    ErrorDialog::SetShutdownHandler({});
     return code;
 }
 
@@ -169,7 +175,7 @@ int main(int argc, char** argv)
                                  "host in a terminal\n");
             return 1;
         }
-        QApplication app(argc, argv);
+        Application app(argc, argv);
         QApplication::setApplicationDisplayName(QStringLiteral("Korva"));
         PrepareApplication(app);
         const int code = runWindows(app, mode);

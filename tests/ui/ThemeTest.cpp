@@ -4,6 +4,7 @@
 #include "config/utHostPolicy.h"
 #include "sessions/HostMonitor.h"
 #include "sessions/KConnections.h"
+#include "ui/errors/ErrorDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/hosts/QuickConnectDialog.h"
@@ -178,6 +179,22 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         keepPicture(dialog.get(), QStringLiteral("quick-connect-%1.png").arg(theme));
+        const QStringList faults = unreadable(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The second of two error dialogs (it alone offers to shut down), in an installation with no
+    // mailbox set.
+    void errorDialog_data() { themes(); }
+    void errorDialog()
+    {
+        QFETCH(QString, theme);
+        TemporaryHome home;
+        std::unique_ptr<ErrorDialog> first(NewForm<ErrorDialog>());
+        std::unique_ptr<ErrorDialog> dialog(NewForm<ErrorDialog>());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        keepPicture(dialog.get(), QStringLiteral("error-dialog-%1.png").arg(theme));
         const QStringList faults = unreadable(dialog.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
