@@ -6,6 +6,7 @@
 #include "sessions/KConnections.h"
 #include "ui/errors/ErrorDialog.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/update/UpdateWindow.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/hosts/QuickConnectDialog.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -196,6 +197,31 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         keepPicture(dialog.get(), QStringLiteral("error-dialog-%1.png").arg(theme));
         const QStringList faults = unreadable(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The updater in the middle of downloading the second of three files.
+    void updateWindow_data() { themes(); }
+    void updateWindow()
+    {
+        QFETCH(QString, theme);
+        TemporaryHome home;
+        UpdateWindow window(QStringLiteral("http://127.0.0.1:9/manifest.xml"));
+        window.InitializeForm();
+        for (const char* name : {"korva", "update", "korva-cli"}) {
+            TLmAppUpdateItem item;
+            item.Source = QStringLiteral("http://127.0.0.1:9/") + QLatin1String(name);
+            item.Size = 24 << 20;
+            window.Engine().Items().append(item);
+        }
+        window.Analyzed();
+        window.DownloadStarted();
+        window.Progress(QStringLiteral("/tmp/d/korva"), 24 << 20, 24 << 20);
+        window.Progress(QStringLiteral("/tmp/d/update"), 9 << 20, 24 << 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        keepPicture(&window, QStringLiteral("update-window-%1.png").arg(theme));
+        const QStringList faults = unreadable(&window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
