@@ -6,11 +6,11 @@
 #include "sessions/KConnections.h"
 #include "ui/errors/ErrorDialog.h"
 #include "ui/framework/FormInterface.h"
-#include "ui/update/UpdateWindow.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/hosts/QuickConnectDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/monitor/MonitorWindow.h"
+#include "ui/update/UpdateWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

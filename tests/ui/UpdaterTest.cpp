@@ -51,7 +51,7 @@ class UpdaterTest : public QObject {
     QTemporaryDir m_keys, m_served, m_cache;
     std::unique_ptr<HttpServer> m_server;
     QByteArray m_newConsole = consoleScript("2.0"); // a size of its own: needed
-    QByteArray m_lib = QByteArray(200000, 'l'); // enough for several progress reports
+    QByteArray m_lib = QByteArray(200000, 'l');     // enough for several progress reports
 
     QString key(const char* name) const { return m_keys.filePath(QString::fromLatin1(name)); }
     // Publishes manifest NAME: the console and a library into $APP, and a value, signed with
