@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Korva Update"));
     PrepareApplication(app);
+    ForceDirectories(DataDir()); // as the console makes it
     TKUpdaterSetup setup;
     setup.ProgramDir = ProgramDir();
     return RunUpdater(setup);

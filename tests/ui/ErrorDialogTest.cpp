@@ -151,12 +151,17 @@ private slots:
             QCoreApplication::processEvents(); // the second error, while this dialog is open
             return int(QDialog::Rejected);
         });
+        int shutdowns = 0;
+        ErrorDialog::SetShutdownHandler([&] { ++shutdowns; });
         dialogs->DialogRuns.push_back([&](QDialog& d) {
             look(d);
-            return int(QDialog::Rejected);
+            qobject_cast<ErrorDialog*>(&d)->ShutdownButton()->click(); // ends as Exit does
+            return d.result();
         });
         QMetaObject::invokeMethod(&thrower, &Thrower::fail, Qt::QueuedConnection);
         QTRY_COMPARE(shutdownShown.size(), 2);
+        ErrorDialog::SetShutdownHandler({});
+        QCOMPARE(shutdowns, 1);
         QCOMPARE(dialogs->Asked, (QStringList{"dialog: ErrorDialog", "dialog: ErrorDialog"}));
         QCOMPARE(shutdownShown, (QList<bool>{false, true}));
         QCOMPARE(openCounts, (QList<int>{1, 2}));
