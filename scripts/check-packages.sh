@@ -37,9 +37,9 @@ contains "$agent" usr/bin/korva-agent usr/lib/systemd/system/korva-agent.service
   etc/korva-agent/korva-agent.conf etc/korva-agent/conf.d/ \
   usr/share/man/man8/korva-agent.8.gz usr/share/man/man5/korva-agent.conf.5.gz \
   usr/share/doc/korva-agent/README.md usr/share/doc/korva-agent/copyright
-contains "$console" usr/bin/korva usr/bin/korva-cli usr/share/applications/korva.desktop \
+contains "$console" usr/bin/korva usr/bin/korva-cli usr/bin/update usr/share/applications/korva.desktop \
   usr/share/icons/hicolor/scalable/apps/korva.svg usr/share/man/man1/korva.1.gz \
-  usr/share/man/man1/korva-cli.1.gz usr/share/doc/korva/copyright \
+  usr/share/man/man1/korva-cli.1.gz usr/share/man/man1/update.1.gz usr/share/doc/korva/copyright \
   usr/share/doc/korva/README.html
 if [ "$(dpkg-deb -f "$agent" Depends | grep -c libssl3)" -ne 1 ] ||
   [ "$(dpkg-deb -f "$console" Depends | grep -c libqt6widgets6)" -ne 1 ]; then

@@ -5,6 +5,7 @@
 #include "shell/utGlobals.h"
 #include "shell/utQuitSignals.h"
 #include "ui/alerts/AlertPopupManager.h"
+#include "ui/errors/ErrorDialog.h"
 #include "ui/framework/Application.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/ConnectingDialog.h"
@@ -138,6 +139,10 @@ int runWindows(QApplication& app, TKProgramMode mode)
     // Every alert that fires from now on pops up; the pop-ups go before the stores are written.
     AlertPopupManager popups;
     window = NewForm<MainWindow>();
+    ErrorDialog::SetShutdownHandler([&window] {
+        if (window)
+            window->Shutdown();
+    });
     instance.ListenForActivation(kWindowClass, [window] {
         window->ShowFromTray();
         // An open modal dialog comes to the front with it.
@@ -152,6 +157,7 @@ int runWindows(QApplication& app, TKProgramMode mode)
     app.setQuitOnLastWindowClosed(false);
     const int code = app.exec();
     delete std::exchange(window, nullptr);
+    ErrorDialog::SetShutdownHandler({});
     return code;
 }
 
@@ -172,7 +178,7 @@ int main(int argc, char** argv)
                                  "host in a terminal\n");
             return 1;
         }
-        QApplication app(argc, argv);
+        Application app(argc, argv);
         QApplication::setApplicationDisplayName(QStringLiteral("Korva"));
         PrepareApplication(app);
         const int code = runWindows(app, mode);

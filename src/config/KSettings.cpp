@@ -60,6 +60,16 @@ QString readAddress(const QString& key)
 
 } // namespace
 
+QString BugReportMailServer()
+{
+    return readAddress(QStringLiteral("bug_report_mail_server"));
+}
+
+QString BugReportAddress()
+{
+    return readAddress(QStringLiteral("bug_report_address"));
+}
+
 QString InstalledManual()
 {
     const QString manual = QStringLiteral(KORVA_MANUAL_FILE);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Installation settings: settings.ini in the home folder. Holds what an administrator may set
-// for the whole installation (the password passphrase, the help and homepage addresses, later
-// the mail server).
+// for the whole installation (the password passphrase, the help and homepage addresses, the
+// mail server error reports go through).
 
 #include <QString>
 
@@ -24,6 +24,11 @@ QString HomepageAddress();
 // The manual installed with the console: beside the program's installation, else in the
 // desktop's data folders (XDG_DATA_DIRS); empty when there is none.
 QString InstalledManual();
+// Where error reports are mailed: bug_report_mail_server= (a host, host:port, or an smtp:// or
+// smtps:// address) and bug_report_address= (the recipient) in settings.ini; empty when unset.
+QString BugReportMailServer();
+QString BugReportAddress();
+
 // The addresses the build was made with (CMake's KORVA_HOMEPAGE_URL and KORVA_MANUAL_URL).
 extern const char* const kProjectHomepage;
 extern const char* const kOnlineManual;

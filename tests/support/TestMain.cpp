@@ -1,10 +1,10 @@
 #include "TestMain.h"
 
-// Window tests compile this file with KORVA_TEST_WIDGETS for a QApplication; the model's tests
-// run on a QCoreApplication.
+// Window tests compile this file with KORVA_TEST_WIDGETS for the console's application; the model's
+// tests run on a QCoreApplication.
 #ifdef KORVA_TEST_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
+#include "ui/framework/Application.h"
+using TestApplication = korva::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

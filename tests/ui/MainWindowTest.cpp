@@ -1,3 +1,4 @@
+#include "HttpServer.h"
 #include "ScriptedDialogs.h"
 #include "TestHelpers.h"
 #include "TestMain.h"
@@ -6,6 +7,7 @@
 #include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
 #include "config/utOptionPolicy.h"
+#include "platform/Folders.h"
 #include "sessions/dmSessions.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/UrlOpener.h"
@@ -17,12 +19,14 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/tools/ToolPropertiesDialog.h"
 #include "ui/tools/ToolsDialog.h"
+#include "update/utUpdateChecker.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -782,6 +786,80 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, line);
         QCOMPARE(AboutDialog::VersionLine(version), line);
+    }
+
+    // The daily check finds a newer file: the link line offers it; Yes starts the updater, any
+    // other answer leaves the offer standing.
+    void updateOffer_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("yes") << QMessageBox::Yes << true;
+        QTest::newRow("no") << QMessageBox::No << false;
+        QTest::newRow("cancel") << QMessageBox::Cancel << false;
+    }
+    void updateOffer()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, started);
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir served, program, cache;
+        const EnvironmentScope cacheHome("XDG_CACHE_HOME", cache.path());
+        QVERIFY(makeSigningKey(served.filePath(QStringLiteral("publisher.key")),
+                               program.filePath(QStringLiteral("update.pub"))));
+        HttpServer server(served.path());
+        QVERIFY(server.IsRunning());
+        const QString manifest = served.filePath(QStringLiteral("manifest.xml"));
+        const QString file = served.filePath(QStringLiteral("korva-data.bin"));
+        QVERIFY(writeFile(file, QByteArray(99, 'd'))); // not installed yet
+        QVERIFY(writeFile(manifest, QStringLiteral("<update><item><type>0</type><source>%1korva-"
+                                                   "data.bin</source><size>99</size><target>%2"
+                                                   "</target></item></update>")
+                                        .arg(server.Base(), program.path())
+                                        .toUtf8()));
+        QVERIFY(publishUpdate(served.filePath(QStringLiteral("publisher.key")), manifest, {file}));
+        const QString updater = program.filePath(QStringLiteral("update"));
+        QVERIFY(writeArgumentsProgram(updater));
+
+        TKUpdateChecker checker(server.Base() + QStringLiteral("manifest.xml"), 20, program.path());
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        window->UpdaterPath = updater;
+        window->FollowUpdateChecker(&checker);
+        window->show();
+        QVERIFY(window->UpdateLine()->isHidden());
+        QTRY_VERIFY(!window->UpdateLine()->isHidden());
+        QVERIFY(window->UpdateLine()->text().contains(
+            QLatin1String("There is new update version on the net. You can update 'Help &gt; "
+                          "Check New Update' menu.")));
+        dialogs->Buttons.push_back(answer);
+        emit window->UpdateLine()->linkActivated(QStringLiteral("update"));
+        QCOMPARE(dialogs->Asked, (QStringList{"question: Are you sure to update korva? If you want "
+                                              "to update, you must shutdown korva first."}));
+        QCOMPARE(window->UpdateLine()->isHidden(), started);
+        if (started)
+            QTRY_COMPARE(writtenArguments(updater), QStringList{QString()}); // no arguments
+        else
+            QVERIFY(!QFile::exists(updater + QStringLiteral(".out")));
+    }
+
+    // "Check New Update" starts the updater beside the console, or says there is none.
+    void checkNewUpdate()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        QTemporaryDir program;
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        window->UpdaterPath = program.filePath(QStringLiteral("update"));
+        window->Action(QStringLiteral("actHelp_CheckUpdate"))->trigger();
+        QCOMPARE(dialogs->Asked, QStringList{"information: Updater does not exist!"});
+        QVERIFY(writeArgumentsProgram(window->UpdaterPath));
+        window->Action(QStringLiteral("actHelp_CheckUpdate"))->trigger();
+        QTRY_COMPARE(writtenArguments(window->UpdaterPath), QStringList{QString()});
+        QCOMPARE(dialogs->Asked.size(), 1);
+        // The updater of an installation is found beside its console.
+        window.reset(NewForm<MainWindow>(false));
+        QCOMPARE(window->UpdaterPath, ProgramDir() + QStringLiteral("update"));
     }
 
     // A second console started while one runs asks the first to show itself and ends.

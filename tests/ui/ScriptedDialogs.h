@@ -5,17 +5,20 @@
 
 #include "ui/framework/DialogService.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <QTest>
 
 #include <deque>
+#include <functional>
 
 namespace korva::test {
 
 class ScriptedDialogs : public DialogService {
 public:
     // "information: TEXT", "error: TEXT", "question: TEXT", "input: TITLE | PROMPT",
-    // "save: TITLE | FILTER", "open: TITLE | FILTER", "color", "printer setup".
+    // "save: TITLE | FILTER", "open: TITLE | FILTER", "color", "printer setup",
+    // "dialog: OBJECT NAME".
     QStringList Asked;
     std::deque<QMessageBox::StandardButton> Buttons;
     // Inputs and file names; a null string cancels.
@@ -88,6 +91,15 @@ public:
     {
         Asked.append(QStringLiteral("printer setup"));
         return PrinterAccepted;
+    }
+
+    // Each dialog run: the test acts on the dialog (shown, not modal) and returns its result.
+    std::deque<std::function<int(QDialog&)>> DialogRuns;
+    int Exec(QDialog& dialog) override
+    {
+        Asked.append(QStringLiteral("dialog: ") + dialog.objectName());
+        const auto run = take(DialogRuns, std::function<int(QDialog&)>());
+        return run ? run(dialog) : int(QDialog::Rejected);
     }
 
 private:

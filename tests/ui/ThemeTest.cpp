@@ -4,11 +4,13 @@
 #include "config/utHostPolicy.h"
 #include "sessions/HostMonitor.h"
 #include "sessions/KConnections.h"
+#include "ui/errors/ErrorDialog.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/hosts/QuickConnectDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/monitor/MonitorWindow.h"
+#include "ui/update/UpdateWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -179,6 +181,47 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         keepPicture(dialog.get(), QStringLiteral("quick-connect-%1.png").arg(theme));
         const QStringList faults = unreadable(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The second of two error dialogs (it alone offers to shut down), in an installation with no
+    // mailbox set.
+    void errorDialog_data() { themes(); }
+    void errorDialog()
+    {
+        QFETCH(QString, theme);
+        TemporaryHome home;
+        std::unique_ptr<ErrorDialog> first(NewForm<ErrorDialog>());
+        std::unique_ptr<ErrorDialog> dialog(NewForm<ErrorDialog>());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        keepPicture(dialog.get(), QStringLiteral("error-dialog-%1.png").arg(theme));
+        const QStringList faults = unreadable(dialog.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The updater in the middle of downloading the second of three files.
+    void updateWindow_data() { themes(); }
+    void updateWindow()
+    {
+        QFETCH(QString, theme);
+        TemporaryHome home;
+        UpdateWindow window(QStringLiteral("http://127.0.0.1:9/manifest.xml"));
+        window.InitializeForm();
+        for (const char* name : {"korva", "update", "korva-cli"}) {
+            TLmAppUpdateItem item;
+            item.Source = QStringLiteral("http://127.0.0.1:9/") + QLatin1String(name);
+            item.Size = 24 << 20;
+            window.Engine().Items().append(item);
+        }
+        window.Analyzed();
+        window.DownloadStarted();
+        window.Progress(QStringLiteral("/tmp/d/korva"), 24 << 20, 24 << 20);
+        window.Progress(QStringLiteral("/tmp/d/update"), 9 << 20, 24 << 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        keepPicture(&window, QStringLiteral("update-window-%1.png").arg(theme));
+        const QStringList faults = unreadable(&window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 

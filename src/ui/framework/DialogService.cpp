@@ -133,6 +133,11 @@ bool DialogService::PrinterSetup(QWidget* parent, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+int DialogService::Exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
 DialogService& Dialogs()
 {
     return *installed();

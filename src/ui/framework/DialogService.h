@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -44,6 +45,8 @@ public:
     virtual std::optional<QColor> Color(QWidget* parent, const QColor& initial);
     // The printer set-up; false when cancelled.
     virtual bool PrinterSetup(QWidget* parent, QPrinter& printer);
+    // Runs a window's own dialog modally (the error dialog) and returns its result.
+    virtual int Exec(QDialog& dialog);
 };
 
 // The installed dialogs (the desktop's own until something else is installed).

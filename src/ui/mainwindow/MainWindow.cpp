@@ -33,6 +33,7 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/tools/ToolParameterPrompt.h"
 #include "ui/tools/ToolsDialog.h"
+#include "update/utUpdateChecker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHostInfo>
@@ -76,6 +78,7 @@
 #include <functional>
 #include <memory>
 #include <sys/sysinfo.h>
+#include <utility>
 
 namespace korva {
 
@@ -121,7 +124,13 @@ MainWindow::MainWindow(bool withTray)
     m_updateLine->setVisible(false);
     m_updateLine->setWordWrap(true);
     m_updateLine->setMargin(4);
+    m_updateLine->setObjectName(QStringLiteral("bxlUpdateNotifier"));
+    m_updateLine->setCursor(Qt::PointingHandCursor);
+    m_updateLine->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                          Qt::LinksAccessibleByKeyboard);
+    connect(m_updateLine, &QLabel::linkActivated, this, &MainWindow::UpdateOfferClicked);
     layout->addWidget(m_updateLine);
+    UpdaterPath = ProgramDir() + QStringLiteral("update");
     m_tabs->setTabPosition(QTabWidget::West);
     m_tabs->addTab(m_hosts, ThemedIcon("network-server"), tr("Hosts"));
     layout->addWidget(m_tabs, 1);
@@ -176,6 +185,8 @@ MainWindow::MainWindow(bool withTray)
     connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, this,
             &MainWindow::rebuildToolsMenu);
 
+    FollowUpdateChecker(UpdateChecker());
+
     QRect work(0, 0, 1024, 768);
     if (QScreen* screen = QApplication::primaryScreen())
         work = screen->availableGeometry();
@@ -189,6 +200,7 @@ MainWindow::MainWindow(bool withTray)
 
 MainWindow::~MainWindow()
 {
+    FollowUpdateChecker(nullptr);
     const TKWindowState state = isMinimized()   ? TKWindowState::Minimized
                                 : isMaximized() ? TKWindowState::Maximized
                                                 : TKWindowState::Normal;
@@ -318,13 +330,7 @@ void MainWindow::buildActions()
          QT_TR_NOOP("Check new update exists"),
          {},
          {},
-         [this] {
-             const QString updater = ProgramDir() + QStringLiteral("update");
-             if (QFile::exists(updater))
-                 OpenDocument(updater);
-             else
-                 Dialogs().Information(this, tr("Updater does not exist!"));
-         }},
+         [this] { checkNewUpdate(); }},
         {"actHelp_AboutKorva",
          QT_TR_NOOP("About Korva"),
          QT_TR_NOOP("About Korva"),
@@ -455,7 +461,11 @@ void MainWindow::buildTray(bool withTray)
                     TrayLeftMenu()->popup(QCursor::pos());
                 }
             });
-    connect(m_tray, &QSystemTrayIcon::messageClicked, this, &MainWindow::ShowFromTray);
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        ShowFromTray();
+        if (std::exchange(m_updateBalloon, false))
+            UpdateOfferClicked();
+    });
     m_tray->show();
 }
 
@@ -579,6 +589,52 @@ void MainWindow::ShowFromTray()
         show();
     raise();
     activateWindow();
+}
+
+void MainWindow::FollowUpdateChecker(TKUpdateChecker* checker)
+{
+    if (m_checker)
+        m_checker->OnNotify = nullptr;
+    m_checker = checker;
+    if (m_checker)
+        m_checker->OnNotify = [this] { NotifyUpdate(); };
+}
+
+void MainWindow::NotifyUpdate()
+{
+    const QString text = tr("There is new update version on the net. You can update 'Help > "
+                            "Check New Update' menu.");
+    m_updateLine->setText(QStringLiteral("<a href=\"update\">%1</a>").arg(text.toHtmlEscaped()));
+    m_updateLine->setAccessibleName(text);
+    m_updateLine->show();
+    if (m_tray) {
+        m_updateBalloon = true;
+        m_tray->showMessage(tr("Korva update available"), text, QSystemTrayIcon::Information,
+                            10000);
+    }
+}
+
+void MainWindow::UpdateOfferClicked()
+{
+    if (m_updateLine->isHidden())
+        return;
+    if (Dialogs().Question(this,
+                           tr("Are you sure to update korva? If you want to update, you must "
+                              "shutdown korva first."),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
+        QMessageBox::Yes)
+        return;
+    Action(QStringLiteral("actHelp_CheckUpdate"))->trigger();
+    m_updateLine->hide();
+}
+
+void MainWindow::checkNewUpdate()
+{
+    // The console keeps running: the updater asks for it to close when it replaces it.
+    if (QFileInfo(UpdaterPath).isExecutable())
+        OpenDocument(UpdaterPath);
+    else
+        Dialogs().Information(this, tr("Updater does not exist!"));
 }
 
 void MainWindow::Shutdown()

@@ -22,6 +22,7 @@ class QWidget;
 namespace korva {
 
 class HostsTree;
+class TKUpdateChecker;
 
 class MainWindow : public QMainWindow, public FormInterface {
     Q_OBJECT
@@ -55,6 +56,17 @@ public:
     // Shows the window out of the tray and brings it to the front.
     void ShowFromTray();
 
+    // Offers the updates checker finds (the console's own daily check unless set).
+    void FollowUpdateChecker(TKUpdateChecker* checker);
+    // The daily check found something newer: the link line at the top and a tray balloon.
+    void NotifyUpdate();
+    // The link line (hidden until an update is offered).
+    QLabel* UpdateLine() const { return m_updateLine; }
+    // The link line or the balloon was clicked: asks, then starts the updater.
+    void UpdateOfferClicked();
+    // The updater program "Check New Update" starts: "update" beside the console.
+    QString UpdaterPath;
+
     void ExportHosts();
     void ImportHosts();
     void RunToolOnFocused(int toolIndex);
@@ -75,6 +87,7 @@ private:
     void quickConnect();
     void showThemeMenu();
     void updateStatus();
+    void checkNewUpdate();
 
     HostsTree* m_hosts;
     QTabWidget* m_tabs;
@@ -88,6 +101,8 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<TFormPlacement> m_placement;
     bool m_shutdown = false;
+    TKUpdateChecker* m_checker = nullptr;
+    bool m_updateBalloon = false; // the tray's last balloon offered the update
 };
 
 } // namespace korva
