@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace korva;
@@ -113,10 +113,9 @@ PictureDifference difference(const QImage& a, const QImage& b)
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            const int channels[] = {std::abs(qRed(p[col]) - qRed(q[col])),
-                                    std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col])),
-                                    std::abs(qAlpha(p[col]) - qAlpha(q[col]))};
+            const int channels[] = {
+                std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))};
             const int most = *std::max_element(std::begin(channels), std::end(channels));
             if (most > 64)
                 ++d.clear;
@@ -512,7 +511,8 @@ private slots:
 
     // Every chart kind, 2D and 3D, draws the pictures it drew before its drawing was made
     // cheaper: the references in tests/ui/data were drawn by the earlier routines. Edges may be
-    // smoothed a little differently, nothing more. KORVA_CHART_REFERENCES=folder writes the
+    // smoothed a little differently (a few pixels differ clearly, the mean difference stays
+    // tiny), nothing more. KORVA_CHART_REFERENCES=folder writes the
     // pictures there instead.
     void picturesMatchReferences_data()
     {
@@ -550,7 +550,7 @@ private slots:
         const PictureDifference d = difference(image, reference);
         if (qEnvironmentVariableIsSet("KORVA_CHART_PNG"))
             image.save(QStringLiteral("/tmp/korva-") + name);
-        QVERIFY2(d.clear <= image.width() * image.height() / 500 && d.mean < 1.0,
+        QVERIFY2(d.clear <= image.width() * image.height() / 2000 && d.mean < 0.1,
                  qPrintable(QStringLiteral("%1 pixels differ clearly, mean difference %2")
                                 .arg(d.clear)
                                 .arg(d.mean)));
@@ -607,6 +607,30 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(chart.PaintCount(), hiddenAt);
         QCOMPARE(chart.StaticBuildCount(), 2);
+    }
+
+    // A pie's refresh replaces its slices and so its legend; its cached panel stays.
+    void pieKeepsItsStaticPartsAcrossRefreshes()
+    {
+        CpuChart chart;
+        chart.resize(400, 300);
+        chart.AddSeries("use", skPie);
+        ApplyChartOptions(chart, TKOptionChart::DefaultChart(ckCpu));
+        chart.AddPieSlice("use", "User 10%", 0xFF, 10);
+        chart.AddPieSlice("use", "Idle 90%", 0xFF00, 90);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(chart.PaintCount() > 0);
+        QCOMPARE(chart.StaticBuildCount(), 1);
+        for (int user = 20; user < 50; user += 10) {
+            const int painted = chart.PaintCount();
+            chart.ClearSeries("use");
+            chart.AddPieSlice("use", QStringLiteral("User %1%").arg(user), 0xFF, user);
+            chart.AddPieSlice("use", QStringLiteral("Idle %1%").arg(100 - user), 0xFF00,
+                              100 - user);
+            QTRY_VERIFY(chart.PaintCount() > painted);
+        }
+        QCOMPARE(chart.StaticBuildCount(), 1);
     }
 
 private:
