@@ -807,25 +807,41 @@ void ChartWidget::drawLines(QPainter& p, const Layout& l) const
             m_scratch.append(QPointF(l.xToPixel(s->X(i), min, max), l.yToPixel(s->Y(i))));
         const QColor color = ColorFromRGB(s->Color());
         if (l.depth > 0) {
-            // A ribbon of half the wall depth, its top face lighter than the line: the faces of
-            // all segments filled at once, each face turning the same way so that where faces
-            // overlap (a line folding back over its ribbon) the winding rule keeps them filled.
+            // A ribbon of half the wall depth, its top face lighter than the line: one polygon
+            // along the line and back along its raised copy. Where the line turns between
+            // rising steeper than the ribbon and not, the faces of its segments turn the other
+            // way and would cancel under the winding rule: there the polygon ends and the next
+            // one begins.
             const QPointF o(d, -d);
-            QPainterPath ribbon;
-            ribbon.setFillRule(Qt::WindingFill);
-            for (int i = 0; i + 1 < m_scratch.size(); ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color.lighter(135));
+            auto turn = [&](int i) {
                 const QPointF a = m_scratch.at(i), b = m_scratch.at(i + 1);
-                const double turn = (b.x() - a.x()) * o.y() - (b.y() - a.y()) * o.x();
-                if (turn == 0)
-                    continue;
-                const QPointF from = turn > 0 ? a : b, to = turn > 0 ? b : a;
-                ribbon.moveTo(from);
-                ribbon.lineTo(to);
-                ribbon.lineTo(to + o);
-                ribbon.lineTo(from + o);
-                ribbon.closeSubpath();
+                const double t = (b.x() - a.x()) * o.y() - (b.y() - a.y()) * o.x();
+                return t > 0 ? 1 : t < 0 ? -1 : 0;
+            };
+            QPolygonF face;
+            auto drawFace = [&](int begin, int end) {
+                face.clear();
+                for (int k = begin; k <= end; ++k)
+                    face.append(m_scratch.at(k));
+                for (int k = end; k >= begin; --k)
+                    face.append(m_scratch.at(k) + o);
+                p.drawPolygon(face, Qt::WindingFill);
+            };
+            const int segments = int(m_scratch.size()) - 1;
+            int from = 0, runTurn = 0;
+            for (int i = 0; i < segments; ++i) {
+                const int t = turn(i);
+                if (t != 0 && runTurn != 0 && t != runTurn) {
+                    drawFace(from, i);
+                    from = i;
+                }
+                if (t != 0)
+                    runTurn = t;
             }
-            p.fillPath(ribbon, color.lighter(135));
+            if (segments > 0)
+                drawFace(from, segments);
         }
         // Points keep their own colours: runs of one colour are drawn as one polyline.
         int run = 0;
