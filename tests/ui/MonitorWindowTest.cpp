@@ -25,11 +25,13 @@
 #include "ui/monitor/memory/MemoryStatsView.h"
 #include "ui/monitor/processes/ProcessListView.h"
 #include "ui/monitor/syslog/SysLogListDialog.h"
+#include "ui/monitor/syslog/SysLogListModel.h"
 #include "ui/monitor/syslog/SysLogPageViewer.h"
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
 #include "ui/widgets/CollapsibleBar.h"
+#include "ui/widgets/ListView.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -43,6 +45,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,15 +234,18 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive()); // state 7 starts the next wait
         QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("00:00:00 up 0 day"));
 
+        // A view's lists are filled when it comes to the front; its charts at once.
         auto* cpu = qobject_cast<CpuStatsView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>()));
         QVERIFY(cpu);
-        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         QCOMPARE(cpu->Panels().size(), 1);
+        BringViewerForm(cpu);
+        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         // Used memory leaves out buffers and page cache, in the memory view and the panel.
         auto* memory = qobject_cast<MemoryStatsView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<MemoryStatsView>()));
         QVERIFY(memory);
+        BringViewerForm(memory);
         const MemoryListModel& table = memory->ListViewer().Model();
         QCOMPARE(table.CellText(table.RowOfKey(QStringLiteral("Mem")), 2),
                  QStringLiteral("400000"));
@@ -249,6 +255,7 @@ private slots:
             10.0);
         SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
+        BringViewerForm(log);
         QCOMPARE(log->ResumeText(), line);
         QCOMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(line));
 
@@ -257,6 +264,66 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         delete window;
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // A view behind the one in front does no work for a poll: its lists wait, marked stale, and
+    // come up to date, the selection kept, when it comes to the front. Its charts take every
+    // poll, so their history has no gap.
+    void hiddenViewsWaitUntilShown()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        const QByteArray first = "Jan  5 10:15:02 web1 cron[1]: a";
+        const QByteArray second = "Jan  5 10:15:03 web1 cron[1]: b";
+        pollReplies(agent, QByteArray(), first);
+        pollReplies(agent, first, second);
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
+        QVERIFY(log);
+        auto* memory = qobject_cast<MemoryStatsView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<MemoryStatsView>()));
+        QVERIFY(memory);
+        BringViewerForm(log);
+        window->Poll();
+        const SysLogListModel& lines = log->DefaultPage()->Model();
+        QTRY_COMPARE(lines.rowCount(), 1);
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        ListView* list = log->DefaultPage()->List();
+        list->setCurrentIndex(lines.index(0, 0));
+        const QString selected = lines.RowKey(0);
+        QVERIFY(!log->IsStale());
+        const ChartSeries* history = memory->HistoryChart()->Series(0);
+        QCOMPARE(history->Count(), 1);
+
+        ShowViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>());
+        QVERIFY(!log->isVisible());
+        QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+        QSignalSpy moved(&lines, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(&lines, &QAbstractItemModel::modelReset);
+        window->Poll();
+        QTRY_COMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(second));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QVERIFY(log->IsStale());
+        QVERIFY(memory->IsStale());
+        QCOMPARE(lines.rowCount(), 1);
+        QCOMPARE(inserted.count() + changed.count() + moved.count() + reset.count(), 0);
+        QCOMPARE(history->Count(), 2);
+
+        BringViewerForm(log);
+        QVERIFY(!log->IsStale());
+        QCOMPARE(lines.rowCount(), 2);
+        QCOMPARE(lines.RowKey(list->currentIndex().row()), selected);
+        QVERIFY(memory->IsStale());
         QCOMPARE(agent.failures(), QStringList());
     }
 
@@ -457,8 +524,8 @@ private slots:
         reconnect->trigger();
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
         QTRY_COMPARE(cpu->Panels()[0]->HistoryChart()->Series(0)->Count(), 2);
-        QTRY_COMPARE(window->LogView(QStringLiteral("/var/log/messages"))->ResumeText(),
-                     QByteArray("Jan  5 10:15:09 web1 cron[1]: b"));
+        QTRY_COMPARE(window->PollBatch().last().Params.last(),
+                     QStringLiteral("Jan  5 10:15:09 web1 cron[1]: b"));
         QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
         QVERIFY(window->ViewerArea()->isEnabled());
         QVERIFY(window->Performance()->isEnabled());
@@ -467,6 +534,7 @@ private slots:
         QCOMPARE(window->ViewerArea()->currentWidget(), cpu);
         QCOMPARE(window->ViewerTitle(), cpu->GetTitle());
         // The log view lost no line and repeated none.
+        BringViewerForm(window->LogView(QStringLiteral("/var/log/messages")));
         QCOMPARE(
             window->LogView(QStringLiteral("/var/log/messages"))->DefaultPage()->Data().Count(), 2);
         QTRY_VERIFY(agent.isStalled());
@@ -727,6 +795,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!cpu->Panels().isEmpty() &&
                                      cpu->Panels()[0]->HistoryChart()->Series(0)->Count() >= 3,
                                  15000);
+        BringViewerForm(cpu);
         QVERIFY(cpu->ListViewer().Model().rowCount() >= 2);
         auto* processes = qobject_cast<ProcessListView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
@@ -776,6 +845,7 @@ private slots:
         window->Bind(provider);
         SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
+        BringViewerForm(log);
         QTRY_VERIFY(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")));
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         QCOMPARE(window->StatusPanel(6)->text(), QString());
