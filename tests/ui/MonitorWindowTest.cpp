@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -47,6 +48,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +119,21 @@ TKConnectionProviderItem* loggedIn(TKConnectionFactory& factory, const TKHostIte
     provider->Connect();
     return provider;
 }
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++Count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -264,6 +281,37 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         delete window;
         QTRY_VERIFY(agent.waitDone(10)); // the provider quits from the event loop
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // A poll's figures change the status bar's texts (and its icon, busy and back), never its
+    // layout: each panel keeps its size, whatever its text.
+    void pollLeavesStatusBarLayout()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        pollReplies(agent, QByteArray(), "Jan  5 10:15:02 web1 cron[1]: a");
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList before;
+        for (int i = 0; i < 6; ++i)
+            before.append(window->StatusPanel(i)->text());
+        LayoutRequests requests(window->statusBar());
+        window->Poll();
+        QTRY_COMPARE(window->StatusPanel(3)->text(), FormatUptime(90061));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(window->StatusPanel(3)->text() != before[3]);
+        QVERIFY(window->StatusPanel(5)->text() != before[5]);
+        QCOMPARE(requests.Count, 0);
         QCOMPARE(agent.failures(), QStringList());
     }
 
