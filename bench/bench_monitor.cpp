@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QThread>
 #include <QToolButton>
@@ -188,7 +189,11 @@ void BM_MonitorPoll(benchmark::State& state)
     }
     if (const auto baseline = baselines().find(processCount); baseline != baselines().end())
         state.counters["x_baseline"] = total / double(state.iterations()) / baseline->second;
-    if (host.provider->State() != TKClientState::Idle) {
+    // A poll that failed would have cost less than one that showed its data.
+    if (const QString problem = window->StatusPanel(6)->text(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        state.SkipWithError("a poll failed");
+    } else if (host.provider->State() != TKClientState::Idle) {
         std::fprintf(stderr, "%s\n", qPrintable(host.agent.failures().join(u'\n')));
         state.SkipWithError("the canned agent and the window fell out of step");
     }
