@@ -1,8 +1,10 @@
 // The main thread's cost of one poll of a monitor window: from the replies' arrival (the worker
 // parses them on its own thread) to the last view redrawn. A canned agent answers for a host of
-// 8 processors, 300 processes, 10 partitions, 4 interfaces and one followed log; every view
-// exists and the charts are full. Baseline in the same run: the same polls with no window, only
-// the connection and its data. Counter: the heap the window holds.
+// 8 processors, 300 or 5,000 processes (the argument), 10 partitions, 4 interfaces and one
+// followed log; every view exists, the processor view is in front and the charts are full.
+// Baseline in the same run: the same polls with no window, only the connection and its data.
+// Counters: the heap the window holds, and the time per poll as a multiple of the baseline's
+// (of the same number of processes).
 //
 // `bench_monitor --png DIR` instead opens a window on the real korva-agent of this machine and
 // writes each view as a picture, to look at.
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QThread>
 #include <QToolButton>
@@ -36,6 +39,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <map>
 #include <memory>
 
 using namespace korva;
@@ -64,7 +68,7 @@ QByteArray logLine(int poll, int i)
 }
 
 // The replies of one poll of a host with every category.
-void scriptPoll(FakeAgent& agent, int poll)
+void scriptPoll(FakeAgent& agent, int poll, int processCount)
 {
     agent.expect("uptime").line("200 " + QByteArray::number(100000 + poll * 10));
     agent.expect("sload").line("200 0.50\t0.40\t0.30");
@@ -92,8 +96,8 @@ void scriptPoll(FakeAgent& agent, int poll)
                    QByteArray::number(qint64(poll) * 700) + "\t5\t0\t0\t0");
     agent.expect("ndevstat").lines(net);
     QList<QByteArray> processes{"200-p"};
-    for (int i = 1; i <= 300; ++i)
-        processes.append((i == 300 ? "200 " : "200-") + QByteArray::number(i) + '\t' +
+    for (int i = 1; i <= processCount; ++i)
+        processes.append((i == processCount ? "200 " : "200-") + QByteArray::number(i) + '\t' +
                          QByteArray::number(i < 3 ? 0 : 1 + i % 7) + "\troot\t20\t0\t" +
                          QByteArray::number(100000 + i) + "\t5000\t1000\tS\t" +
                          QByteArray::number((poll + i) % 50 / 10.0, 'f', 1) +
@@ -109,11 +113,11 @@ struct Host {
     TKConnectionFactory factory;
     TKConnectionProviderItem* provider = nullptr;
 
-    explicit Host(int polls)
+    Host(int polls, int processCount)
     {
         agent.login();
         for (int i = 0; i < polls; ++i)
-            scriptPoll(agent, i);
+            scriptPoll(agent, i, processCount);
         agent.start();
         TKHostItem host;
         host.Address = QStringLiteral("127.0.0.1");
@@ -141,11 +145,28 @@ struct Host {
     bool idle = false;
 };
 
+// One measured poll of the window; a function of its own, so that callgrind can count just these
+// (see bench/README.md).
+[[gnu::noinline]] void measuredPoll(MonitorWindow* window, Host& host)
+{
+    window->Poll();
+    host.waitIdle();
+    window->repaint();
+}
+
+// The baseline's seconds per poll, by number of processes, for the ratio counter.
+std::map<int, double>& baselines()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
 void BM_MonitorPoll(benchmark::State& state)
 {
     TemporaryHome home;
     HostMonitor::DefaultTimings.PollMs = 3600 * 1000;
-    Host host(kFill + kMeasured);
+    const int processCount = int(state.range(0));
+    Host host(kFill + kMeasured, processCount);
     const size_t heapBefore = mallinfo2().uordblks;
     auto* window = NewForm<MonitorWindow>();
     window->Bind(host.provider);
@@ -158,14 +179,21 @@ void BM_MonitorPoll(benchmark::State& state)
     }
     window->repaint();
     state.counters["window_MiB"] = double(mallinfo2().uordblks - heapBefore) / (1024 * 1024);
+    double total = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        window->Poll();
-        host.waitIdle();
-        window->repaint();
-        state.SetIterationTime(threadSeconds() - start);
+        measuredPoll(window, host);
+        const double spent = threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
     }
-    if (host.provider->State() != TKClientState::Idle) {
+    if (const auto baseline = baselines().find(processCount); baseline != baselines().end())
+        state.counters["x_baseline"] = total / double(state.iterations()) / baseline->second;
+    // A poll that failed would have cost less than one that showed its data.
+    if (const QString problem = window->StatusPanel(6)->text(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        state.SkipWithError("a poll failed");
+    } else if (host.provider->State() != TKClientState::Idle) {
         std::fprintf(stderr, "%s\n", qPrintable(host.agent.failures().join(u'\n')));
         state.SkipWithError("the canned agent and the window fell out of step");
     }
@@ -176,8 +204,10 @@ void BM_MonitorPoll(benchmark::State& state)
 void BM_MonitorPollBaseline(benchmark::State& state)
 {
     TemporaryHome home;
-    Host host(kMeasured);
+    const int processCount = int(state.range(0));
+    Host host(kMeasured, processCount);
     int poll = 0;
+    double total = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
         TKClientCommandItems batch;
@@ -192,8 +222,11 @@ void BM_MonitorPollBaseline(benchmark::State& state)
         host.provider->ExecuteCommands(batch);
         host.waitIdle();
         ++poll;
-        state.SetIterationTime(threadSeconds() - start);
+        const double spent = threadSeconds() - start;
+        total += spent;
+        state.SetIterationTime(spent);
     }
+    baselines()[processCount] = total / double(state.iterations());
 }
 
 // The pictures: a window on this machine's own agent, each view in front in turn.
@@ -243,11 +276,19 @@ int WritePictures(const QString& folder)
 
 } // namespace
 
-BENCHMARK(BM_MonitorPoll)->UseManualTime()->Iterations(kMeasured)->Unit(benchmark::kMillisecond);
+// The baselines run first: each window's ratio is to the baseline of its number of processes.
 BENCHMARK(BM_MonitorPollBaseline)
     ->UseManualTime()
     ->Iterations(kMeasured)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(300)
+    ->Arg(5000);
+BENCHMARK(BM_MonitorPoll)
+    ->UseManualTime()
+    ->Iterations(kMeasured)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(300)
+    ->Arg(5000);
 
 int main(int argc, char** argv)
 {

@@ -16,8 +16,19 @@ namespace korva {
 
 namespace {
 
+thread_local int keySetups = 0;
+
+// The key of the configured passphrase while a PasswordKeyScope lives.
+struct SharedKey {
+    int scopes = 0;
+    bool ready = false;
+    BF_KEY key;
+};
+thread_local SharedKey shared;
+
 BF_KEY makeKey(const QString& passphrase)
 {
+    ++keySetups;
     const QByteArray bytes = passphrase.toUtf8();
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
@@ -49,9 +60,7 @@ QByteArray decodeBase64(const QString& text)
     return QByteArray::fromBase64(text.toLatin1());
 }
 
-} // namespace
-
-QString EncryptPassword(const QString& password, const QString& passphrase)
+QString encrypt(const QString& password, const BF_KEY& key)
 {
     const QByteArray plain = password.toUtf8();
     const qsizetype full = plain.size() / 8 * 8;
@@ -61,24 +70,17 @@ QString EncryptPassword(const QString& password, const QString& passphrase)
     last.append(char(plain.size() % 8));
     data.append(last);
 
-    const BF_KEY key = makeKey(passphrase);
     auto* bytes = reinterpret_cast<unsigned char*>(data.data());
     for (qsizetype at = 0; at < data.size(); at += 8)
         BF_ecb_encrypt(bytes + at, bytes + at, &key, BF_ENCRYPT);
     return QString::fromLatin1(data.toBase64());
 }
 
-QString EncryptPassword(const QString& password)
-{
-    return EncryptPassword(password, PasswordPassphrase());
-}
-
-QString DecryptPassword(const QString& stored, const QString& passphrase)
+QString decrypt(const QString& stored, const BF_KEY& key)
 {
     QByteArray data = decodeBase64(stored);
     if (data.isEmpty() || data.size() % 8 != 0)
         throw Error(QCoreApplication::translate("StoreFile", "Invalid file format"));
-    const BF_KEY key = makeKey(passphrase);
     auto* bytes = reinterpret_cast<unsigned char*>(data.data());
     for (qsizetype at = 0; at < data.size(); at += 8)
         BF_ecb_encrypt(bytes + at, bytes + at, &key, BF_DECRYPT);
@@ -89,9 +91,54 @@ QString DecryptPassword(const QString& stored, const QString& passphrase)
     return QString::fromUtf8(data);
 }
 
+// The configured passphrase's key: the scope's, or one made for this call alone.
+template <typename Use> QString withConfiguredKey(Use use)
+{
+    if (shared.scopes == 0)
+        return use(makeKey(PasswordPassphrase()));
+    if (!shared.ready) {
+        shared.key = makeKey(PasswordPassphrase());
+        shared.ready = true;
+    }
+    return use(shared.key);
+}
+
+} // namespace
+
+QString EncryptPassword(const QString& password, const QString& passphrase)
+{
+    return encrypt(password, makeKey(passphrase));
+}
+
+QString EncryptPassword(const QString& password)
+{
+    return withConfiguredKey([&](const BF_KEY& key) { return encrypt(password, key); });
+}
+
+QString DecryptPassword(const QString& stored, const QString& passphrase)
+{
+    return decrypt(stored, makeKey(passphrase));
+}
+
 QString DecryptPassword(const QString& stored)
 {
-    return DecryptPassword(stored, PasswordPassphrase());
+    return withConfiguredKey([&](const BF_KEY& key) { return decrypt(stored, key); });
+}
+
+PasswordKeyScope::PasswordKeyScope()
+{
+    ++shared.scopes;
+}
+
+PasswordKeyScope::~PasswordKeyScope()
+{
+    if (--shared.scopes == 0)
+        shared.ready = false;
+}
+
+int PasswordKeySetups()
+{
+    return keySetups;
 }
 
 } // namespace korva

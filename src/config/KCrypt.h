@@ -13,4 +13,19 @@ QString EncryptPassword(const QString& password);
 QString DecryptPassword(const QString& stored, const QString& passphrase);
 QString DecryptPassword(const QString& stored);
 
+// While one lives on a thread, the two functions above (those taking no passphrase) read the
+// configured passphrase and set up its key once, at their first call, instead of at every call:
+// a store of many hosts loads and saves with one of each. Scopes nest; the outermost one forgets
+// the key, so the next load reads the passphrase again.
+class PasswordKeyScope {
+public:
+    PasswordKeyScope();
+    ~PasswordKeyScope();
+    PasswordKeyScope(const PasswordKeyScope&) = delete;
+    PasswordKeyScope& operator=(const PasswordKeyScope&) = delete;
+};
+
+// How many keys were set up from a passphrase on this thread so far.
+int PasswordKeySetups();
+
 } // namespace korva

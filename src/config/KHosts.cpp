@@ -192,6 +192,8 @@ void TKHostGroupItem::LoadFromStream(TKStream& stream, int depth)
     // A crafted file must not exhaust the stack.
     if (depth > kMaxDepth)
         throw Error(QCoreApplication::translate("StoreFile", "Groups nested too deeply"));
+    // Every password of the tree is decrypted with one key.
+    const PasswordKeyScope keys;
     Name = stream.ReadWideString();
     Description = stream.ReadWideString();
 
@@ -227,6 +229,8 @@ void TKHostGroupItem::LoadFromStream(TKStream& stream, int depth)
 
 void TKHostGroupItem::SaveToStream(TKStream& stream) const
 {
+    // Every password of the tree is encrypted with one key.
+    const PasswordKeyScope keys;
     stream.WriteWideString(Name);
     stream.WriteWideString(Description);
     stream.WriteInteger(Groups.Count());

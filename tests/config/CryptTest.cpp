@@ -2,9 +2,11 @@
 #include "TestMain.h"
 
 #include "config/KCrypt.h"
+#include "config/KHosts.h"
 #include "config/KSettings.h"
 #include "platform/Error.h"
 
+#include <QSettings>
 #include <QTest>
 
 using namespace korva;
@@ -77,6 +79,38 @@ private slots:
         const QString error =
             errorOf([&] { result = DecryptPassword(stored, QStringLiteral("another")); });
         QVERIFY(!error.isEmpty() || result != QStringLiteral("secret"));
+    }
+
+    // A hosts file is saved and loaded with one key each, made from the passphrase the settings
+    // hold at that time: a later load reads it again.
+    void storeUsesOneKeyPerLoad()
+    {
+        TemporaryHome home;
+        TKHostGroupItem root;
+        TKHostGroupItem* group = root.Groups.Add();
+        group->Name = QStringLiteral("Hosts");
+        for (int i = 0; i < 20; ++i) {
+            TKHostItem* host = (i % 2 ? root.Groups.Items(0)->Hosts : root.Hosts).Add();
+            host->Name = QStringLiteral("host%1").arg(i);
+            host->Password = QStringLiteral("secret%1").arg(i);
+        }
+        const QString file = home.path() + QStringLiteral("/host.hst");
+        int setups = PasswordKeySetups();
+        root.SaveToFile(file);
+        QCOMPARE(PasswordKeySetups() - setups, 1);
+
+        TKHostGroupItem loaded;
+        setups = PasswordKeySetups();
+        loaded.LoadFromFile(file);
+        QCOMPARE(PasswordKeySetups() - setups, 1);
+        QCOMPARE(loaded.Hosts.Items(0)->Password, QStringLiteral("secret0"));
+        QCOMPARE(loaded.Groups.Items(0)->Hosts.Items(0)->Password, QStringLiteral("secret1"));
+
+        QSettings(SettingsFileName(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Security/PasswordPassphrase"), QStringLiteral("another"));
+        TKHostGroupItem again;
+        again.LoadFromFile(file);
+        QVERIFY(again.Hosts.Items(0)->Password != QStringLiteral("secret0"));
     }
 };
 

@@ -11,11 +11,15 @@
 #include "ui/charts/MemoryChart.h"
 #include "ui/charts/NetworkChart.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace korva;
@@ -71,6 +75,55 @@ std::unique_ptr<ChartWidget> filledChart(const ChartCase& c, bool chart3D)
             chart->AutoScroll();
         }
     return chart;
+}
+
+// A pie of four slices: the first and third cross the left and right ends of the pie, where a
+// 3D pie's side begins and ends.
+std::unique_ptr<ChartWidget> filledPie(bool chart3D)
+{
+    auto chart = std::make_unique<MemoryChart>();
+    chart->AddSeries("use", skPie);
+    const TChartOption option = TKOptionChart::DefaultChart(ckMemory);
+    ApplyChartOptions(*chart, option);
+    ChartLook look = chart->Look();
+    look.Chart3D = chart3D;
+    chart->SetLook(look);
+    chart->SetTitle("Memory usage");
+    chart->SetSeriesMarks("use", true, true, true, false);
+    const double values[] = {45, 25, 20, 10};
+    const char* const labels[] = {"Used 45%", "Cached 25%", "Buffers 20%", "Free 10%"};
+    for (int i = 0; i < 4; ++i)
+        chart->AddPieSlice("use", labels[i], option.ValueColors.Get(i), values[i]);
+    return chart;
+}
+
+// The pixels of a and b that differ clearly, and the mean difference of every channel.
+struct PictureDifference {
+    qsizetype clear = 0;
+    double mean = 0;
+};
+
+PictureDifference difference(const QImage& a, const QImage& b)
+{
+    PictureDifference d;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int channels[] = {
+                std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))};
+            const int most = *std::max_element(std::begin(channels), std::end(channels));
+            if (most > 64)
+                ++d.clear;
+            sum += channels[0] + channels[1] + channels[2] + channels[3];
+        }
+    }
+    d.mean = sum / (4.0 * x.width() * x.height());
+    return d;
 }
 
 } // namespace
@@ -456,6 +509,53 @@ private slots:
         QVERIFY(image.pixelColor(320, 180) != image.pixelColor(639, 0));
     }
 
+    // Every chart kind, 2D and 3D, draws the pictures it drew before its drawing was made
+    // cheaper: the references in tests/ui/data were drawn by the earlier routines. Edges may be
+    // smoothed a little differently (a few pixels differ clearly, the mean difference stays
+    // tiny), nothing more. KORVA_CHART_REFERENCES=folder writes the
+    // pictures there instead.
+    void picturesMatchReferences_data()
+    {
+        QTest::addColumn<int>("index"); // into cases(), or -1 for the pie
+        QTest::addColumn<bool>("chart3D");
+        for (bool chart3D : {false, true}) {
+            for (int i = 0; i < int(kCases); ++i)
+                QTest::addRow("%s %s", cases()[i].name, chart3D ? "3D" : "2D") << i << chart3D;
+            QTest::addRow("Pie %s", chart3D ? "3D" : "2D") << -1 << chart3D;
+        }
+    }
+    void picturesMatchReferences()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, chart3D);
+        std::unique_ptr<ChartWidget> chart =
+            index < 0 ? filledPie(chart3D) : filledChart(cases()[index], chart3D);
+        QImage image = chart->ToImage(QSize(480, 300));
+        const QString family = QFontInfo(chart->font()).family();
+        const QString name = QStringLiteral("chart-%1-%2.png")
+                                 .arg(index < 0 ? QStringLiteral("pie") : QString::number(index))
+                                 .arg(chart3D ? "3d" : "2d");
+        if (const QString folder = qEnvironmentVariable("KORVA_CHART_REFERENCES");
+            !folder.isEmpty()) {
+            image.setText(QStringLiteral("Font"), family);
+            QVERIFY(image.save(folder + u'/' + name));
+            return;
+        }
+        const QImage reference(QStringLiteral(KORVA_SOURCE_DIR "/tests/ui/data/") + name);
+        QVERIFY(!reference.isNull());
+        if (reference.text(QStringLiteral("Font")) != family)
+            QSKIP(qPrintable(QStringLiteral("the references were drawn in %1, this machine has %2")
+                                 .arg(reference.text(QStringLiteral("Font")), family)));
+        QCOMPARE(image.size(), reference.size());
+        const PictureDifference d = difference(image, reference);
+        if (qEnvironmentVariableIsSet("KORVA_CHART_PNG"))
+            image.save(QStringLiteral("/tmp/korva-") + name);
+        QVERIFY2(d.clear <= image.width() * image.height() / 2000 && d.mean < 0.1,
+                 qPrintable(QStringLiteral("%1 pixels differ clearly, mean difference %2")
+                                .arg(d.clear)
+                                .arg(d.mean)));
+    }
+
     void pieChartPaints()
     {
         MemoryChart chart;
@@ -507,6 +607,30 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(chart.PaintCount(), hiddenAt);
         QCOMPARE(chart.StaticBuildCount(), 2);
+    }
+
+    // A pie's refresh replaces its slices and so its legend; its cached panel stays.
+    void pieKeepsItsStaticPartsAcrossRefreshes()
+    {
+        CpuChart chart;
+        chart.resize(400, 300);
+        chart.AddSeries("use", skPie);
+        ApplyChartOptions(chart, TKOptionChart::DefaultChart(ckCpu));
+        chart.AddPieSlice("use", "User 10%", 0xFF, 10);
+        chart.AddPieSlice("use", "Idle 90%", 0xFF00, 90);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTRY_VERIFY(chart.PaintCount() > 0);
+        QCOMPARE(chart.StaticBuildCount(), 1);
+        for (int user = 20; user < 50; user += 10) {
+            const int painted = chart.PaintCount();
+            chart.ClearSeries("use");
+            chart.AddPieSlice("use", QStringLiteral("User %1%").arg(user), 0xFF, user);
+            chart.AddPieSlice("use", QStringLiteral("Idle %1%").arg(100 - user), 0xFF00,
+                              100 - user);
+            QTRY_VERIFY(chart.PaintCount() > painted);
+        }
+        QCOMPARE(chart.StaticBuildCount(), 1);
     }
 
 private:

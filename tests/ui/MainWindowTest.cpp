@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -303,6 +304,37 @@ private slots:
         QCOMPARE(shape(tree), (QStringList{"Office (2)", "  Lab (1)", "    printer", "  db",
                                            "Home (2)", "  nas", "  web"}));
         QCOMPARE(HostsTree::HostOf(tree->currentItem())->Name, QStringLiteral("web"));
+    }
+
+    // Another view's edits of the hosts change single nodes of a tree: the nodes that stay keep
+    // their place for the view (its indexes, what is collapsed, the current node).
+    void editsElsewhereKeepTheOtherNodes()
+    {
+        TemporaryHome home;
+        fillHosts();
+        HostsTree tree;
+        tree.Bind(HostRoot());
+        QTreeWidgetItem* lab = find(&tree, QStringLiteral("Lab"));
+        QTreeWidgetItem* db = find(&tree, QStringLiteral("db"));
+        lab->setExpanded(false);
+        tree.FocusNode(db);
+        const QPersistentModelIndex nas(tree.indexFromItem(find(&tree, QStringLiteral("nas"))));
+        TKHostGroupItem* office = HostRoot()->Groups.Items(0);
+
+        TKHostItem* added = office->Hosts.Add();
+        added->Name = QStringLiteral("mail");
+        added->Changed();
+        QCOMPARE(shape(&tree), (QStringList{"Office (4)", "  Lab (1)", "    printer", "  web",
+                                            "  db", "  mail", "Home (1)", "  nas"}));
+        QVERIFY(RenameHostNode(HostRoot(), {nullptr, office->Hosts.Items(0)}, "www"));
+        QVERIFY(DeleteHostNode(HostRoot(), {HostRoot()->Groups.Items(1), nullptr}));
+        QCOMPARE(shape(&tree), (QStringList{"Office (4)", "  Lab (1)", "    printer", "  www",
+                                            "  db", "  mail"}));
+        QVERIFY(!nas.isValid());
+        QCOMPARE(find(&tree, QStringLiteral("Lab")), lab);
+        QVERIFY(!lab->isExpanded());
+        QCOMPARE(tree.currentItem(), db);
+        QCOMPARE(find(&tree, QStringLiteral("db")), db);
     }
 
     // The tree's own edits reach every other view of the hosts, which then shows what the tree

@@ -26,15 +26,18 @@
 #include "ui/monitor/network/NetworkInterfacesView.h"
 #include "ui/monitor/processes/ProcessListView.h"
 #include "ui/monitor/syslog/SysLogListDialog.h"
+#include "ui/monitor/syslog/SysLogListModel.h"
 #include "ui/monitor/syslog/SysLogPageViewer.h"
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
 #include "ui/widgets/CollapsibleBar.h"
 #include "ui/widgets/ListModelBase.h"
+#include "ui/widgets/ListView.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -45,7 +48,9 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +150,21 @@ TKConnectionProviderItem* loggedIn(TKConnectionFactory& factory, const TKHostIte
     provider->Connect();
     return provider;
 }
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++Count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -263,15 +283,18 @@ private slots:
         QTRY_VERIFY(window->Monitor().PollTimerActive()); // state 7 starts the next wait
         QCOMPARE(window->StatusPanel(5)->text(), QStringLiteral("00:00:00 up 0 day"));
 
+        // A view's lists are filled when it comes to the front; its charts at once.
         auto* cpu = qobject_cast<CpuStatsView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>()));
         QVERIFY(cpu);
-        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         QCOMPARE(cpu->Panels().size(), 1);
+        BringViewerForm(cpu);
+        QCOMPARE(cpu->ListViewer().Model().rowCount(), 2);
         // Used memory leaves out buffers and page cache, in the memory view and the panel.
         auto* memory = qobject_cast<MemoryStatsView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<MemoryStatsView>()));
         QVERIFY(memory);
+        BringViewerForm(memory);
         const MemoryListModel& table = memory->ListViewer().Model();
         QCOMPARE(table.CellText(table.RowOfKey(QStringLiteral("Mem")), 2),
                  QStringLiteral("400000"));
@@ -281,6 +304,7 @@ private slots:
             10.0);
         SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
+        BringViewerForm(log);
         QCOMPARE(log->ResumeText(), line);
         QCOMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(line));
 
@@ -357,6 +381,97 @@ private slots:
         }
         window.reset();
         QTRY_VERIFY(agent.waitDone(10));
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // A poll's figures change the status bar's texts (and its icon, busy and back), never its
+    // layout: each panel keeps its size, whatever its text.
+    void pollLeavesStatusBarLayout()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        pollReplies(agent, QByteArray(), "Jan  5 10:15:02 web1 cron[1]: a");
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList before;
+        for (int i = 0; i < 6; ++i)
+            before.append(window->StatusPanel(i)->text());
+        LayoutRequests requests(window->statusBar());
+        window->Poll();
+        QTRY_COMPARE(window->StatusPanel(3)->text(), FormatUptime(90061));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(window->StatusPanel(3)->text() != before[3]);
+        QVERIFY(window->StatusPanel(5)->text() != before[5]);
+        QCOMPARE(requests.Count, 0);
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
+    // A view behind the one in front does no work for a poll: its lists wait, marked stale, and
+    // come up to date, the selection kept, when it comes to the front. Its charts take every
+    // poll, so their history has no gap.
+    void hiddenViewsWaitUntilShown()
+    {
+        TemporaryHome home;
+        FakeAgent agent;
+        agent.login();
+        const QByteArray first = "Jan  5 10:15:02 web1 cron[1]: a";
+        const QByteArray second = "Jan  5 10:15:03 web1 cron[1]: b";
+        pollReplies(agent, QByteArray(), first);
+        pollReplies(agent, first, second);
+        agent.start();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = loggedIn(factory, agentHost(agent.port()));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+        window->Bind(provider);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
+        QVERIFY(log);
+        auto* memory = qobject_cast<MemoryStatsView*>(
+            FindViewerForm(window->GetViewerHost(), FormClassOf<MemoryStatsView>()));
+        QVERIFY(memory);
+        BringViewerForm(log);
+        window->Poll();
+        const SysLogListModel& lines = log->DefaultPage()->Model();
+        QTRY_COMPARE(lines.rowCount(), 1);
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        ListView* list = log->DefaultPage()->List();
+        list->setCurrentIndex(lines.index(0, 0));
+        const QString selected = lines.RowKey(0);
+        QVERIFY(!log->IsStale());
+        const ChartSeries* history = memory->HistoryChart()->Series(0);
+        QCOMPARE(history->Count(), 1);
+
+        ShowViewerForm(window->GetViewerHost(), FormClassOf<CpuStatsView>());
+        QVERIFY(!log->isVisible());
+        QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&lines, &QAbstractItemModel::dataChanged);
+        QSignalSpy moved(&lines, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(&lines, &QAbstractItemModel::modelReset);
+        window->Poll();
+        QTRY_COMPARE(window->PollBatch().last().Params.last(), QString::fromLatin1(second));
+        QTRY_VERIFY(window->Monitor().PollTimerActive());
+        QVERIFY(log->IsStale());
+        QVERIFY(memory->IsStale());
+        QCOMPARE(lines.rowCount(), 1);
+        QCOMPARE(inserted.count() + changed.count() + moved.count() + reset.count(), 0);
+        QCOMPARE(history->Count(), 2);
+
+        BringViewerForm(log);
+        QVERIFY(!log->IsStale());
+        QCOMPARE(lines.rowCount(), 2);
+        QCOMPARE(lines.RowKey(list->currentIndex().row()), selected);
+        QVERIFY(memory->IsStale());
         QCOMPARE(agent.failures(), QStringList());
     }
 
@@ -557,8 +672,8 @@ private slots:
         reconnect->trigger();
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("admin@127.0.0.1 - Monitor"));
         QTRY_COMPARE(cpu->Panels()[0]->HistoryChart()->Series(0)->Count(), 2);
-        QTRY_COMPARE(window->LogView(QStringLiteral("/var/log/messages"))->ResumeText(),
-                     QByteArray("Jan  5 10:15:09 web1 cron[1]: b"));
+        QTRY_COMPARE(window->PollBatch().last().Params.last(),
+                     QStringLiteral("Jan  5 10:15:09 web1 cron[1]: b"));
         QTRY_COMPARE(window->StatusPanel(1)->text(), QStringLiteral("Monitoring"));
         QVERIFY(window->ViewerArea()->isEnabled());
         QVERIFY(window->Performance()->isEnabled());
@@ -567,6 +682,7 @@ private slots:
         QCOMPARE(window->ViewerArea()->currentWidget(), cpu);
         QCOMPARE(window->ViewerTitle(), cpu->GetTitle());
         // The log view lost no line and repeated none.
+        BringViewerForm(window->LogView(QStringLiteral("/var/log/messages")));
         QCOMPARE(
             window->LogView(QStringLiteral("/var/log/messages"))->DefaultPage()->Data().Count(), 2);
         QTRY_VERIFY(agent.isStalled());
@@ -827,6 +943,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!cpu->Panels().isEmpty() &&
                                      cpu->Panels()[0]->HistoryChart()->Series(0)->Count() >= 3,
                                  15000);
+        BringViewerForm(cpu);
         QVERIFY(cpu->ListViewer().Model().rowCount() >= 2);
         auto* processes = qobject_cast<ProcessListView*>(
             FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
@@ -876,6 +993,7 @@ private slots:
         window->Bind(provider);
         SysLogView* log = window->LogView(QStringLiteral("/var/log/messages"));
         QVERIFY(log);
+        BringViewerForm(log);
         QTRY_VERIFY(window->StatusPanel(3)->text().contains(QStringLiteral(" up ")));
         QTRY_VERIFY(window->Monitor().PollTimerActive());
         QCOMPARE(window->StatusPanel(6)->text(), QString());

@@ -199,9 +199,7 @@ void ChartWidget::AddPieSlice(const QString& name, const QString& label, uint32_
     if (!s)
         return;
     s->append(s->Count(), value, label, ColorToRGB(color), false);
-    // A pie's legend lists its slices.
-    if (pieChart())
-        invalidateStatic();
+    // A pie's legend, which lists its slices, is drawn with them: its cached parts stay.
     changed();
 }
 
@@ -211,8 +209,6 @@ void ChartWidget::ClearSeries(const QString& name)
     if (!s)
         return;
     s->clear();
-    if (pieChart())
-        invalidateStatic();
     changed();
 }
 
@@ -811,13 +807,41 @@ void ChartWidget::drawLines(QPainter& p, const Layout& l) const
             m_scratch.append(QPointF(l.xToPixel(s->X(i), min, max), l.yToPixel(s->Y(i))));
         const QColor color = ColorFromRGB(s->Color());
         if (l.depth > 0) {
-            // A ribbon of half the wall depth, its top face lighter than the line.
+            // A ribbon of half the wall depth, its top face lighter than the line: one polygon
+            // along the line and back along its raised copy. Where the line turns between
+            // rising steeper than the ribbon and not, the faces of its segments turn the other
+            // way and would cancel under the winding rule: there the polygon ends and the next
+            // one begins.
+            const QPointF o(d, -d);
             p.setPen(Qt::NoPen);
             p.setBrush(color.lighter(135));
-            for (int i = 0; i + 1 < m_scratch.size(); ++i) {
+            auto turn = [&](int i) {
                 const QPointF a = m_scratch.at(i), b = m_scratch.at(i + 1);
-                p.drawPolygon(QPolygonF({a, b, b + QPointF(d, -d), a + QPointF(d, -d)}));
+                const double t = (b.x() - a.x()) * o.y() - (b.y() - a.y()) * o.x();
+                return t > 0 ? 1 : t < 0 ? -1 : 0;
+            };
+            QPolygonF face;
+            auto drawFace = [&](int begin, int end) {
+                face.clear();
+                for (int k = begin; k <= end; ++k)
+                    face.append(m_scratch.at(k));
+                for (int k = end; k >= begin; --k)
+                    face.append(m_scratch.at(k) + o);
+                p.drawPolygon(face, Qt::WindingFill);
+            };
+            const int segments = int(m_scratch.size()) - 1;
+            int from = 0, runTurn = 0;
+            for (int i = 0; i < segments; ++i) {
+                const int t = turn(i);
+                if (t != 0 && runTurn != 0 && t != runTurn) {
+                    drawFace(from, i);
+                    from = i;
+                }
+                if (t != 0)
+                    runTurn = t;
             }
+            if (segments > 0)
+                drawFace(from, segments);
         }
         // Points keep their own colours: runs of one colour are drawn as one polyline.
         int run = 0;
@@ -898,21 +922,52 @@ void ChartWidget::drawPie(QPainter& p, const Layout& l) const
                      l.plot.center().y() - l.depth / 2 - diameter * squash / 2, diameter,
                      diameter * squash);
 
-    auto slices = [&](const QRectF& r, bool side) {
-        double start = 90 * 16;
+    // The slices' angles in 1/16 degree, as drawPie takes them.
+    std::vector<std::pair<int, int>> angles;
+    double sliceStart = 90 * 16;
+    for (int i = 0; i < s->Count(); ++i) {
+        const double span = std::max(0.0, s->Y(i)) / total * 360 * 16;
+        angles.emplace_back(int(std::lround(sliceStart)), int(std::lround(span)));
+        sliceStart += span;
+    }
+    const QPen pen = s->PenVisible() ? QPen(ColorFromRGB(s->PenColor()), 1) : QPen(Qt::NoPen);
+    if (l.depth > 0) {
+        // The thickness of a 3D pie: below the top, the part of each slice's rim on the front
+        // half (180 to 360 degrees) drawn darker, down to the rim of the pie's bottom. The slice
+        // itself, darker and a pixel lower, lies under the top as well: the smoothed edges
+        // between the top's slices show the pie's body, not what is behind the pie.
+        const QRectF bottom = top.translated(0, l.depth);
+        const QRectF under = top.translated(0, 1);
         for (int i = 0; i < s->Count(); ++i) {
-            const double span = std::max(0.0, s->Y(i)) / total * 360 * 16;
-            QColor c = ColorFromRGB(s->PointColor(i));
-            p.setBrush(side ? c.darker(150) : c);
-            p.setPen(s->PenVisible() ? QPen(ColorFromRGB(s->PenColor()), 1) : QPen(Qt::NoPen));
-            p.drawPie(r, int(std::lround(start)), int(std::lround(span)));
-            start += span;
+            const double from = angles[size_t(i)].first / 16.0;
+            const double to = from + angles[size_t(i)].second / 16.0;
+            if (to <= from)
+                continue;
+            QPainterPath side;
+            // Every part turns the same way, so the winding rule fills where they overlap.
+            side.setFillRule(Qt::WindingFill);
+            side.moveTo(under.center());
+            side.arcTo(under, to, from - to);
+            side.closeSubpath();
+            for (double front = 180; front < to; front += 360) {
+                const double a = std::max(from, front), b = std::min(to, front + 180);
+                if (b <= a)
+                    continue;
+                side.arcMoveTo(top, a);
+                side.arcTo(top, a, b - a);
+                side.arcTo(bottom, b, a - b);
+                side.closeSubpath();
+            }
+            p.setBrush(ColorFromRGB(s->PointColor(i)).darker(150));
+            p.setPen(pen);
+            p.drawPath(side);
         }
-    };
-    // The thickness of a 3D pie: the slices drawn darker, layer on layer, under the top.
-    for (double z = l.depth; z > 0; z -= 1)
-        slices(top.translated(0, z), true);
-    slices(top, false);
+    }
+    for (int i = 0; i < s->Count(); ++i) {
+        p.setBrush(ColorFromRGB(s->PointColor(i)));
+        p.setPen(pen);
+        p.drawPie(top, angles[size_t(i)].first, angles[size_t(i)].second);
+    }
 
     if (s->MarksVisible()) {
         p.setFont(l.font);

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace korva {
@@ -33,18 +35,35 @@ public:
     virtual void SetSample(const TKPmd*) {}
 
     ViewerWindow* MonitorForm() const { return m_monitor; }
+    // Whether changes came while the form was hidden in its window: what they refresh waits
+    // until the form is shown.
+    bool IsStale() const;
     TKConnectionNotifier* GetConnectionNotifier() const;
     TKConnectionProviderItem* GetSession() const;
 
 protected:
     // The data notifiers' attached, changed and detached handlers all show the title.
     void ShowTitle() { setWindowTitle(GetTitle()); }
-    // Every notice of notifier shows the title; a change then runs changed.
-    void FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> changed);
+    // Every notice of notifier shows the title. A change runs record at once, shown or not: what
+    // must not miss a poll (the points of a chart's history). refresh brings the rest up to date
+    // (lists): it runs on a change while the form is shown in its window; a hidden form is only
+    // marked stale, and refreshed once when it is shown again.
+    void FollowNotifier(TKDataNotifierBase& notifier, std::function<void()> refresh,
+                        std::function<void()> record = {});
+    bool event(QEvent* event) override;
 
 private:
     friend class ViewerWindow;
+    struct Follower {
+        std::function<void()> Refresh;
+        bool Stale = false;
+    };
+    // Not hidden within its window (a window not shown yet counts as shown: its forms fill).
+    bool shownInWindow() const;
+    void refreshStale();
+
     ViewerWindow* m_monitor = nullptr;
+    std::vector<Follower> m_followers;
 };
 
 } // namespace korva

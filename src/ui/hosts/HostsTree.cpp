@@ -25,6 +25,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringLiteral>
@@ -37,6 +38,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVariant>
 #include <QWidget>
+
+#include <vector>
 
 namespace korva {
 
@@ -95,38 +98,104 @@ void HostsTree::Bind(TKHostGroupItem* group)
 
 void HostsTree::Rebuild()
 {
-    const void* focused = nullptr;
-    if (QTreeWidgetItem* current = currentItem())
-        focused = KindOf(current) == nkGroup ? static_cast<const void*>(GroupOf(current))
-                                             : static_cast<const void*>(HostOf(current));
-    m_filling = true;
-    m_editing = nullptr;
-    clear();
-    if (m_root)
-        fill(nullptr, m_root);
-    expandAll();
-    m_filling = false;
-    if (QTreeWidgetItem* node = focused ? NodeFor(focused) : nullptr)
+    QTreeWidgetItem* current = currentItem();
+    const quintptr focused = current ? current->data(0, kItemRole).value<quintptr>() : 0;
+    {
+        QScopedValueRollback filling(m_filling, true);
+        m_editing = nullptr;
+        if (m_root)
+            sync(invisibleRootItem(), m_root);
+        else
+            clear();
+    }
+    current = currentItem();
+    if (current && focused && current->data(0, kItemRole).value<quintptr>() == focused)
+        return;
+    if (QTreeWidgetItem* node = focused ? NodeFor(reinterpret_cast<const void*>(focused)) : nullptr)
         FocusNode(node);
     else if (topLevelItemCount() > 0)
         FocusNode(topLevelItem(0));
 }
 
-void HostsTree::fill(QTreeWidgetItem* parent, TKHostGroupItem* group)
+namespace {
+
+// A node's item and kind in one value: items are aligned, so the low bit is free.
+quintptr nodeKey(const QTreeWidgetItem* node)
 {
-    for (int i = 0; i < group->Groups.Count(); ++i) {
-        TKHostGroupItem* sub = group->Groups.Items(i);
-        fill(makeNode(parent, sub), sub);
-    }
-    if (m_groupsOnly)
-        return;
-    for (int i = 0; i < group->Hosts.Count(); ++i)
-        makeNode(parent, group->Hosts.Items(i));
+    return node->data(0, kItemRole).value<quintptr>() | quintptr(node->data(0, kKindRole).toInt());
 }
 
-QTreeWidgetItem* HostsTree::makeNode(QTreeWidgetItem* parent, TKHostGroupItem* group)
+quintptr itemKey(const void* item, HostsTree::Kind kind)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    return quintptr(item) | quintptr(kind);
+}
+
+void expandGroups(QTreeWidgetItem* node)
+{
+    if (HostsTree::KindOf(node) != HostsTree::nkGroup)
+        return;
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        expandGroups(node->child(i));
+}
+
+} // namespace
+
+void HostsTree::sync(QTreeWidgetItem* owner, TKHostGroupItem* group)
+{
+    // What belongs below owner, in order: the subgroups, then the hosts.
+    std::vector<quintptr> wanted;
+    wanted.reserve(size_t(group->Groups.Count() + (m_groupsOnly ? 0 : group->Hosts.Count())));
+    for (int i = 0; i < group->Groups.Count(); ++i)
+        wanted.push_back(itemKey(group->Groups.Items(i), nkGroup));
+    if (!m_groupsOnly)
+        for (int i = 0; i < group->Hosts.Count(); ++i)
+            wanted.push_back(itemKey(group->Hosts.Items(i), nkHost));
+
+    // The nodes of what left the group go first.
+    const QSet<quintptr> staying(wanted.begin(), wanted.end());
+    for (int i = owner->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = owner->child(i);
+        if (staying.contains(nodeKey(child)))
+            continue;
+        delete child;
+    }
+
+    const int groups = group->Groups.Count();
+    for (int at = 0; at < int(wanted.size()); ++at) {
+        QTreeWidgetItem* node = at < owner->childCount() ? owner->child(at) : nullptr;
+        bool fresh = false;
+        if (!node || nodeKey(node) != wanted[size_t(at)]) {
+            // Moved within the group, or new to it.
+            node = nullptr;
+            for (int j = at + 1; j < owner->childCount() && !node; ++j)
+                if (nodeKey(owner->child(j)) == wanted[size_t(at)])
+                    node = owner->takeChild(j);
+            if (!node) {
+                fresh = true;
+                node = at < groups ? makeNode(group->Groups.Items(at))
+                                   : makeNode(group->Hosts.Items(at - groups));
+            }
+            owner->insertChild(at, node);
+        }
+        if (at < groups) {
+            TKHostGroupItem* sub = group->Groups.Items(at);
+            if (node->text(0) != sub->Name)
+                node->setText(0, sub->Name);
+            sync(node, sub);
+            updateCount(node);
+            if (fresh)
+                expandGroups(node);
+        } else if (const TKHostItem* host = group->Hosts.Items(at - groups);
+                   node->text(0) != host->Name) {
+            node->setText(0, host->Name);
+        }
+    }
+}
+
+QTreeWidgetItem* HostsTree::makeNode(TKHostGroupItem* group)
+{
+    auto* node = new QTreeWidgetItem;
     node->setText(0, group->Name);
     node->setIcon(0, groupIcon());
     node->setData(0, kKindRole, int(nkGroup));
@@ -135,13 +204,12 @@ QTreeWidgetItem* HostsTree::makeNode(QTreeWidgetItem* parent, TKHostGroupItem* g
     if (!m_readOnly)
         flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     node->setFlags(flags);
-    updateCount(node);
     return node;
 }
 
-QTreeWidgetItem* HostsTree::makeNode(QTreeWidgetItem* parent, TKHostItem* host)
+QTreeWidgetItem* HostsTree::makeNode(TKHostItem* host)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    auto* node = new QTreeWidgetItem;
     node->setText(0, host->Name);
     node->setIcon(0, hostIcon());
     node->setData(0, kKindRole, int(nkHost));
@@ -233,10 +301,10 @@ QTreeWidgetItem* HostsTree::NewGroup()
     if (!group)
         return nullptr;
     m_filling = true;
-    QTreeWidgetItem* node = makeNode(parentNode, group);
+    QTreeWidgetItem* node = makeNode(group);
+    updateCount(node);
     // Subgroups come before the hosts of a group.
     QTreeWidgetItem* owner = parentNode ? parentNode : invisibleRootItem();
-    owner->removeChild(node);
     owner->insertChild(parent->Groups.Count() - 1, node);
     if (parentNode) {
         updateCount(parentNode);

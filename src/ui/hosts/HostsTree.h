@@ -31,6 +31,8 @@ public:
     TKHostGroupItem* Root() const { return m_root; }
     bool GroupsOnly() const { return m_groupsOnly; }
     bool ReadOnly() const { return m_readOnly; }
+    // Brings the nodes in line with the hosts: nodes are added, removed, renamed and moved one
+    // by one, so every node that stays keeps its state (expanded, selected, current).
     void Rebuild();
 
     static Kind KindOf(const QTreeWidgetItem* node);
@@ -66,9 +68,11 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void fill(QTreeWidgetItem* parent, TKHostGroupItem* group);
-    QTreeWidgetItem* makeNode(QTreeWidgetItem* parent, TKHostGroupItem* group);
-    QTreeWidgetItem* makeNode(QTreeWidgetItem* parent, TKHostItem* host);
+    // The nodes below owner follow group's subgroups and hosts; new group nodes are expanded.
+    void sync(QTreeWidgetItem* owner, TKHostGroupItem* group);
+    // A node of its own, not yet in the tree.
+    QTreeWidgetItem* makeNode(TKHostGroupItem* group);
+    QTreeWidgetItem* makeNode(TKHostItem* host);
     void updateCount(QTreeWidgetItem* node);
     void itemEdited(QTreeWidgetItem* node);
 

@@ -158,10 +158,14 @@ MonitorWindow::MonitorWindow(QWidget* parent)
                                  ""};
     for (int i = 0; i < 7; ++i) {
         m_status[i] = new QLabel(tr(texts[i]));
-        // At least as wide as its caption in the desktop's font.
+        // At least as wide as its caption in the desktop's font. Of fixed size, width and
+        // height, a panel's new text or icon asks for no layout of the status bar: each poll
+        // changes several of them.
         if (widths[i] > 0)
-            m_status[i]->setFixedWidth(std::max(
-                widths[i], m_status[i]->fontMetrics().horizontalAdvance(m_status[i]->text()) + 12));
+            m_status[i]->setFixedSize(
+                std::max(widths[i],
+                         m_status[i]->fontMetrics().horizontalAdvance(m_status[i]->text()) + 12),
+                std::max(m_status[i]->fontMetrics().height(), 16));
         if (i == 2 || i == 4) {
             m_status[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ShowRoleAs(m_status[i], QPalette::WindowText, QPalette::PlaceholderText);

@@ -32,16 +32,18 @@ void CpuStatsView::InitializeForm()
 {
     ViewerForm::InitializeForm();
     m_listViewer.Bind(m_list);
-    FollowNotifier(m_notifier, [this] { dataChanged(); });
+    // The list waits while the view is hidden; the charts take every poll.
+    FollowNotifier(
+        m_notifier, [this] { m_listViewer.SetData(m_notifier.Data()); },
+        [this] { recordCharts(); });
 }
 
-void CpuStatsView::dataChanged()
+void CpuStatsView::recordCharts()
 {
     const TKCpuStatPItems* records = m_notifier.Data();
     if (!records)
         return;
     buildPanels(*records);
-    m_listViewer.SetData(records);
     for (CpuPanel* panel : Panels())
         panel->SetData(records);
 }

@@ -38,7 +38,7 @@ public:
     TKCpuStatPDataNotifier& Notifier() { return m_notifier; }
 
 private:
-    void dataChanged();
+    void recordCharts();
     // Once, from the first records: every processor but the all-processors record.
     void buildPanels(const TKCpuStatPItems& records);
 

@@ -43,15 +43,17 @@ void PartitionsView::InitializeForm()
 {
     ViewerForm::InitializeForm();
     m_listViewer.Bind(m_list);
-    FollowNotifier(m_notifier, [this] { dataChanged(); });
+    // The list waits while the view is hidden; the charts take every poll.
+    FollowNotifier(
+        m_notifier, [this] { m_listViewer.SetData(m_notifier.Data()); },
+        [this] { recordCharts(); });
 }
 
-void PartitionsView::dataChanged()
+void PartitionsView::recordCharts()
 {
     const TKDiskPartitionItems* records = m_notifier.Data();
     if (!records)
         return;
-    m_listViewer.SetData(records);
     buildPanels(*records);
     for (PartitionPanel* panel : Panels())
         panel->SetData(records);

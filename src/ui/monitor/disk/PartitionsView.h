@@ -41,7 +41,7 @@ public:
     static QString PanelTitle(const TKDiskPartitionItem& record);
 
 private:
-    void dataChanged();
+    void recordCharts();
     // Once, from the first records: one panel per partition, none if there is none.
     void buildPanels(const TKDiskPartitionItems& records);
 

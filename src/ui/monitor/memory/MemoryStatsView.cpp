@@ -54,13 +54,15 @@ void MemoryStatsView::InitializeForm()
     m_physical = std::make_unique<PhysicalMemoryPieViewer>(m_physicalChart);
     m_swap = std::make_unique<SwapPieViewer>(m_swapChart);
     ViewerForm::InitializeForm();
-    FollowNotifier(m_notifier, [this] {
-        const TKMemoryStat* record = m_notifier.Data();
-        m_listViewer.SetData(record);
-        m_history->SetData(record);
-        m_physical->SetData(record);
-        m_swap->SetData(record);
-    });
+    // The list waits while the view is hidden; the charts take every poll.
+    FollowNotifier(
+        m_notifier, [this] { m_listViewer.SetData(m_notifier.Data()); },
+        [this] {
+            const TKMemoryStat* record = m_notifier.Data();
+            m_history->SetData(record);
+            m_physical->SetData(record);
+            m_swap->SetData(record);
+        });
 }
 
 void MemoryStatsView::ApplyOptions()

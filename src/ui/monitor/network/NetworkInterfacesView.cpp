@@ -31,15 +31,17 @@ void NetworkInterfacesView::InitializeForm()
 {
     ViewerForm::InitializeForm();
     m_listViewer.Bind(m_list);
-    FollowNotifier(m_notifier, [this] { dataChanged(); });
+    // The list waits while the view is hidden; the charts take every poll.
+    FollowNotifier(
+        m_notifier, [this] { m_listViewer.SetData(m_notifier.Data()); },
+        [this] { recordCharts(); });
 }
 
-void NetworkInterfacesView::dataChanged()
+void NetworkInterfacesView::recordCharts()
 {
     const TKNetDeviceStatItems* records = m_notifier.Data();
     if (!records)
         return;
-    m_listViewer.SetData(records);
     buildPanels(*records);
     for (InterfacePanel* panel : Panels())
         panel->SetData(records);

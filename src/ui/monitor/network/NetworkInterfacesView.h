@@ -38,7 +38,7 @@ public:
     TKNetDevStatDataNotifier& Notifier() { return m_notifier; }
 
 private:
-    void dataChanged();
+    void recordCharts();
     // Once, from the first records: an interface that shows up later gets no panel.
     void buildPanels(const TKNetDeviceStatItems& records);
 

@@ -20,6 +20,8 @@ public:
     void Bind(ListView* list);
     // Appends the messages that pass the filter and keeps the newest MaxMessages.
     void SetData(const TKSysLogMessageItems* messages) override;
+    // As SetData, but the list stays as it is until Refresh; true when any message passed.
+    bool Append(const TKSysLogMessageItems& messages) { return m_page.Append(messages); }
     // Shows what page holds (the default page shows the log's tail as the polls brought it).
     void ShowPage(const TKSysLogPage& page);
     void Refresh() override;

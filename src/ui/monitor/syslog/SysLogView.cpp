@@ -118,7 +118,9 @@ SysLogView::~SysLogView() = default;
 void SysLogView::InitializeForm()
 {
     ViewerForm::InitializeForm();
-    FollowNotifier(m_notifier, [this] { dataChanged(); });
+    // The lists wait while the view is hidden; the pages take every poll's messages.
+    FollowNotifier(
+        m_notifier, [this] { refreshLists(); }, [this] { recordMessages(); });
     // A view opened later shows at once what the polls brought of its log.
     connect(&m_notifier, &TKDataNotifierBase::attached, this, &SysLogView::showTail);
 }
@@ -184,7 +186,7 @@ QByteArray SysLogView::ResumeText() const
     return messages[messages.Count() - 1].RawLine;
 }
 
-void SysLogView::dataChanged()
+void SysLogView::recordMessages()
 {
     const TKSysLogMessageItems* messages = m_notifier.Data();
     // Every followed file of the host shares one center: only this file's lines are ours.
@@ -192,16 +194,29 @@ void SysLogView::dataChanged()
         return;
     // The default page is the log's tail, kept by the connection's data; the filter pages take
     // what passes their filters.
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        if (i > 0)
-            m_pages[i].Viewer->SetData(messages);
-    showTail();
+    m_tailPending = true;
+    for (size_t i = 1; i < m_pages.size(); ++i)
+        if (m_pages[i].Viewer->Append(*messages))
+            m_pages[i].Pending = true;
     for (const TKSysLogMessageItem& m : *messages) {
         if (!m.Parts.Bracketed)
             continue;
         const QString program = text(m.Parts.Program);
         if (!m_knownProcesses.contains(program, Qt::CaseInsensitive))
             m_knownProcesses.append(program);
+    }
+}
+
+void SysLogView::refreshLists()
+{
+    for (PageEntry& page : m_pages)
+        if (page.Pending) {
+            page.Pending = false;
+            page.Viewer->Refresh();
+        }
+    if (m_tailPending) {
+        m_tailPending = false;
+        showTail();
     }
 }
 

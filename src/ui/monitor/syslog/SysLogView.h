@@ -71,9 +71,14 @@ private:
         std::unique_ptr<SysLogPageViewer> Viewer;
         ListView* List = nullptr;
         QAction* Item = nullptr;
+        // Took messages its list does not show yet.
+        bool Pending = false;
     };
 
-    void dataChanged();
+    // Every poll: the filter pages take their messages, the known processes grow.
+    void recordMessages();
+    // While shown: the lists show what the pages hold.
+    void refreshLists();
     void showTail();
     void newProcessFilter();
     void newMsgFilter();
@@ -84,6 +89,8 @@ private:
 
     QString m_path;
     std::vector<PageEntry> m_pages;
+    // The log's tail changed since the default page showed it.
+    bool m_tailPending = false;
     QStringList m_knownProcesses;
     QStringList m_chosenProcesses;
     TKSysLogMessageDataNotifier m_notifier;
