@@ -27,6 +27,7 @@
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
+#include "ui/reports/ReportListView.h"
 #include "ui/widgets/CollapsibleBar.h"
 
 #include <QAction>
@@ -106,8 +107,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : CategoryForm(parent)
 void CategoryPanel::InitializeForm()
 {
     CategoryForm::InitializeForm();
-    // The Alerts and Reports bars list the alert and report windows once those are registered
-    // here; until then they stay hidden.
+    // The Alerts bar lists the alert windows once those are registered here; until then it
+    // stays hidden.
 }
 
 MonitorWindow* CategoryPanel::container() const
@@ -138,6 +139,10 @@ void CategoryPanel::BindConnection()
         for (const QString& path : paths)
             logs.RegisterForm(FormClassOf<SysLogView>(), path);
     }
+    FormRegistry& reports = m_registries[bReports];
+    reports.Clear();
+    if (session) // the definitions belong to a host
+        reports.RegisterForm(FormClassOf<ReportListView>(), tr("Reports List"));
     fillBars();
 
     if (m_bars[bSysLog]->isVisibleTo(this))

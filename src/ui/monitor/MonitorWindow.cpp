@@ -20,6 +20,7 @@
 #include "ui/monitor/PerformancePanel.h"
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/reports/ReportWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,10 +214,11 @@ void MonitorWindow::buildActions()
                                ThemedIcon("dialog-warning"));
     QAction* newReport = action("actHost_CreateReport", tr("New Report"), tr("Create a new report"),
                                 ThemedIcon("x-office-document"));
-    // The alert and report wizards are other windows of the console; their actions wake up
-    // when those windows are part of the build.
+    // The alert wizard is another window of the console; its action wakes up when that window
+    // is part of the build.
     newAlert->setEnabled(false);
-    newReport->setEnabled(false);
+    connect(newReport, &QAction::triggered, this,
+            [this] { ReportWizard::NewReport(this, Host()); });
     QAction* newLog = action("actHost_CreateLog", tr("New Syslog"), tr("Create a new log"),
                              ThemedIcon("text-x-generic"));
     connect(newLog, &QAction::triggered, this, [this] {
