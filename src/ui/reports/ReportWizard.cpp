@@ -8,6 +8,7 @@
 #include "ui/reports/ReportDisplayPage.h"
 #include "ui/reports/ReportRunDialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -76,9 +77,13 @@ bool ReportWizard::NewReport(QWidget* owner, const TKHostItem& host)
     return true;
 }
 
-void ReportWizard::RunAlone()
+ReportWizard* ReportWizard::OpenAlone()
 {
-    RunModal(NewForm<ReportWizard>(nullptr, TKHostItem(), nullptr));
+    auto* wizard = NewForm<ReportWizard>(nullptr, TKHostItem(), nullptr);
+    // The program's own loop runs the wizard, so whatever ends the program ends it too.
+    connect(wizard, &QDialog::finished, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    wizard->show();
+    return wizard;
 }
 
 } // namespace korva

@@ -26,8 +26,9 @@ public:
     static bool Run(QWidget* owner, const TKHostItem& host, TKReport* report);
     // "New Report": on OK a new definition joins the host's report list.
     static bool NewReport(QWidget* owner, const TKHostItem& host);
-    // The wizard as the program's only window (no host): runs until it is closed.
-    static void RunAlone();
+    // The wizard as the program's only window (no host), shown; the program ends when it is
+    // finished or cancelled.
+    static ReportWizard* OpenAlone();
 
     // What downloads the working copy's data at the finish: the modal run window unless a
     // test puts something else here. True when the data came.
