@@ -11,6 +11,7 @@
 #include "ui/reports/ReportDisplayPage.h"
 #include "ui/reports/ReportFinishPage.h"
 #include "ui/reports/ReportListView.h"
+#include "ui/reports/ReportRunDialog.h"
 #include "ui/reports/ReportWizard.h"
 #include "ui/widgets/CollapsibleBar.h"
 #include "ui/widgets/ListView.h"
@@ -20,8 +21,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QToolButton>
 
 using namespace korva;
@@ -137,6 +140,34 @@ private slots:
         QVERIFY(!replay->toolTip().isEmpty());
         QCOMPARE(list.form->Action(QStringLiteral("actDelete"))->toolTip(),
                  QStringLiteral("Delete selected report"));
+    }
+
+    // Report opens the prepare window and Refresh a run window, each on the focused
+    // definition of this host.
+    void rowActionsOpenTheirWindows()
+    {
+        ScriptedDialogsScope dialogs;
+        QTcpServer closed; // a free port: nothing listens there once it is closed
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const TKHostItem host = agentHost(closed.serverPort());
+        closed.close();
+        addReport(host, QStringLiteral("March"), days(3, 1), days(3, 1));
+        ListForm list(host);
+        list.form->Action(QStringLiteral("actReport"))->trigger();
+        QTRY_COMPARE(dialogs->Asked, QStringList{"information: There is no pmd data. Run first"});
+
+        list.form->Action(QStringLiteral("actRefresh"))->trigger();
+        QPointer<ReportRunDialog> run;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<ReportRunDialog*>(w); r && r->isVisible())
+                run = r;
+        QVERIFY(run);
+        QCOMPARE(run->Run().Report().DisplayName, QStringLiteral("March"));
+        QCOMPARE(run->Run().Host().Address, host.Address);
+        // Nothing listens: the run says why and its window closes.
+        QTRY_VERIFY(run.isNull());
+        QCOMPARE(dialogs->Asked.size(), 2);
+        QVERIFY(dialogs->Asked[1].startsWith(QStringLiteral("error: ")));
     }
 
     // Delete asks once; on Yes the definition leaves the host's list (found by name and
