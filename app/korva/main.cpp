@@ -12,12 +12,14 @@
 #include "ui/mainwindow/AboutDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/reports/ReportWizard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QSessionManager>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 using namespace korva;
@@ -46,8 +48,9 @@ constexpr const char* kHelp =
 
 The Korva console: watches remote Linux servers through their korva-agent.
 
-Switches start with "-" or "/" and take any case; of m, o and v the last one given wins:
+Switches start with "-" or "/" and take any case; of m, r, o and v the last one given wins:
   m [VALUE]    start up, load every store, write it back and end
+  r [VALUE]    the report wizard alone (it names no host)
   o            the options dialog alone
   v            the About box alone
   -h, --help   print this help and end, touching no file
@@ -126,9 +129,9 @@ int runWindows(QApplication& app, TKProgramMode mode)
         OptionsDialog::Run(nullptr, true);
         return 0;
     }
-    if (mode != TKProgramMode::Normal) {
-        std::fprintf(stderr, "korva: this window is not part of this build yet\n");
-        return 1;
+    if (mode == TKProgramMode::ReportWizard) {
+        const std::unique_ptr<ReportWizard> wizard(ReportWizard::OpenAlone());
+        return app.exec();
     }
     TKSingleInstance instance;
     if (!instance.Acquire(kInstanceName)) {

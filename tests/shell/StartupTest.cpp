@@ -131,8 +131,8 @@ private slots:
         QCOMPARE(readFile(hosts + QStringLiteral(".unreadable")), QByteArray("not a host file"));
     }
 
-    // The help and the man page offer the same switches, and none whose window is not part of
-    // the build: that one answers so and fails.
+    // The help and the man page offer the same switches, and each of them is built: "r"
+    // opens the report wizard alone, which a signal ends as it ends the console.
     void offeredSwitchesAreBuilt()
     {
         QTemporaryDir home;
@@ -159,15 +159,21 @@ private slots:
             return found;
         };
         const QStringList offered = switches(help, QStringLiteral("^  ([a-z]) "));
-        QCOMPARE(offered, QStringList({"m", "o", "v"}));
+        QCOMPARE(offered, QStringList({"m", "r", "o", "v"}));
         const QString man = QString::fromUtf8(
             readFile(QStringLiteral(KORVA_SOURCE_DIR "/packaging/man/korva.1.scd")));
         QCOMPARE(switches(man, QStringLiteral("^\\*([a-z])\\*")), offered);
 
-        QString out;
-        QCOMPARE(run(QStringLiteral("-r"), out, err), 1);
-        QVERIFY2(err.contains(QStringLiteral("not part of this build yet")), qPrintable(err));
-        QVERIFY(!offered.contains(QStringLiteral("r")));
+        QProcess wizard;
+        wizard.setProcessEnvironment(env);
+        wizard.start(QStringLiteral(KORVA_CONSOLE_BINARY), {QStringLiteral("-r")});
+        QVERIFY(wizard.waitForStarted());
+        // The data folder is made after the signal guard: from then on a signal ends the run.
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(home.filePath(QStringLiteral("data"))).exists(), 30000);
+        ::kill(pid_t(wizard.processId()), SIGTERM);
+        QVERIFY(wizard.waitForFinished(30000));
+        QCOMPARE(wizard.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(wizard.exitCode(), 0);
     }
 
     // A logout, a shutdown or a kill ends the console as Exit does: it exits with 0 having

@@ -135,8 +135,7 @@ void extremePollReplies(FakeAgent& agent, const QByteArray& resume, const QByteA
         {"200-parts", "200 /dev/sda1\t/\text4\t8\t1\t" + repeated(integer, 15)});
     agent.expect("ndevstat").lines({"200-net", "200 eth0\t" + repeated(integer, 10)});
     agent.expect("plist").lines({"200-p", "200 1\t0\troot\t20\t0\t" + repeated(integer, 3) +
-                                              "\tS\t" + repeated(percent, 2) +
-                                              "\t0:01.00\tinit"});
+                                              "\tS\t" + repeated(percent, 2) + "\t0:01.00\tinit"});
     agent
         .expect(resume.isEmpty() ? QByteArray("syslog /var/log/messages")
                                  : "syslog /var/log/messages " + resume)
@@ -212,7 +211,8 @@ private slots:
         QCOMPARE(captions(category->BarWidget(CategoryPanel::bMonitor)), monitor);
         QCOMPARE(captions(category->BarWidget(CategoryPanel::bAlerts)),
                  (QStringList{"Histories", "Lists"}));
-        QVERIFY(category->BarWidget(CategoryPanel::bReports)->isHidden());
+        QCOMPARE(captions(category->BarWidget(CategoryPanel::bReports)),
+                 QStringList{"Reports List"});
         const bool logs = categories & (1 << hcSyslog);
         QCOMPARE(category->BarWidget(CategoryPanel::bSysLog)->isHidden(), !logs);
         // Every monitor view exists from the start; "System" ends in front.
@@ -334,8 +334,8 @@ private slots:
         QTest::newRow("fallen back to zero") << largest << zero << 0u;
         QTest::newRow("smallest to largest")
             << smallest << largest << std::numeric_limits<uint32_t>::max();
-        QTest::newRow("minus one") << QList<QByteArray>{"-1", "-1", "-1"}
-                                   << QList<QByteArray>{"-1", "-1", "-1"} << 0u;
+        QTest::newRow("minus one")
+            << QList<QByteArray>{"-1", "-1", "-1"} << QList<QByteArray>{"-1", "-1", "-1"} << 0u;
     }
     void extremeNumbers()
     {

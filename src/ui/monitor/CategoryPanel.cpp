@@ -29,6 +29,7 @@
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/monitor/system/DevicesView.h"
 #include "ui/monitor/system/SystemView.h"
+#include "ui/reports/ReportListView.h"
 #include "ui/widgets/CollapsibleBar.h"
 
 #include <QAction>
@@ -110,8 +111,6 @@ void CategoryPanel::InitializeForm()
     CategoryForm::InitializeForm();
     m_registries[bAlerts].RegisterForm(FormClassOf<AlertHistoryListView>(), tr("Histories"));
     m_registries[bAlerts].RegisterForm(FormClassOf<AlertListView>(), tr("Lists"));
-    // The Reports bar lists the report window once it is registered here; until then it stays
-    // hidden.
 }
 
 MonitorWindow* CategoryPanel::container() const
@@ -142,6 +141,10 @@ void CategoryPanel::BindConnection()
         for (const QString& path : paths)
             logs.RegisterForm(FormClassOf<SysLogView>(), path);
     }
+    FormRegistry& reports = m_registries[bReports];
+    reports.Clear();
+    if (session) // the definitions belong to a host
+        reports.RegisterForm(FormClassOf<ReportListView>(), tr("Reports List"));
     fillBars();
 
     if (m_bars[bSysLog]->isVisibleTo(this))

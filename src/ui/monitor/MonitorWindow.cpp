@@ -21,6 +21,7 @@
 #include "ui/monitor/PerformancePanel.h"
 #include "ui/monitor/syslog/SysLogView.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/reports/ReportWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,9 +221,8 @@ void MonitorWindow::buildActions()
                                 ThemedIcon("x-office-document"));
     connect(newAlert, &QAction::triggered, this,
             [this] { AlertWizard::NewAlert(this, m_monitor.Provider()); });
-    // The report wizard is another window of the console; its action wakes up when that
-    // window is part of the build.
-    newReport->setEnabled(false);
+    connect(newReport, &QAction::triggered, this,
+            [this] { ReportWizard::NewReport(this, Host()); });
     QAction* newLog = action("actHost_CreateLog", tr("New Syslog"), tr("Create a new log"),
                              ThemedIcon("text-x-generic"));
     connect(newLog, &QAction::triggered, this, [this] {
