@@ -395,9 +395,10 @@ void TKNetDeviceStatItem::TakePreviousFrom(const TKNetDeviceStatItem& other)
 int64_t TKNetDeviceStatItem::Delta(int i) const
 {
     const std::pair<int64_t, int64_t> counters[] = {
-        {PrevRBytes, RBytes}, {PrevRPackets, RPackets}, {PrevRErrs, RErrs}, {PrevRDrop, RDrop},
-        {PrevRFifo, RFifo},   {PrevSBytes, SBytes},     {PrevSPackets, SPackets},
-        {PrevSErrs, SErrs},   {PrevSDrop, SDrop},       {PrevSFifo, SFifo}};
+        {PrevRBytes, RBytes},     {PrevRPackets, RPackets}, {PrevRErrs, RErrs},
+        {PrevRDrop, RDrop},       {PrevRFifo, RFifo},       {PrevSBytes, SBytes},
+        {PrevSPackets, SPackets}, {PrevSErrs, SErrs},       {PrevSDrop, SDrop},
+        {PrevSFifo, SFifo}};
     const auto& [previous, current] = counters[std::clamp(i, 0, 9)];
     return CounterDelta(HasPrevious ? previous : 0, current);
 }

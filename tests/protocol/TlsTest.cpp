@@ -322,9 +322,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no certificate")
             << QByteArray("502 TLS not configured") << "has no TLS certificate set up";
-        QTest::newRow("unknown command")
-            << QByteArray("500 Unknown command")
-            << "refused to start encryption (500 Unknown command)";
+        QTest::newRow("unknown command") << QByteArray("500 Unknown command")
+                                         << "refused to start encryption (500 Unknown command)";
         QTest::newRow("a plain OK")
             << QByteArray("200 OK") << "refused to start encryption (200 OK)";
     }

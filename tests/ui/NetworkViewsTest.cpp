@@ -224,12 +224,12 @@ private slots:
         QAbstractItemModelTester tester(&viewer.Model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         TKNetDeviceStatItems records;
-        records.LoadFromReply(reply({bytes("wlan0", 1000000, 100), bytes("lo", 10, 0),
-                                     bytes("eth1", 500, 0), bytes("eth0", 3000, 0),
-                                     bytes("bond0", 0, 0)}));
-        records.LoadFromReply(reply({bytes("wlan0", 1000100, 50), bytes("lo", 5010, 0),
-                                     bytes("eth1", 1500, 7), bytes("eth0", 3000, 3),
-                                     bytes("bond0", 5000000000, 0)}));
+        records.LoadFromReply(
+            reply({bytes("wlan0", 1000000, 100), bytes("lo", 10, 0), bytes("eth1", 500, 0),
+                   bytes("eth0", 3000, 0), bytes("bond0", 0, 0)}));
+        records.LoadFromReply(
+            reply({bytes("wlan0", 1000100, 50), bytes("lo", 5010, 0), bytes("eth1", 1500, 7),
+                   bytes("eth0", 3000, 3), bytes("bond0", 5000000000, 0)}));
         viewer.SetData(&records);
         if (column >= 0)
             viewer.Model().sort(column, order);

@@ -685,6 +685,25 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>ReportListModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Begin Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StoreFile</name>
     <message>
         <source>Invalid Base64 Character</source>
@@ -1568,6 +1587,10 @@ It is asked to end (SIGTERM).</source>
         <source>Lists</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reports List</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>korva::ChartOptionsPage</name>
@@ -2240,6 +2263,63 @@ It is asked to end (SIGTERM).</source>
     </message>
 </context>
 <context>
+    <name>korva::ErrorDialog</name>
+    <message>
+        <source>&amp;Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;hutdown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVA Problem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please tell KORVA Software about this problem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva has encountered a problem. We are very sorry for the inconvenience.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KORVA may continue to function after this, but may have further problems if you do not restart the problem.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>We have created an error report which will help us to improve KORVA. We will treat this report as confidential and anonymous. No personal data will be transmitted other than what you provide to us.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;What were you doing when the problem happened?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Email address (optional):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To see the error report, click here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reports cannot be sent from this installation: no mail server or recipient is set (bug_report_mail_server= and bug_report_address= in %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fail to send report
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::GeneralOptionsPage</name>
     <message>
         <source>General Options</source>
@@ -2803,6 +2883,18 @@ Certificate SHA-256 fingerprint: %2</source>
     <message>
         <source>Nothing could open %1.
 Other addresses can be set in %2 (help_url= and homepage_url=).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is new update version on the net. You can update &apos;Help &gt; Check New Update&apos; menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva update available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to update korva? If you want to update, you must shutdown korva first.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3393,6 +3485,244 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::ReportDataPage</name>
+    <message>
+        <source>Select Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select report datas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Datas:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check must be exists</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportDisplayPage</name>
+    <message>
+        <source>Introduce</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new report.  Input report name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display &amp;Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is blank space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input new report name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportFinishPage</name>
+    <message>
+        <source>Report Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish report wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finish downloads the report data of the chosen period from the host now; the report is kept once its data has arrived.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportListView</name>
+    <message>
+        <source>New Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create new report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print or save report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replay Report Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit report properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh report data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replaying a report is not available yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete report?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can find report items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportPrepareDialog</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no pmd data. Run first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading pmd datas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fail to load PMD data<byte value="xd"/>
+<byte value="xd"/>
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prepare report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report document is not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportRunDialog</name>
+    <message>
+        <source>Close this dialog box when reporting completes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1@%2 - Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reporting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replaying a report is not available yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comple&amp;ted</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportTermPage</name>
+    <message>
+        <source>Select Term</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select report term</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Start Date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;top Date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid start date</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ReportWizard</name>
+    <message>
+        <source>Report Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fail to download PMD data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::SysLogFilterDialog</name>
     <message>
         <source>Filtering Setting</source>
@@ -3708,6 +4038,81 @@ Running agent - %2</source>
     </message>
     <message>
         <source>&amp;Tools:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::UpdateWindow</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutdown korva for update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva MUST BE kill!!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Canceled!!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading %1 of %2 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading %1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloaded Completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update url does not exist!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
