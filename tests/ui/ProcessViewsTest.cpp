@@ -128,6 +128,7 @@ struct AgentProcessWindow {
             FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
         if (!view)
             return;
+        BringViewerForm(view); // a view behind the one in front leaves its list for later
         auto& model = view->ListViewer().Model();
         if (!QTest::qWaitFor([&] { return rowOfPid(model, pid) >= 0; }, 10000))
             return;
