@@ -46,10 +46,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -746,6 +748,101 @@ private slots:
     }
 
     // --- the lists ---
+
+    // "New Alert", from the list and from the monitor window, opens the wizard for a new alert
+    // of the host; cancelled, the list stays as it was.
+    void newAlertOpensTheWizard_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("the list") << true;
+        QTest::newRow("the monitor window") << false;
+    }
+    void newAlertOpensTheWizard()
+    {
+        QFETCH(bool, fromList);
+        const TKHostItem host = alertHost();
+        TKConnectionFactory factory;
+        TKConnectionProviderItem* provider = factory.AddProvider(host);
+        TKAlertList* list = GetAlertList(host);
+        const int before = list->Count();
+        bool driven = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* wizard = qobject_cast<AlertWizard*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            driven = !wizard->EditMode() && wizard->Host().Address == host.Address;
+            wizard->reject();
+        });
+        if (fromList) {
+            TKConnectionNotifier connection;
+            connection.SetProvider(provider);
+            TestMonitorForm monitor;
+            monitor.Connection = &connection;
+            auto* view = monitor.AddForm<AlertListView>();
+            QVERIFY(view->Action(QStringLiteral("actNewAlert"))->isEnabled());
+            view->Action(QStringLiteral("actNewAlert"))->trigger();
+        } else {
+            std::unique_ptr<MonitorWindow> window(NewForm<MonitorWindow>());
+            window->Bind(provider);
+            window->Action(QStringLiteral("actHost_CreateAlert"))->trigger();
+        }
+        QVERIFY(driven);
+        QCOMPARE(list->Count(), before);
+    }
+
+    // "Property" on the list edits the focused alert through the wizard: finished, the list's
+    // alert takes the change and keeps its creation time; cancelled, nothing changes.
+    void propertyEditsTheFocusedAlert_data()
+    {
+        QTest::addColumn<bool>("finish");
+        QTest::newRow("finished") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void propertyEditsTheFocusedAlert()
+    {
+        QFETCH(bool, finish);
+        const TKHostItem host = alertHost();
+        TKConnectionFactory factory;
+        TKConnectionNotifier connection;
+        connection.SetProvider(factory.AddProvider(host));
+        TestMonitorForm monitor;
+        monitor.Connection = &connection;
+        TKAlertList* list = GetAlertList(host);
+        while (list->Count() > 0)
+            list->Delete(0);
+        TKAlert* alert = cpuAlert(QStringLiteral("cpu"));
+        alert->SetCreated(45123.625);
+        list->Add(alert);
+        auto* view = monitor.AddForm<AlertListView>();
+        monitor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&monitor));
+        view->List()->setFocus(); // Property acts on the list that has the focus
+        view->List()->setCurrentIndex(view->Model()->index(0, 0));
+        bool driven = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* wizard = qobject_cast<AlertWizard*>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            driven = wizard->EditMode();
+            wizard->GoNext();
+            currentPage<AlertNamePage>(wizard)->DescriptionEdit()->setText(
+                QStringLiteral("changed"));
+            if (!finish) {
+                wizard->reject();
+                return;
+            }
+            while (wizard->isVisible() && wizard->NextButton()->text() != QStringLiteral("&Finish"))
+                wizard->GoNext();
+            wizard->NextButton()->click();
+        });
+        QTRY_VERIFY(view->Action(QStringLiteral("actProperty"))->isEnabled());
+        view->Action(QStringLiteral("actProperty"))->trigger();
+        QVERIFY(driven);
+        QCOMPARE(list->Count(), 1);
+        QCOMPARE(list->Alerts(0)->Created(), 45123.625);
+        QCOMPARE(list->Alerts(0)->Description(),
+                 finish ? QStringLiteral("changed") : QStringLiteral("cpu is busy"));
+    }
 
     void toggleFollowsTheFocusedAlert_data()
     {
