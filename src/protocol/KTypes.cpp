@@ -296,15 +296,18 @@ int TKDiskPartitionItems::IndexOfDevice(int32_t major, int32_t minor) const
         *this, [&](const TKDiskPartitionItem& r) { return r.Major == major && r.Minor == minor; });
 }
 
-int TKDiskPartitionItems::IndexOfMount(std::string_view mount) const
+int TKDiskPartitionItems::IndexOfMount(std::string_view mount, int hint) const
 {
+    if (hint >= 0 && hint < Count() && At(hint).Mount == mount)
+        return hint;
     return indexWhere(*this, [&](const TKDiskPartitionItem& r) { return r.Mount == mount; });
 }
 
 void TKDiskPartitionItems::TakePreviousFrom(const TKDiskPartitionItems& before)
 {
+    int i = 0;
     for (TKDiskPartitionItem& record : *this) {
-        const int at = before.IndexOfMount(record.Mount);
+        const int at = before.IndexOfMount(record.Mount, i++);
         const bool same =
             at >= 0 && before[at].Major == record.Major && before[at].Minor == record.Minor;
         record.HasPrevious = same;
@@ -416,17 +419,13 @@ TKText TKNetDeviceStatItem::SaveToLine() const
 
 void TKNetDeviceStatItems::LoadFromReply(const TKLines& lines)
 {
-    const QList<TKNetDeviceStatItem> previous = m_items;
+    TKNetDeviceStatItems previous;
+    previous.m_items = m_items;
     ParseRecords(lines);
+    int i = 0;
     for (TKNetDeviceStatItem& record : m_items) {
-        const TKNetDeviceStatItem* match = &record;
-        for (const TKNetDeviceStatItem& old : previous) {
-            if (old.Name == record.Name) {
-                match = &old;
-                break;
-            }
-        }
-        record.TakePreviousFrom(*match);
+        const int at = previous.IndexOfName(record.Name, i++);
+        record.TakePreviousFrom(at >= 0 ? previous.At(at) : record);
     }
 }
 
@@ -435,8 +434,10 @@ void TKNetDeviceStatItems::SaveToLines(TKLines& out) const
     saveEach(*this, out);
 }
 
-int TKNetDeviceStatItems::IndexOfName(std::string_view name) const
+int TKNetDeviceStatItems::IndexOfName(std::string_view name, int hint) const
 {
+    if (hint >= 0 && hint < Count() && At(hint).Name == name)
+        return hint;
     return indexWhere(*this, [&](const TKNetDeviceStatItem& r) { return r.Name == name; });
 }
 

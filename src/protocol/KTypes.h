@@ -227,7 +227,8 @@ public:
     void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
     void SaveToLines(TKLines& out) const;
     int IndexOfDevice(int32_t major, int32_t minor) const;
-    int IndexOfMount(std::string_view mount) const;
+    // hint: where the mount was last found; lists keep their order from poll to poll.
+    int IndexOfMount(std::string_view mount, int hint = -1) const;
     // Each record takes its previous I/O counters from the record of before with the same mount
     // point and device; a partition new since then has none.
     void TakePreviousFrom(const TKDiskPartitionItems& before);
@@ -302,7 +303,8 @@ public:
     // there become the new record's previous counters, others take their own (difference 0).
     void LoadFromReply(const TKLines& lines);
     void SaveToLines(TKLines& out) const;
-    int IndexOfName(std::string_view name) const;
+    // hint: where the interface was last found; lists keep their order from poll to poll.
+    int IndexOfName(std::string_view name, int hint = -1) const;
 };
 
 // --- processes ------------------------------------------------------------------------------

@@ -462,6 +462,32 @@ private slots:
         QCOMPARE(l.IndexOfDevice(2, 8), -1);
         QCOMPARE(l.IndexOfMount("/home"), 1);
         QCOMPARE(l.IndexOfMount("/HOME"), -1);
+        // A hint is taken only where it holds the mount.
+        QCOMPARE(l.IndexOfMount("/home", 2), 2);
+        QCOMPARE(l.IndexOfMount("/home", 0), 1);
+        QCOMPARE(l.IndexOfMount("/home", 3), 1);
+        QCOMPARE(l.IndexOfMount("/HOME", 1), -1);
+    }
+
+    // Interfaces and partitions that change places keep their own previous counters.
+    void previousFollowsTheNameWhenTheOrderChanges()
+    {
+        TKNetDeviceStatItems net;
+        net.LoadFromReply(reply({"eth0|1000|0|0|0|0|0|0|0|0|0", "eth1|50|0|0|0|0|0|0|0|0|0"}));
+        net.LoadFromReply(reply({"eth1|80|0|0|0|0|0|0|0|0|0", "eth0|1600|0|0|0|0|0|0|0|0|0"}));
+        QCOMPARE(net.IndexOfName("eth0", 0), 1);
+        QCOMPARE(net.At(0).RBytes - net.At(0).PrevRBytes, 30);
+        QCOMPARE(net.At(1).RBytes - net.At(1).PrevRBytes, 600);
+
+        TKDiskPartitionItems parts;
+        parts.LoadFromReply(reply({"a|/|ext4|8|1|1|1|1|1|100|0|0|0|0|0|0|0|0|0|0",
+                                   "b|/home|ext4|8|2|1|1|1|1|7|0|0|0|0|0|0|0|0|0|0"}));
+        TKDiskPartitionItems next;
+        next.LoadFromReply(reply({"b|/home|ext4|8|2|1|1|1|1|9|0|0|0|0|0|0|0|0|0|0",
+                                  "a|/|ext4|8|1|1|1|1|1|150|0|0|0|0|0|0|0|0|0|0"}));
+        next.TakePreviousFrom(parts);
+        QCOMPARE(next.At(0).ReadsIssued(), 2);
+        QCOMPARE(next.At(1).ReadsIssued(), 50);
     }
 
     // I/O since the sample before, whatever the counters: never negative, never overflowing.

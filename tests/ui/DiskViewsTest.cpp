@@ -387,6 +387,20 @@ private slots:
         QCOMPARE(pie->Count(), 2);
     }
 
+    // A panel per partition must not copy the whole poll: a thousand partitions would make a
+    // thousand copies of a thousand records every poll.
+    void panelsShareThePollsRecords()
+    {
+        DiskForm f;
+        f.feed(partitions({{.Mount = "/"}, kHome}));
+        f.feed(partitions({{.Mount = "/", .Rio = 5}, kHome}));
+        const TKDiskPartitionItem* first = &f.center.Data().At(0);
+        for (PartitionPanel* panel : f.form->Panels()) {
+            QCOMPARE(&panel->StatViewer().Data().At(0), first);
+            QCOMPARE(&panel->PieViewer().Data().At(0), first);
+        }
+    }
+
     void noPartitionsAtFirstMeansNoPanelsEver()
     {
         DiskForm f;

@@ -46,6 +46,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
+
 using namespace korva;
 using namespace korva::test;
 
@@ -87,7 +89,7 @@ public:
     }
 
 protected:
-    QString Key(const NamedValue& row) const override { return row.Name; }
+    ListKey Key(const NamedValue& row) const override { return row.Name; }
     QString Text(int stored, int column) const override
     {
         return column == 0 ? m_rows[stored].Name : QString::number(m_rows[stored].Value);
@@ -130,6 +132,41 @@ class FrameworkTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A key made from text means the same row as one made from the number it spells, and only
+    // then: rows keyed by PID must be found by the text a view or a test holds.
+    void listKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("number") << "7" << qint64(7) << true;
+        QTest::newRow("zero") << "0" << qint64(0) << true;
+        QTest::newRow("negative") << "-12" << qint64(-12) << true;
+        QTest::newRow("lowest") << "-9223372036854775808" << std::numeric_limits<qint64>::min()
+                                << true;
+        QTest::newRow("leading zero") << "07" << qint64(7) << false;
+        QTest::newRow("minus zero") << "-0" << qint64(0) << false;
+        QTest::newRow("plus") << "+7" << qint64(7) << false;
+        QTest::newRow("too large") << "9223372036854775808" << qint64(0) << false;
+        QTest::newRow("name") << "eth0" << qint64(0) << false;
+        QTest::newRow("empty") << "" << qint64(0) << false;
+    }
+    void listKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, number);
+        QFETCH(bool, same);
+        const ListKey fromText(text);
+        const ListKey fromNumber(int64_t{number});
+        QCOMPARE(fromText == fromNumber, same);
+        if (same)
+            QCOMPARE(qHash(fromText, 5), qHash(fromNumber, 5));
+        QCOMPARE(fromText.ToString(), text);
+        // Namesakes are other rows, and say so in their text.
+        QVERIFY(!(fromText.Namesake(1) == fromText));
+        QCOMPARE(fromText.Namesake(2).ToString(), text + QChar(0x1F) + u'2');
+    }
+
     // A refresh every poll must leave the user's selection on the same rows and the list where
     // it was scrolled, while rows come, go and move.
     void refreshKeepsSelectionAndScroll()

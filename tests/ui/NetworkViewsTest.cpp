@@ -394,6 +394,16 @@ private slots:
         QCOMPARE(list.CellText(list.RowOfKey("eth0"), 1), QStringLiteral("2000"));
     }
 
+    // A panel per interface must not copy the whole poll.
+    void panelsShareThePollsRecords()
+    {
+        LiveForm live;
+        live.send({bytes("eth0", 1000, 10), bytes("eth1", 1, 1)});
+        live.send({bytes("eth0", 2000, 10), bytes("eth1", 2, 1)});
+        for (InterfacePanel* panel : live.form->Panels())
+            QCOMPARE(&panel->HistoryViewer().Data().At(0), &live.center.Data().At(0));
+    }
+
     void clearViewEmptiesListAndRestartsCharts()
     {
         LiveForm live;

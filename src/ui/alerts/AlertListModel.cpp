@@ -74,15 +74,6 @@ void AlertListModel::SetHistory(const TKAlertHistoryList& list)
 
 void AlertListModel::setRows(QList<AlertRow> rows)
 {
-    // The keys as the list makes them: namesakes told apart by their place among them.
-    m_storedOfKey.clear();
-    QHash<QString, int> seen;
-    for (int i = 0; i < rows.size(); ++i) {
-        QString key = Key(rows[i]);
-        if (const int n = seen[key]++; n > 0)
-            key += QChar(0x1F) + QString::number(n);
-        m_storedOfKey.insert(key, i);
-    }
     SetRowList(std::move(rows));
 }
 
@@ -104,11 +95,11 @@ const AlertRow& AlertListModel::Row(int row) const
 {
     // Between the steps of a refresh a view may ask about a row the old records still back.
     static const AlertRow none;
-    const int stored = m_storedOfKey.value(RowKey(row), -1);
+    const int stored = StoredOfRow(row);
     return stored >= 0 && stored < StoredRows().size() ? StoredRow(stored) : none;
 }
 
-QString AlertListModel::Key(const AlertRow& row) const
+ListKey AlertListModel::Key(const AlertRow& row) const
 {
     // A definition is its name and creation time; an occurrence adds when it fired.
     QString key = row.Name + QChar(0x1F) + exact(row.Created);

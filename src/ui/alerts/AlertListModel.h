@@ -47,7 +47,7 @@ public:
     void FitColumns(QHeaderView* header) const;
 
 protected:
-    QString Key(const AlertRow& row) const override;
+    ListKey Key(const AlertRow& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
 
@@ -56,7 +56,6 @@ private:
 
     Kind m_kind;
     // Row key -> stored row, as the rows were last set.
-    QHash<QString, int> m_storedOfKey;
 };
 
 } // namespace korva

@@ -42,14 +42,11 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const
 
 ReportRow ReportListModel::Row(int row) const
 {
-    const QString key = RowKey(row);
-    for (const ReportRow& r : m_rows)
-        if (Key(r) == key)
-            return r;
-    return {};
+    const int stored = StoredOfRow(row);
+    return stored >= 0 && stored < m_rows.size() ? m_rows[stored] : ReportRow();
 }
 
-QString ReportListModel::Key(const ReportRow& row) const
+ListKey ReportListModel::Key(const ReportRow& row) const
 {
     // The name and the creation time identify a definition; the time to the last bit.
     return row.DisplayName + QChar(0x1F) + QString::number(row.Created, 'g', 17);

@@ -30,7 +30,7 @@ public:
     ReportRow Row(int row) const;
 
 protected:
-    QString Key(const ReportRow& row) const override;
+    ListKey Key(const ReportRow& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

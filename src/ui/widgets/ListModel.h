@@ -29,14 +29,15 @@ public:
     {
         // Rows that share a key (two partitions on one mount point) are told apart by their
         // place among their namesakes.
-        QStringList keys;
+        QList<ListKey> keys;
         keys.reserve(fresh.size());
-        QHash<QString, int> seen;
+        QHash<ListKey, int> seen;
+        seen.reserve(fresh.size());
         for (const Row& r : fresh) {
-            QString key = Key(r);
+            ListKey key = Key(r);
             if (const int n = seen[key]++; n > 0)
-                key += QChar(0x1F) + QString::number(n);
-            keys.append(key);
+                key = key.Namesake(n);
+            keys.append(std::move(key));
         }
         RowsReplaced(keys, [&] { m_rows = std::move(fresh); });
     }
@@ -44,7 +45,7 @@ public:
     const QList<Row>& StoredRows() const { return m_rows; }
 
 protected:
-    virtual QString Key(const Row& row) const = 0;
+    virtual ListKey Key(const Row& row) const = 0;
     int StoredCount() const override { return int(m_rows.size()); }
     void ClearStored() override { m_rows.clear(); }
 

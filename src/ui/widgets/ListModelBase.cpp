@@ -125,9 +125,9 @@ void ListModelBase::ClearRows()
     endRemoveRows();
 }
 
-void ListModelBase::RowsReplaced(const QStringList& keys, const std::function<void()>& store)
+void ListModelBase::RowsReplaced(const QList<ListKey>& keys, const std::function<void()>& store)
 {
-    QHash<QString, int> fresh;
+    QHash<ListKey, int> fresh;
     fresh.reserve(keys.size());
     for (int i = 0; i < keys.size(); ++i)
         fresh.insert(keys[i], i);
@@ -199,13 +199,13 @@ void ListModelBase::applyOrder()
         return;
     }
     // Stored row -> its key, to follow each key to its new place.
-    QList<QString> keyOfStored(qsizetype(order.size()));
+    QList<ListKey> keyOfStored(qsizetype(order.size()));
     for (size_t row = 0; row < m_order.size(); ++row)
         keyOfStored[m_order[row]] = m_keys[int(row)];
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QStringList oldKeys = m_keys;
-    QStringList keys;
+    const QList<ListKey> oldKeys = m_keys;
+    QList<ListKey> keys;
     keys.reserve(qsizetype(order.size()));
     for (int stored : order)
         keys.append(keyOfStored[stored]);

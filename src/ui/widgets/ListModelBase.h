@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ListKey.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
@@ -61,8 +63,11 @@ public:
     void HeaderClicked(int column);
 
     // The key of a shown row.
-    QString RowKey(int row) const { return m_keys.value(row); }
-    int RowOfKey(const QString& key) const { return m_rowOfKey.value(key, -1); }
+    QString RowKey(int row) const
+    {
+        return row >= 0 && row < m_keys.size() ? m_keys[row].ToString() : QString();
+    }
+    int RowOfKey(const ListKey& key) const { return m_rowOfKey.value(key, -1); }
     QString CellText(int row, int column) const;
     // Empties the list (ClearView); the sort stays.
     void ClearRows();
@@ -80,7 +85,12 @@ protected:
 
     // After the stored rows were replaced by fresh ones with these keys (in stored order):
     // works out the removals, insertions and the new order, and tells the views.
-    void RowsReplaced(const QStringList& keys, const std::function<void()>& store);
+    void RowsReplaced(const QList<ListKey>& keys, const std::function<void()>& store);
+    // The stored row a shown row shows, or -1; true at every step of a refresh.
+    int StoredOfRow(int row) const
+    {
+        return row >= 0 && row < int(m_order.size()) ? m_order[size_t(row)] : -1;
+    }
 
 private:
     void applyOrder();
@@ -91,8 +101,8 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // Shown row -> stored row, and the keys of the shown rows.
     std::vector<int> m_order;
-    QStringList m_keys;
-    QHash<QString, int> m_rowOfKey;
+    QList<ListKey> m_keys;
+    QHash<ListKey, int> m_rowOfKey;
 };
 
 // A sort key compare: -1, 0 or 1.

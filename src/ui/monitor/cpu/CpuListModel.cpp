@@ -23,9 +23,9 @@ CpuListModel::CpuListModel()
 {
 }
 
-QString CpuListModel::Key(const TKCpuStatPItem& row) const
+ListKey CpuListModel::Key(const TKCpuStatPItem& row) const
 {
-    return QString::number(row.Processor);
+    return row.Processor;
 }
 
 QString CpuListModel::Text(int stored, int column) const

@@ -16,7 +16,7 @@ public:
     CpuListModel();
 
 protected:
-    QString Key(const TKCpuStatPItem& row) const override;
+    ListKey Key(const TKCpuStatPItem& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

@@ -46,7 +46,7 @@ void CpuPieChartViewer::Refresh()
     const int at = m_data.IndexOfProcessor(m_processor);
     if (at < 0)
         return; // the previous slices stay
-    const TKCpuStatPItem& r = m_data[at];
+    const TKCpuStatPItem& r = m_data.At(at);
     m_chart->ClearSeries(kPie);
     static const char* const formats[] = {QT_TR_NOOP("User %1%"), QT_TR_NOOP("Nice %1%"),
                                           QT_TR_NOOP("Sys %1%"), QT_TR_NOOP("Idle %1%")};

@@ -60,10 +60,10 @@ void DiskIoChartViewer::ApplyChartOptions()
 void DiskIoChartViewer::Refresh()
 {
     const QString label = FormatSampleTime(TakeSample());
-    const int at = m_data.IndexOfMount(m_mount);
+    const int at = m_at = m_data.IndexOfMount(m_mount, m_at);
     if (at < 0)
         return; // unmounted: no point
-    const TKDiskPartitionItem& r = m_data[at];
+    const TKDiskPartitionItem& r = m_data.At(at);
     const int64_t read = r.ReadsIssued();
     const int64_t write = r.WritesIssued();
     m_chart->AddLabeledPoint(kReadIO, label, ValueColor(m_option, kReadColor), double(read));

@@ -28,6 +28,7 @@ public:
 private:
     void SetupAxes();
     TKText m_mount;
+    int m_at = -1; // where the mount was last found
     QString m_title;
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korva {
 
@@ -52,7 +53,7 @@ void DiskPerformanceChartViewer::ApplyChartOptions()
 void DiskPerformanceChartViewer::Refresh()
 {
     m_chart->ClearSeries(kUse);
-    for (const TKDiskPartitionItem& r : m_data) {
+    for (const TKDiskPartitionItem& r : std::as_const(m_data)) {
         int p = 0;
         if (r.BBlocks != 0)
             p = std::max(

@@ -48,10 +48,10 @@ void DiskUsePieViewer::Refresh()
 {
     if (SampleHasRecords())
         TakeSample();
-    const int at = m_data.IndexOfMount(m_mount);
+    const int at = m_at = m_data.IndexOfMount(m_mount, m_at);
     if (at < 0)
         return; // the previous slices stay
-    const TKDiskPartitionItem& r = m_data[at];
+    const TKDiskPartitionItem& r = m_data.At(at);
     const int64_t total = std::max<int64_t>(r.Size, 0);
     const int64_t used = std::clamp<int64_t>(r.Used, 0, total);
     const int u =

@@ -23,6 +23,7 @@ public:
 
 private:
     TKText m_mount;
+    int m_at = -1; // where the mount was last found
     QString m_title;
 };
 

@@ -84,7 +84,7 @@ PartitionListModel::PartitionListModel()
     sort(5, Qt::AscendingOrder);
 }
 
-QString PartitionListModel::Key(const PartitionRow& row) const
+ListKey PartitionListModel::Key(const PartitionRow& row) const
 {
     return text(row.Record.Mount);
 }

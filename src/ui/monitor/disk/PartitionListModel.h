@@ -22,7 +22,7 @@ public:
     PartitionListModel();
 
 protected:
-    QString Key(const PartitionRow& row) const override;
+    ListKey Key(const PartitionRow& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

@@ -33,6 +33,7 @@ public:
     DiskChart* PieChart() const { return m_pieChart; }
     DiskChart* StatChart() const { return m_statChart; }
     DiskIoChartViewer& StatViewer() { return *m_stat; }
+    DiskUsePieViewer& PieViewer() { return *m_pie; }
 
 private:
     TKText m_mount;

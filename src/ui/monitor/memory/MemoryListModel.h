@@ -23,7 +23,7 @@ public:
     MemoryListModel();
 
 protected:
-    QString Key(const MemoryRow& row) const override { return row.Key; }
+    ListKey Key(const MemoryRow& row) const override { return row.Key; }
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

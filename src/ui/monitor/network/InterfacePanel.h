@@ -29,6 +29,7 @@ public:
 
     const TKText& InterfaceName() const { return m_name; }
     NetworkChart* HistoryChart() const { return m_chart; }
+    NetworkHistoryChartViewer& HistoryViewer() { return *m_history; }
 
 private:
     TKText m_name;

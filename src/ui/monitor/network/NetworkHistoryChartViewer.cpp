@@ -67,10 +67,10 @@ void NetworkHistoryChartViewer::ApplyChartOptions()
 void NetworkHistoryChartViewer::Refresh()
 {
     const QString label = FormatSampleTime(TakeSample());
-    const int at = m_data.IndexOfName(m_interface);
+    const int at = m_at = m_data.IndexOfName(m_interface, m_at);
     // A missing interface plots nothing sent and nothing received.
-    const int64_t values[] = {at >= 0 ? NetDevDelta(m_data[at], kSentBytes) : 0,
-                              at >= 0 ? NetDevDelta(m_data[at], kReceivedBytes) : 0};
+    const int64_t values[] = {at >= 0 ? NetDevDelta(m_data.At(at), kSentBytes) : 0,
+                              at >= 0 ? NetDevDelta(m_data.At(at), kReceivedBytes) : 0};
     for (int i = 0; i < 2; ++i)
         m_chart->AddLabeledPoint(kLines[i], label, ValueColor(m_option, i), double(values[i]));
     if (m_option.AutoScroll)

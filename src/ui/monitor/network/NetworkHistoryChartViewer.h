@@ -25,6 +25,7 @@ public:
 private:
     void Setup();
     TKText m_interface;
+    int m_at = -1; // where the interface was last found
 };
 
 } // namespace korva

@@ -32,7 +32,7 @@ NetworkListModel::NetworkListModel()
 {
 }
 
-QString NetworkListModel::Key(const TKNetDeviceStatItem& row) const
+ListKey NetworkListModel::Key(const TKNetDeviceStatItem& row) const
 {
     return RecordText(row.Name);
 }

@@ -21,7 +21,7 @@ public:
     NetworkListModel();
 
 protected:
-    QString Key(const TKNetDeviceStatItem& row) const override;
+    ListKey Key(const TKNetDeviceStatItem& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

@@ -12,6 +12,8 @@
 #include <QStringLiteral>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace korva {
 
 namespace {
@@ -55,7 +57,7 @@ void NetworkPerformanceChartViewer::Refresh()
 {
     // Summed as reals: the deltas of many interfaces may pass the integer range together.
     double values[] = {0, 0};
-    for (const TKNetDeviceStatItem& r : m_data) {
+    for (const TKNetDeviceStatItem& r : std::as_const(m_data)) {
         values[0] += double(NetDevDelta(r, kSentBytes));
         values[1] += double(NetDevDelta(r, kReceivedBytes));
     }

@@ -35,9 +35,9 @@ ProcessListModel::ProcessListModel() : ListModel(ProcessColumns())
     sort(pcCpu, Qt::DescendingOrder);
 }
 
-QString ProcessListModel::Key(const ProcessRow& row) const
+ListKey ProcessListModel::Key(const ProcessRow& row) const
 {
-    return QString::number(row.Process.Pid);
+    return row.Process.Pid;
 }
 
 QString ProcessListModel::Text(int stored, int column) const

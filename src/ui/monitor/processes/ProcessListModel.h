@@ -24,7 +24,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
-    QString Key(const ProcessRow& row) const override;
+    ListKey Key(const ProcessRow& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;

@@ -59,16 +59,12 @@ SysLogListModel::SysLogListModel(bool detailed)
 
 void SysLogListModel::SetMessages(QList<SysLogRow> rows)
 {
-    m_storedOfKey.clear();
-    m_storedOfKey.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        m_storedOfKey.insert(Key(rows[i]), i);
     SetRowList(std::move(rows));
 }
 
-QString SysLogListModel::Key(const SysLogRow& row) const
+ListKey SysLogListModel::Key(const SysLogRow& row) const
 {
-    return QString::number(row.Seq);
+    return int64_t(row.Seq);
 }
 
 QString SysLogListModel::PidText(int stored) const
@@ -100,7 +96,7 @@ QVariant SysLogListModel::data(const QModelIndex& index, int role) const
         return ListModel::data(index, role);
     if (!m_detailed || index.column() != 2)
         return QString();
-    const int stored = m_storedOfKey.value(RowKey(index.row()), -1);
+    const int stored = StoredOfRow(index.row());
     return stored < 0 ? QString() : PidText(stored);
 }
 

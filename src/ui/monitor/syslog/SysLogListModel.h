@@ -34,14 +34,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
-    QString Key(const SysLogRow& row) const override;
+    ListKey Key(const SysLogRow& row) const override;
     QString Text(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
 
 private:
     QString PidText(int stored) const;
     bool m_detailed;
-    QHash<QString, int> m_storedOfKey;
 };
 
 } // namespace korva

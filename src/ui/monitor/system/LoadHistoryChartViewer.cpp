@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace korva {
 
 namespace {
@@ -54,7 +56,7 @@ void LoadHistoryChartViewer::ApplyChartOptions()
 void LoadHistoryChartViewer::Refresh()
 {
     const QString label = FormatSampleTime(TakeSample());
-    for (const TKLoadAvg& r : m_data) {
+    for (const TKLoadAvg& r : std::as_const(m_data)) {
         const double values[] = {r.Load1, r.Load5, r.Load15};
         for (int i = 0; i < 3; ++i)
             m_chart->AddLabeledPoint(kLoadNames[i], label, ValueColor(m_option, i), values[i]);

@@ -40,7 +40,7 @@ ModuleListModel::ModuleListModel()
     HeaderClickRule = HeaderClickMode::KeepDirectionOnNewColumn;
 }
 
-QString ModuleListModel::Key(const TKModuleItem& row) const
+ListKey ModuleListModel::Key(const TKModuleItem& row) const
 {
     return text(row.Name);
 }

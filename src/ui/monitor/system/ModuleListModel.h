@@ -15,7 +15,7 @@ public:
     ModuleListModel();
 
 protected:
-    QString Key(const TKModuleItem& row) const override;
+    ListKey Key(const TKModuleItem& row) const override;
     QString Text(int stored, int column) const override;
     QVariant SortValue(int stored, int column) const override;
     int Compare(int a, int b, int column) const override;
