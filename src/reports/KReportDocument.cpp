@@ -251,7 +251,8 @@ void TKReportDocument::setFont(double points, bool bold)
     m_bold = bold;
 }
 
-void TKReportDocument::text(double x, const QString& content, TKDocAlign align, double maxWidth)
+void TKReportDocument::text(double x, const QString& content, TKDocAlign align, double maxWidth,
+                            bool elideStart)
 {
     TKDocItem item;
     item.Kind = TKDocItem::Text;
@@ -262,6 +263,7 @@ void TKReportDocument::text(double x, const QString& content, TKDocAlign align, 
     item.Bold = m_bold;
     item.Align = align;
     item.MaxWidth = maxWidth;
+    item.ElideStart = elideStart;
     m_pages.last().Items.append(item);
 }
 
@@ -364,7 +366,7 @@ void TKReportDocument::box(const Box& b)
     }
     setFont(kBoxTitleFont, true);
     text(b.Left + 0.05, b.Title, TKDocAlign::Left,
-         b.ValueLimit > 0 ? b.ValueLimit - b.Left - 0.05 : 0);
+         b.ValueLimit > 0 ? b.ValueLimit - b.Left - 0.05 : 0, true);
     setFont(kTextFont, false);
     if (b.Separator) {
         line(b.Left + 0.05, m_y + 0.05, b.Left + b.Width - 0.05, m_y + 0.05, 1, kGrey);

@@ -71,6 +71,8 @@ struct TKDocItem {
     TKDocAlign Align = TKDocAlign::Left;
     // Room for the text: a painter draws a longer one smaller, then shortened; 0 for no limit.
     double MaxWidth = 0;
+    // Shortened at its start rather than in its middle: titles keep their last words.
+    bool ElideStart = false;
 
     // Line width in printer dots (1/600 inch); Fill's corner radius in inches.
     double Width = 1;
@@ -141,7 +143,7 @@ private:
     void setFont(double points, bool bold);
     void newLine() { m_y += LineHeight(m_fontSize); }
     void text(double x, const QString& content, TKDocAlign align = TKDocAlign::Left,
-              double maxWidth = 0);
+              double maxWidth = 0, bool elideStart = false);
     void line(double x1, double y1, double x2, double y2, double width, uint32_t color);
     void fill(double x1, double y1, double x2, double y2, double radius, uint32_t color,
               bool buttonFace = false);

@@ -1,8 +1,10 @@
+#include "RealAgent.h"
 #include "ReportFixture.h"
 #include "ScriptedDialogs.h"
 #include "TestMain.h"
 
 #include "reports/KReportDocument.h"
+#include "reports/KReportRun.h"
 #include "ui/charts/ChartSeries.h"
 #include "ui/charts/ChartWidget.h"
 #include "ui/reports/ReportPrepareDialog.h"
@@ -11,6 +13,7 @@
 #include "ui/reports/document/ReportPreviewDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -143,6 +146,25 @@ TKHostItem reportHost()
     return host;
 }
 
+QStringList splitPages(const QString& text)
+{
+    QStringList pages = text.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The PDF's pages as pdftotext reads them.
+QStringList pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("pdftotext failed (scripts/deps.sh installs poppler-utils): ") +
+                p.errorString()};
+    return splitPages(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
 // The pages of the document as the renderer writes them: "text" (our text renderer) or "pdf"
 // (the PDF read back by pdftotext).
 QStringList pagesOf(const QString& renderer, const TKPmdLists& data, const QSizeF& paper)
@@ -151,25 +173,13 @@ QStringList pagesOf(const QString& renderer, const TKPmdLists& data, const QSize
     TKReport report;
     setMarch(report, PmdKindBit(TKPmdKind::pkLoad));
     const ReportPainter painter(host, report, data, QDateTime(QDate(2007, 3, 16), QTime(9, 5, 7)));
-    QString text;
-    if (renderer == QLatin1String("text")) {
-        text = painter.Text(paper);
-    } else {
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        if (!painter.SavePdf(pdf, paper))
-            return {QStringLiteral("PDF not written")};
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {QStringLiteral("pdftotext failed (scripts/deps.sh installs poppler-utils): ") +
-                    p.errorString()};
-        text = QString::fromUtf8(p.readAllStandardOutput());
-    }
-    QStringList pages = text.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
+    if (renderer == QLatin1String("text"))
+        return splitPages(painter.Text(paper));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    if (!painter.SavePdf(pdf, paper))
+        return {QStringLiteral("PDF not written")};
+    return pdfPages(pdf);
 }
 
 void addRenderers(const char* name, const QString& data, const QSizeF& paper, int pages,
@@ -356,6 +366,69 @@ private slots:
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("Average 1min\\s+0\\.00\\n"))));
         preview->close();
         QTRY_VERIFY(preview.isNull());
+    }
+
+    // This machine's agent, sampling every second: its report of today makes a page group per
+    // kind with every subject the host has. KORVA_PICTURES keeps the PDF and its pages as
+    // pictures for a person to look at.
+    void realAgentReport()
+    {
+        RealAgent agent(QStringLiteral("history_interval = 1"));
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        const QDate today = QDate::currentDate();
+        const QString history =
+            agent.path(QStringLiteral("history/%1.hist").arg(today.toString("yyyyMMdd")));
+        auto samples = [&] {
+            QFile file(history);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("@ndevstat ") : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(samples() >= 4, 30000);
+
+        TKHostItem host = agentHost(agent.port());
+        host.Name = QStringLiteral("this machine");
+        host.Username = QString::fromLatin1(RealAgent::kUser);
+        host.Password = QString::fromLatin1(RealAgent::kPassword);
+        TKReport report;
+        report.DisplayName = QStringLiteral("Today");
+        report.StartDate = DateTimeToDays(QDateTime(today, QTime(0, 0)));
+        report.StopDate = report.StartDate + 1;
+        report.Kinds = PmdKindBit(TKPmdKind::pkLoad) | PmdKindBit(TKPmdKind::pkCpu) |
+                       PmdKindBit(TKPmdKind::pkMemory) | PmdKindBit(TKPmdKind::pkDisk) |
+                       PmdKindBit(TKPmdKind::pkNetwork);
+        TKReportRun run(host, report);
+        bool finished = false;
+        QStringList messages;
+        run.OnMessage = [&](const QString& text) { messages.append(text); };
+        run.OnFinished = [&](TKReportRunState) { finished = true; };
+        run.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+        QCOMPARE(messages, QStringList());
+        const TKPmdLists& data = run.Data();
+        QCOMPARE(data.Count(), 5);
+
+        QTemporaryDir dir;
+        const QString folder = qEnvironmentVariable("KORVA_PICTURES");
+        const QString pdf = QDir(folder.isEmpty() ? dir.path() : folder)
+                                .filePath(QStringLiteral("report-this-machine.pdf"));
+        const ReportPainter painter(host, report, data, QDateTime::currentDateTime());
+        QVERIFY(painter.SavePdf(pdf, kA4));
+        const QString text = pdfPages(pdf).join(QLatin1Char('\f'));
+        for (const char* section :
+             {"Average System Load Information", "Average Mem Information", "Processor\\s+All",
+              "Interface\\s+lo\\b", "Report from \\d{4}-\\d\\d-\\d\\d to"})
+            QVERIFY2(text.contains(QRegularExpression(QLatin1String(section))), qPrintable(text));
+        // Every processor of this machine, and every partition the agent lists.
+        const auto& cpus = std::get<TKCpuStatPItems>(data[1][0].Records);
+        QCOMPARE(text.count(QStringLiteral("CPU Information")), cpus.Count());
+        const auto& partitions = std::get<TKDiskPartitionItems>(data[3][0].Records);
+        QCOMPARE(text.count(QStringLiteral("Partition Information")), partitions.Count());
+        QVERIFY(!text.contains(QStringLiteral("There is no pmd data")) || partitions.IsEmpty());
+        if (!folder.isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                                       {QStringLiteral("-r"), QStringLiteral("80"),
+                                        QStringLiteral("-png"), pdf,
+                                        QDir(folder).filePath(QStringLiteral("report-page"))}),
+                     0);
     }
 
 private:

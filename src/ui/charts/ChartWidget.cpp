@@ -613,7 +613,10 @@ void ChartWidget::drawStatic(QPainter& p, const Layout& l) const
     if (!l.titleRect.isEmpty()) {
         p.setFont(l.titleFont);
         p.setPen(ColorFromRGB(m_look.TitleColor));
-        p.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        // A long title (a deep mount point) is shortened in its middle, not cut at the border.
+        p.drawText(
+            l.titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(l.titleFont).elidedText(m_title, Qt::ElideMiddle, l.titleRect.width()));
         p.setFont(l.font);
     }
     if (!pieChart())

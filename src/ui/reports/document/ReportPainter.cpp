@@ -112,7 +112,8 @@ void ReportPainter::PaintPage(QPainter& painter, const TKDocPage& page, const TK
                     font.setPointSizeF(
                         std::max(item.FontSize * 0.75, item.FontSize * room / width * 0.97));
                     text = QFontMetricsF(font, painter.device())
-                               .elidedText(text, Qt::ElideMiddle, room);
+                               .elidedText(text, item.ElideStart ? Qt::ElideLeft : Qt::ElideMiddle,
+                                           room);
                 }
             }
             painter.setFont(font);
