@@ -364,6 +364,23 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\f')), 2);
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("Mem K-total\\s+1000\\s"))));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("Average 1min\\s+0\\.00\\n"))));
+
+        // Printing goes through the print dialog; here the printer writes a file.
+        dialogs->Asked.clear();
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        dialogs->DialogRuns = {[](QDialog&) { return int(QDialog::Rejected); },
+                               [&](QDialog&) {
+                                   preview->Printer().setOutputFileName(printed);
+                                   return int(QDialog::Accepted);
+                               }};
+        preview->Print();
+        QVERIFY(!QFile::exists(printed));
+        preview->Print();
+        QCOMPARE(dialogs->Asked, QStringList({"dialog: PrintDialog", "dialog: PrintDialog"}));
+        const QStringList printedPages = pdfPages(printed);
+        QCOMPARE(printedPages.size(), 2);
+        QVERIFY(printedPages[0].contains(QStringLiteral("Average Mem Information")));
+        QVERIFY(printedPages[1].contains(QStringLiteral("Average System Load Information")));
         preview->close();
         QTRY_VERIFY(preview.isNull());
     }
