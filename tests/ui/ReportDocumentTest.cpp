@@ -343,6 +343,7 @@ private slots:
         QCOMPARE(preview->windowTitle(), QStringLiteral("March"));
         QCOMPARE(preview->PageCount(), 2);
         QVERIFY(dialogs->Asked.isEmpty());
+        keepPicture(preview, QStringLiteral("report-preview.png"));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("march.pdf"));

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva {
@@ -47,19 +48,27 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const QString& title,
     })->setShortcut(QKeySequence::Print);
     add("actSavePdf", tr("Save as &PDF..."), "document-save-as", [this] { SavePdf(); });
     add("actSaveText", tr("Save as &Text..."), "text-x-generic", [this] { SaveText(); });
+    // The tools after these show just their icon where the desktop has one, so the bar fits.
+    const int mainTools = int(bar->actions().size());
     bar->addSeparator();
-    add("actFirstPage", tr("First Page"), "go-first", [this] { m_preview->setCurrentPage(1); });
-    add("actPreviousPage", tr("Previous Page"), "go-previous", [this] { showPage(-1); });
-    add("actNextPage", tr("Next Page"), "go-next", [this] { showPage(1); });
-    add("actLastPage", tr("Last Page"), "go-last",
+    add("actFirstPage", tr("First"), "go-first", [this] { m_preview->setCurrentPage(1); });
+    add("actPreviousPage", tr("Previous"), "go-previous", [this] { showPage(-1); });
+    add("actNextPage", tr("Next"), "go-next", [this] { showPage(1); });
+    add("actLastPage", tr("Last"), "go-last",
         [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
     bar->addSeparator();
     add("actZoomIn", tr("Zoom In"), "zoom-in", [this] { m_preview->zoomIn(); });
     add("actZoomOut", tr("Zoom Out"), "zoom-out", [this] { m_preview->zoomOut(); });
     add("actFitWidth", tr("Fit Width"), "zoom-fit-width", [this] { m_preview->fitToWidth(); });
-    add("actFitPage", tr("Whole Page"), "zoom-fit-best", [this] { m_preview->fitInView(); });
+    add("actFitPage", tr("Whole"), "zoom-fit-best", [this] { m_preview->fitInView(); });
     bar->addSeparator();
     add("actClose", tr("&Close"), "window-close", [this] { close(); });
+    for (qsizetype i = mainTools; i < bar->actions().size(); ++i) {
+        QAction* action = bar->actions().at(i);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (button && !action->icon().isNull())
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
