@@ -15,6 +15,7 @@ packages=(
   dbus-daemon # a bus of their own for the desktop-notification tests
   systemd-journal-remote
   scdoc lintian dpkg-dev
+  poppler-utils # pdftotext and pdftoppm read the report documents back in the tests
   prometheus prometheus-node-exporter
 )
 if [ "${1:-}" = fuzz ]; then

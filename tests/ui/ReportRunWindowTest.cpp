@@ -156,6 +156,7 @@ private slots:
         }
         int handed = -1;
         QString title;
+        const ReportPrepareDialog::DocumentOpener opener = ReportPrepareDialog::OpenDocument();
         ReportPrepareDialog::OpenDocument() = [&](QWidget*, const QString& t, const TKHostItem&,
                                                   const TKReport&, const TKPmdLists& data) {
             title = t;
@@ -164,7 +165,7 @@ private slots:
         QPointer<ReportPrepareDialog> prepare = ReportPrepareDialog::Prepare(nullptr, host, report);
         QCOMPARE(prepare->Heading(), QStringLiteral("Preparing Report"));
         QTRY_VERIFY(prepare.isNull());
-        ReportPrepareDialog::OpenDocument() = nullptr;
+        ReportPrepareDialog::OpenDocument() = opener;
         QCOMPARE(handed, lists);
         if (asked.isEmpty()) {
             QVERIFY(dialogs->Asked.isEmpty());

@@ -173,7 +173,7 @@ void ChartWidget::AddLabeledPoint(const QString& name, const QString& label, uin
     if (!s)
         return;
     const double x = s->Count() == 0 ? 0 : s->X(s->Count() - 1) + double(XStep);
-    s->append(x, y, label, ColorToRGB(color), true);
+    s->append(x, y, label, ColorToRGB(color), !m_xAxis.Automatic);
     changed();
 }
 
@@ -188,7 +188,7 @@ void ChartWidget::AddBar(const QString& name, const QString& label, uint32_t col
     if (!s)
         return;
     const double x = s->Count() == 0 ? 0 : s->X(s->Count() - 1) + 1;
-    s->append(x, y, label, ColorToRGB(color), true);
+    s->append(x, y, label, ColorToRGB(color), !m_xAxis.Automatic);
     changed();
 }
 
@@ -265,7 +265,7 @@ void ChartWidget::ResetChart()
 
 void ChartWidget::AutoScroll()
 {
-    if (Frozen)
+    if (Frozen || m_xAxis.Automatic)
         return;
     bool any = false;
     double maxX = 0;
@@ -296,6 +296,31 @@ void ChartWidget::SetXRange(double min, double max)
     m_xAxis.Max = max;
     m_xAxis.Automatic = false;
     changed();
+}
+
+void ChartWidget::SetXAutomatic()
+{
+    m_xAxis.Automatic = true;
+    changed();
+}
+
+std::pair<double, double> ChartWidget::XRangeShown() const
+{
+    if (!m_xAxis.Automatic)
+        return {m_xAxis.Min, m_xAxis.Max};
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (const auto& s : m_series) {
+        if (s->Kind() != skLine || s->Count() == 0)
+            continue;
+        // x only grows along a series.
+        lo = any ? std::min(lo, s->X(0)) : s->X(0);
+        hi = any ? std::max(hi, s->X(s->Count() - 1)) : s->X(s->Count() - 1);
+        any = true;
+    }
+    if (!any)
+        return {m_xAxis.Min, m_xAxis.Max};
+    return {lo, hi > lo ? hi : lo + double(XStep)};
 }
 
 void ChartWidget::SetYRange(double min, double max)
@@ -588,7 +613,10 @@ void ChartWidget::drawStatic(QPainter& p, const Layout& l) const
     if (!l.titleRect.isEmpty()) {
         p.setFont(l.titleFont);
         p.setPen(ColorFromRGB(m_look.TitleColor));
-        p.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        // A long title (a deep mount point) is shortened in its middle, not cut at the border.
+        p.drawText(
+            l.titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(l.titleFont).elidedText(m_title, Qt::ElideMiddle, l.titleRect.width()));
         p.setFont(l.font);
     }
     if (!pieChart())
@@ -747,7 +775,7 @@ void ChartWidget::drawXAxis(QPainter& p, const Layout& l) const
         return;
     }
 
-    const double min = m_xAxis.Min, max = m_xAxis.Max;
+    const auto [min, max] = XRangeShown();
     if (max <= min) {
         p.restore();
         return;
@@ -787,7 +815,7 @@ void ChartWidget::drawXAxis(QPainter& p, const Layout& l) const
 
 void ChartWidget::drawLines(QPainter& p, const Layout& l) const
 {
-    const double min = m_xAxis.Min, max = m_xAxis.Max;
+    const auto [min, max] = XRangeShown();
     if (max <= min)
         return;
     p.save();
@@ -803,8 +831,44 @@ void ChartWidget::drawLines(QPainter& p, const Layout& l) const
         while (last > first && s->X(last - 1) > max)
             --last;
         m_scratch.clear();
-        for (int i = first; i <= last; ++i)
+        m_scratchIndex.clear();
+        auto add = [&](int i) {
             m_scratch.append(QPointF(l.xToPixel(s->X(i), min, max), l.yToPixel(s->Y(i))));
+            m_scratchIndex.push_back(i);
+        };
+        if (last - first + 1 <= 2 * int(std::ceil(l.plot.width()))) {
+            for (int i = first; i <= last; ++i)
+                add(i);
+        } else {
+            // More points than the plot has pixel columns (a whole period): per column its
+            // first, lowest, highest and last point, in order. The line then covers the same
+            // pixels as through every point, spikes included.
+            long column = 0;
+            int from = first, low = first, high = first, to = first;
+            auto flush = [&] {
+                int keep[] = {from, low, high, to};
+                std::sort(std::begin(keep), std::end(keep));
+                for (int k = 0; k < 4; ++k)
+                    if (k == 0 || keep[k] != keep[k - 1])
+                        add(keep[k]);
+            };
+            for (int i = first; i <= last; ++i) {
+                const long c = std::lround(std::floor(l.xToPixel(s->X(i), min, max)));
+                if (i == first || c != column) {
+                    if (i != first)
+                        flush();
+                    column = c;
+                    from = low = high = to = i;
+                    continue;
+                }
+                if (s->Y(i) < s->Y(low))
+                    low = i;
+                if (s->Y(i) > s->Y(high))
+                    high = i;
+                to = i;
+            }
+            flush();
+        }
         const QColor color = ColorFromRGB(s->Color());
         if (l.depth > 0) {
             // A ribbon of half the wall depth, its top face lighter than the line: one polygon
@@ -845,11 +909,12 @@ void ChartWidget::drawLines(QPainter& p, const Layout& l) const
         }
         // Points keep their own colours: runs of one colour are drawn as one polyline.
         int run = 0;
+        auto colorAt = [&](int k) { return s->PointColor(m_scratchIndex[size_t(k)]); };
         for (int i = 1; i <= m_scratch.size(); ++i) {
-            if (i < m_scratch.size() && s->PointColor(first + i) == s->PointColor(first + run))
+            if (i < m_scratch.size() && colorAt(i) == colorAt(run))
                 continue;
-            p.setPen(QPen(ColorFromRGB(s->PointColor(first + run)), l.depth > 0 ? 1.5 : 2,
-                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(ColorFromRGB(colorAt(run)), l.depth > 0 ? 1.5 : 2, Qt::SolidLine,
+                          Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(m_scratch.constData() + run,
                            std::min(i + 1, int(m_scratch.size())) - run);
             run = i;

@@ -117,6 +117,11 @@ public:
     const ChartAxis& XAxis() const { return m_xAxis; }
     const ChartAxis& YAxis() const { return m_yAxis; }
     void SetXRange(double min, double max);
+    // The x axis spans every point from then on: a chart of a whole period, which therefore
+    // keeps every point it is given rather than the newest MaxPoints.
+    void SetXAutomatic();
+    // The x range drawn: the manual window, or the span of the points.
+    std::pair<double, double> XRangeShown() const;
     void SetYRange(double min, double max);
     // The y axis follows the data, reaching at least atLeast.
     void SetYAutomatic(double atLeast = 0);
@@ -173,6 +178,8 @@ private:
     bool m_staticValid = false;
     std::pair<double, double> m_staticYRange;
     mutable QPolygonF m_scratch;
+    // The point each corner of m_scratch stands for.
+    mutable std::vector<int> m_scratchIndex;
     int m_paintCount = 0;
     int m_staticBuilds = 0;
 };

@@ -4,6 +4,7 @@
 #include "reports/utReportPolicy.h"
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormInterface.h"
+#include "ui/reports/document/ReportPreviewDialog.h"
 #include "ui/widgets/Controls.h"
 
 #include <QFile>
@@ -41,7 +42,10 @@ ReportPrepareDialog::ReportPrepareDialog(QWidget* parent, const TKHostItem& host
 
 ReportPrepareDialog::DocumentOpener& ReportPrepareDialog::OpenDocument()
 {
-    static DocumentOpener opener;
+    static DocumentOpener opener = [](QWidget* parent, const QString& title, const TKHostItem& host,
+                                      const TKReport& report, const TKPmdLists& data) {
+        ReportPreviewDialog::Open(parent, title, host, report, data);
+    };
     return opener;
 }
 

@@ -25,7 +25,7 @@ public:
     static ReportPrepareDialog* Prepare(QWidget* parent, const TKHostItem& host,
                                         const TKReport& report);
 
-    // What opens the document (title, host, definition, data); set by the document's window.
+    // What opens the document (title, host, definition, data): its preview, unless replaced.
     using DocumentOpener =
         std::function<void(QWidget* parent, const QString& title, const TKHostItem& host,
                            const TKReport& report, const TKPmdLists& data)>;
