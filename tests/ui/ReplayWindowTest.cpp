@@ -64,20 +64,17 @@ QByteArray records(const QByteArray& keyword, int i)
         return out;
     }
     if (keyword == "minfo") {
+        // MemTotal, MemFree, Buffers, Cached at 0 to 3, swap at 11 and 12, VM at 19 and 20.
+        qint64 fields[22] = {};
+        fields[0] = 16000000;
+        fields[1] = qint64(fields[0] * (0.12 + 0.35 * (1 - wave)));
+        fields[2] = 420000;
+        fields[3] = 3200000 + qint64(ripple * 200000);
+        fields[11] = 8000000;
+        fields[12] = 6800000 - qint64(wave * 600000);
+        fields[19] = 34359738;
+        fields[20] = 9000000 + qint64(wave * 2000000);
         QByteArray out;
-        const qint64 total = 16000000;
-        const qint64 free = qint64(total * (0.15 + 0.5 * (1 - wave)));
-        const qint64 fields[22] = {total,   total - free,
-                                   free,    0,
-                                   420000,  5200000,
-                                   8000000, 1200000 + qint64(ripple * 300000),
-                                   6800000, 0,
-                                   0,       0,
-                                   0,       0,
-                                   0,       0,
-                                   0,       0,
-                                   0,       0,
-                                   0,       0};
         for (int f = 0; f < 22; ++f)
             out += (f ? "\t" : "") + QByteArray::number(fields[f]);
         return out + "\r\n";
