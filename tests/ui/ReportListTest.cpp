@@ -114,8 +114,7 @@ private slots:
             QLocale().toString(QDateTime(QDate(2007, 3, 1), QTime(0, 0)), QLocale::ShortFormat));
     }
 
-    // The menu offers every action in its order; those on a definition need a focused row,
-    // and replay says why it is not there yet.
+    // The menu offers every action in its order; those on a definition need a focused row.
     void listActions()
     {
         const TKHostItem host = agentHost(1);
@@ -125,7 +124,7 @@ private slots:
             menu.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(menu, (QStringList{"New Report", "-", "Report", "Replay", "-", "Delete", "-",
                                     "Property", "Refresh"}));
-        const QStringList onRow{"actReport", "actDelete", "actProperty", "actRefresh"};
+        const QStringList onRow{"actReport", "actReplay", "actDelete", "actProperty", "actRefresh"};
         for (const QString& name : onRow)
             QVERIFY2(!list.form->Action(name)->isEnabled(), qPrintable(name));
         QVERIFY(list.form->Action(QStringLiteral("actNewReport"))->isEnabled());
@@ -135,9 +134,6 @@ private slots:
         QCOMPARE(names(list.form->Model()), QStringList{"March"});
         for (const QString& name : onRow)
             QVERIFY2(list.form->Action(name)->isEnabled(), qPrintable(name));
-        QAction* replay = list.form->Action(QStringLiteral("actReplay"));
-        QVERIFY(!replay->isEnabled());
-        QVERIFY(!replay->toolTip().isEmpty());
         QCOMPARE(list.form->Action(QStringLiteral("actDelete"))->toolTip(),
                  QStringLiteral("Delete selected report"));
     }

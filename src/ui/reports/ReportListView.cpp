@@ -6,6 +6,7 @@
 #include "ui/reports/ReportPrepareDialog.h"
 #include "ui/reports/ReportRunDialog.h"
 #include "ui/reports/ReportWizard.h"
+#include "ui/reports/replay/ReplayWindow.h"
 #include "ui/widgets/ListView.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ ReportListView::ReportListView(QWidget* parent)
     m_menu->addSeparator();
     addAction("actReport", tr("Report"), tr("Print or save report"),
               &ReportListView::PrepareReport);
-    QAction* replay = addAction("actReplay", tr("Replay"), tr("Replay Report Result"), nullptr);
+    addAction("actReplay", tr("Replay"), tr("Replay Report Result"), &ReportListView::ReplayReport);
     m_menu->addSeparator();
     QAction* remove = addAction("actDelete", tr("Delete"), tr("Delete selected report"),
                                 &ReportListView::DeleteReport);
@@ -44,10 +45,6 @@ ReportListView::ReportListView(QWidget* parent)
               &ReportListView::EditReport);
     addAction("actRefresh", tr("Refresh"), tr("Refresh report data"), &ReportListView::RunReport);
     create->setIcon(ThemedIcon("x-office-document"));
-    // The replay window is not part of the console yet: the entry says so instead of doing
-    // nothing.
-    replay->setToolTip(tr("Replaying a report is not available yet"));
-    replay->setStatusTip(replay->toolTip());
     m_menu->setToolTipsVisible(true);
 
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -161,9 +158,8 @@ TKReport* ReportListView::FocusedReport() const
 void ReportListView::updateActions()
 {
     const bool focused = FocusedReport() != nullptr;
-    for (const char* name : {"actReport", "actDelete", "actProperty", "actRefresh"})
+    for (const char* name : {"actReport", "actReplay", "actDelete", "actProperty", "actRefresh"})
         Action(QString::fromLatin1(name))->setEnabled(focused);
-    Action(QStringLiteral("actReplay"))->setEnabled(false);
 }
 
 void ReportListView::NewReport()
@@ -176,6 +172,12 @@ void ReportListView::PrepareReport()
 {
     if (const TKReport* report = FocusedReport())
         ReportPrepareDialog::Prepare(window(), m_host, *report);
+}
+
+void ReportListView::ReplayReport()
+{
+    if (const TKReport* report = FocusedReport())
+        ReplayWindow::Open(window(), m_host, *report);
 }
 
 void ReportListView::RunReport()

@@ -36,6 +36,7 @@ public:
     // "New Report", "Report", "Replay", "Delete", "Property", "Refresh".
     void NewReport();
     void PrepareReport();
+    void ReplayReport();
     void DeleteReport();
     void EditReport();
     void RunReport();

@@ -5,6 +5,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/ModalRun.h"
+#include "ui/reports/replay/ReplayWindow.h"
 #include "ui/widgets/Controls.h"
 
 #include <QCheckBox>
@@ -40,8 +41,7 @@ ReportRunDialog::ReportRunDialog(QWidget* parent, const TKHostItem& host, const 
     const TKOptionGeneral* general = GeneralOptions();
     m_closeWhenDone->setChecked(general && general->CloseDialogWhenReportCompleted);
     m_replay->setEnabled(false);
-    // There is no replay window yet: the button says so while it stays disabled.
-    m_replay->setToolTip(tr("Replaying a report is not available yet"));
+    connect(m_replay, &QPushButton::clicked, this, &ReportRunDialog::replayClicked);
     connect(m_cancel, &QPushButton::clicked, this, &ReportRunDialog::cancelClicked);
 
     m_run->OnProgress = [this](const QString& message) { m_status.SetDescription(message); };
@@ -84,8 +84,15 @@ void ReportRunDialog::finished(TKReportRunState state)
     m_completed = true;
     m_cancel->setText(tr("Comple&ted"));
     NameControl(m_cancel, m_cancel->text());
+    m_replay->setEnabled(true);
     if (m_closeWhenDone->isChecked())
         end(QDialog::Accepted);
+}
+
+void ReportRunDialog::replayClicked()
+{
+    ReplayWindow::Open(this, m_run->Host(), m_run->Report());
+    end(QDialog::Accepted);
 }
 
 void ReportRunDialog::cancelClicked()

@@ -48,6 +48,8 @@ protected:
 private:
     void finished(TKReportRunState state);
     void cancelClicked();
+    // Opens the replay of the data just written and ends the window.
+    void replayClicked();
     // Ends a modal window with result, closes a modeless one.
     void end(int result);
 
