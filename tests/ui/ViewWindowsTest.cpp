@@ -8,12 +8,15 @@
 #include "config/utViewTree.h"
 #include "sessions/HostMonitor.h"
 #include "sessions/dmSessions.h"
+#include "ui/charts/ChartSeries.h"
+#include "ui/charts/CpuChart.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/OpenWindowList.h"
 #include "ui/hosts/GroupPickerDialog.h"
 #include "ui/hosts/GroupPickerTree.h"
 #include "ui/hosts/HostsTree.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/monitor/cpu/CpuPanel.h"
 #include "ui/monitor/cpu/CpuStatsView.h"
 #include "ui/monitor/disk/PartitionsView.h"
 #include "ui/monitor/memory/MemoryStatsView.h"
@@ -38,6 +41,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -715,6 +719,10 @@ private slots:
         second.expect("minfo").lines(
             {"200-mem",
              QByteArray("200 4000000\t200000\t200000\t3200000") + QByteArray("\t0").repeated(18)});
+        second.expect("syslog /var/log/auth.log")
+            .lines({"200-log", "200-Jan  5 10:15:02 db sshd[9]: accepted", "200 end"});
+        second.expect("syslog /var/log/messages")
+            .lines({"200-log", "200-Jan  5 10:15:03 db cron[1]: ran", "200 end"});
         second.start();
 
         TKMultiViewItem view;
@@ -724,11 +732,14 @@ private slots:
         TKViewItem* top = view.Rows.Add();
         addPanel(top, web, hcCpu);
         addPanel(top, db, hcMemory);
-        addPanel(view.Rows.Add(), web, hcDisk);
+        TKViewItem* bottom = view.Rows.Add();
+        addPanel(bottom, web, hcDisk);
+        SetSysLogOfView(addPanel(bottom, db, hcSyslog)->Host, QStringLiteral("/var/log/auth.log"));
+        addPanel(bottom, db, hcSyslog); // no path of its own: the system's main log
 
         QPointer<ViewWindow> window = OpenViewWindow(view);
         QCOMPARE(window->windowTitle(),
-                 QStringLiteral("Pair (3 Viewers of 2 Connection) - MultiView"));
+                 QStringLiteral("Pair (5 Viewers of 2 Connection) - MultiView"));
         QCOMPARE(window->Sessions().Count(), 2);
         TKSession* webSession = window->Sessions().Session(0);
         QCOMPARE(webSession->PanelCount(), 2);
@@ -737,7 +748,7 @@ private slots:
         QCOMPARE(codes(webSession->PollBatch()),
                  (QList<int>{int(TKClientCommand::CpuStatP), int(TKClientCommand::PartitionInfo)}));
         const QList<ViewPanel*> panels = window->Panels();
-        QCOMPARE(panels.size(), 3);
+        QCOMPARE(panels.size(), 5);
         QCOMPARE(panels[0]->Caption(), QStringLiteral("Cpu of admin@127.0.0.1"));
         QVERIFY(qobject_cast<CpuStatsView*>(panels[0]->Viewer()));
         QVERIFY(qobject_cast<MemoryStatsView*>(panels[1]->Viewer()));
@@ -746,6 +757,16 @@ private slots:
         // The polls reach the viewers of each panel.
         auto* cpu = static_cast<CpuStatsView*>(panels[0]->Viewer());
         QTRY_COMPARE(cpu->Panels().size(), 1);
+        QStringList logs;
+        for (ViewPanel* panel : panels.mid(3)) {
+            auto* log = qobject_cast<SysLogView*>(panel->Viewer());
+            QVERIFY(log);
+            logs.append(log->Path());
+            QTRY_VERIFY(!log->ResumeText().isEmpty());
+            logs.append(QString::fromLatin1(log->ResumeText()));
+        }
+        QCOMPARE(logs, (QStringList{"/var/log/auth.log", "Jan  5 10:15:02 db sshd[9]: accepted",
+                                    "/var/log/messages", "Jan  5 10:15:03 db cron[1]: ran"}));
         QTRY_VERIFY(webSession->PollTimerActive());
         QTRY_VERIFY(window->Sessions().Session(1)->PollTimerActive());
         closeForGood(dialogs, window);
@@ -753,6 +774,51 @@ private slots:
         QTRY_VERIFY(second.waitDone(10));
         QCOMPARE(first.failures(), QStringList());
         QCOMPARE(second.failures(), QStringList());
+    }
+
+    // A session whose agent went away connects again; its panels say so meanwhile, and the
+    // viewers follow the new connection.
+    void reconnects()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        FakeAgent agent;
+        agent.login();
+        const QList<QByteArray> cpu{"200-cpu", "200--1\t10.0\t0.0\t5.0\t85.0",
+                                    "200 0\t10.0\t0.0\t5.0\t85.0"};
+        agent.expect("cstatp").lines(cpu);
+        agent.hangUp();
+        agent.accept()
+            .line("korva-agent 1.0 test")
+            .expect("auth admin secret")
+            .line("200 Login OK")
+            .expect("view")
+            .line("200 view");
+        agent.expect("cstatp").lines(cpu);
+        agent.stall();
+        agent.start();
+        HostMonitor::DefaultTimings.FirstRetryMs = HostMonitor::DefaultTimings.MaxRetryMs =
+            3600 * 1000;
+        const auto restore = qScopeGuard([] { HostMonitor::DefaultTimings = TKMonitorTimings(); });
+        TKMultiViewItem view;
+        view.Name = QStringLiteral("One");
+        addPanel(view.Rows.Add(), hostAt(QStringLiteral("web"), agent.port()), hcCpu);
+        QPointer<ViewWindow> window = OpenViewWindow(view);
+        ViewPanel* panel = window->Panels().first();
+        auto* stats = qobject_cast<CpuStatsView*>(panel->Viewer());
+        TKSession* session = window->Sessions().Session(0);
+        QTRY_COMPARE(stats->Panels().size(), 1);
+        QTRY_VERIFY(session->PollTimerActive());
+        QCOMPARE(stats->Panels()[0]->HistoryChart()->Series(0)->Count(), 1);
+
+        session->Poll(); // finds the connection gone
+        QTRY_COMPARE(panel->Caption(), QStringLiteral("Disconnected Cpu of admin@127.0.0.1"));
+        session->Monitor().Reconnect();
+        QTRY_COMPARE(stats->Panels()[0]->HistoryChart()->Series(0)->Count(), 2);
+        QCOMPARE(panel->Caption(), QStringLiteral("Cpu of admin@127.0.0.1"));
+        QTRY_VERIFY(agent.isStalled());
+        QCOMPARE(agent.failures(), QStringList());
+        closeForGood(dialogs, window);
     }
 
     void panelsShareTheClientArea()
