@@ -12,6 +12,7 @@
 #include "ui/charts/CpuChart.h"
 #include "ui/framework/FormInterface.h"
 #include "ui/framework/OpenWindowList.h"
+#include "ui/hosts/ConnectingDialog.h"
 #include "ui/hosts/GroupPickerDialog.h"
 #include "ui/hosts/GroupPickerTree.h"
 #include "ui/hosts/HostsTree.h"
@@ -818,6 +819,25 @@ private slots:
         QCOMPARE(panel->Caption(), QStringLiteral("Cpu of admin@127.0.0.1"));
         QTRY_VERIFY(agent.isStalled());
         QCOMPARE(agent.failures(), QStringList());
+        closeForGood(dialogs, window);
+    }
+
+    // A host that cannot be reached is said once, as the console says it.
+    void connectFailureIsShown()
+    {
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        ConnectingDialog::Install();
+        const auto restore = qScopeGuard([] {
+            Sessions().ShowError = nullptr;
+            Sessions().ShowConnecting = nullptr;
+            Sessions().Factory().TrustCertificate = nullptr;
+        });
+        TKMultiViewItem view;
+        makeView(view, {1});
+        QPointer<ViewWindow> window = OpenViewWindow(view);
+        QTRY_COMPARE(dialogs->Asked, QStringList{"error: admin@127.0.0.1 connect failed"});
+        QVERIFY(window->isVisible());
         closeForGood(dialogs, window);
     }
 
