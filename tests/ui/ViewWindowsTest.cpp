@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -755,6 +756,10 @@ private slots:
         QVERIFY(qobject_cast<MemoryStatsView*>(panels[1]->Viewer()));
         QVERIFY(qobject_cast<PartitionsView*>(panels[2]->Viewer()));
         QCOMPARE(panels[1]->Session(), window->Sessions().Session(1));
+        // Maximized, each row its share of the height.
+        QVERIFY(window->isMaximized());
+        QVERIFY(qAbs(window->Row(0)->height() - window->Row(1)->height()) <= 1);
+        QVERIFY(window->Row(0)->height() > 100);
         // The polls reach the viewers of each panel.
         auto* cpu = static_cast<CpuStatsView*>(panels[0]->Viewer());
         QTRY_COMPARE(cpu->Panels().size(), 1);
@@ -856,12 +861,18 @@ private slots:
         for (ViewPanel* panel : window->Panels().mid(0, 3))
             QCOMPARE(panel->width(), 300);
         QCOMPARE(window->Row(1)->Panel(0)->width(), 900);
+        // The rows share the height; the user may move the line between them.
+        QSplitter* rows = window->RowSplitter();
         const int client = window->centralWidget()->height();
-        QCOMPARE(window->Row(0)->height() + window->Row(1)->height(), client);
-        QVERIFY(qAbs(window->Row(0)->height() - window->Row(1)->height()) <= 1);
-        // A resize shares the new size the same way.
+        const int first = window->Row(0)->height();
+        QCOMPARE(first + rows->handleWidth() + window->Row(1)->height(), client);
+        QVERIFY(qAbs(first - window->Row(1)->height()) <= 1);
+        // A resize shares the new width the same way; the last row takes the new height.
         window->resize(1200, 800);
         QTRY_COMPARE(window->Row(0)->Panel(2)->width(), 400);
+        QTRY_COMPARE(window->centralWidget()->height(), client + 200);
+        QCOMPARE(window->Row(0)->height(), first);
+        QCOMPARE(window->Row(1)->height(), client + 200 - first - rows->handleWidth());
         closeForGood(dialogs, window);
     }
 

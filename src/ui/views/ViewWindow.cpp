@@ -16,21 +16,24 @@
 #include "ui/views/ViewRowStrip.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMessageBox>
-#include <QVBoxLayout>
+#include <QShowEvent>
+#include <QSplitter>
+
+#include <algorithm>
+#include <utility>
 
 namespace korva {
 
 int ViewWindow::PollInterval = TKSession::kPollInterval;
 
 ViewWindow::ViewWindow(QWidget* parent)
-    : ViewerWindow(parent), m_sessions(PollInterval), m_client(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_client))
+    : ViewerWindow(parent), m_sessions(PollInterval), m_client(new QSplitter(Qt::Vertical))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ViewWindow"));
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
+    m_client->setChildrenCollapsible(false);
     setCentralWidget(m_client);
     resize(1024, 768);
 }
@@ -66,13 +69,17 @@ void ViewWindow::Build(const TKMultiViewItem& view)
         const TKViewItem* rowItem = m_view.Rows.Items(r);
         auto* row = new ViewRowStrip(this, m_client);
         m_rows.append(row);
-        m_rowsLayout->addWidget(row, 1);
+        m_client->addWidget(row);
         for (int p = 0; p < rowItem->Items.Count(); ++p) {
             auto* panel = new ViewPanel(*rowItem->Items.Items(p), row);
             row->InsertPanel(panel);
             sessionPanels.append(panel);
         }
     }
+
+    // When the window changes size the last row takes what the others leave.
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_client->setStretchFactor(r, r == m_rows.size() - 1 ? 1 : 0);
 
     m_sessions.Build(sessionPanels, false);
     for (int s = 0; s < m_sessions.Count(); ++s) {
@@ -158,6 +165,24 @@ bool ViewWindow::MovePanel(ViewPanel* panel, ViewRowStrip* row, int at)
     return true;
 }
 
+void ViewWindow::ShareRows()
+{
+    if (m_rows.isEmpty())
+        return;
+    if (layout())
+        layout()->activate();
+    const int handles = m_client->handleWidth() * int(m_rows.size() - 1);
+    const int share = std::max(0, m_client->height() - handles) / int(m_rows.size());
+    m_client->setSizes(QList<int>(m_rows.size(), share));
+}
+
+void ViewWindow::showEvent(QShowEvent* event)
+{
+    ViewerWindow::showEvent(event);
+    if (!std::exchange(m_rowsShared, true))
+        ShareRows();
+}
+
 void ViewWindow::closeEvent(QCloseEvent* event)
 {
     if (Dialogs().Question(this, tr("Are you sure to close multiview?"),
@@ -174,6 +199,7 @@ ViewWindow* OpenViewWindow(const TKMultiViewItem& view)
     auto* window = NewForm<ViewWindow>();
     window->Build(view);
     window->showMaximized();
+    window->ShareRows();
     return window;
 }
 

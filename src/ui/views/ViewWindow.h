@@ -5,10 +5,11 @@
 #include "ui/framework/ViewerWindow.h"
 
 #include <QList>
+#include <QSplitter>
 #include <QString>
 
 class QCloseEvent;
-class QVBoxLayout;
+class QShowEvent;
 class QWidget;
 
 namespace korva {
@@ -53,17 +54,22 @@ public:
     bool CanDropPanel(const ViewPanel* panel, const ViewRowStrip* row) const;
     // Moves panel to position at of row; false when the row does not take it.
     bool MovePanel(ViewPanel* panel, ViewRowStrip* row, int at = -1);
+    // Every row the same share of the client height (done when the window is first shown).
+    void ShareRows();
+    // The rows, one above the other; the user may resize them.
+    QSplitter* RowSplitter() const { return m_client; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebindPanelsOf(TKSession* session);
 
     TKMultiViewItem m_view;
     TKSessionList m_sessions;
-    QWidget* m_client;
-    QVBoxLayout* m_rowsLayout;
+    QSplitter* m_client;
+    bool m_rowsShared = false;
     QList<ViewRowStrip*> m_rows;
 };
 
