@@ -561,9 +561,10 @@ private slots:
             auto* rows = qobject_cast<ViewRowsPage*>(wizard->CurrentPage());
             QVERIFY(rows);
             QListWidget* list = rows->RowList();
-            QCOMPARE(lines(list), (QStringList{"Cpu of 127.0.0.1",
-                                               "Memory of 127.0.0.2, /var/log/aSyslog of 127.0.0.2",
-                                               "Disk of 127.0.0.2"}));
+            QCOMPARE(lines(list),
+                     (QStringList{"Cpu of 127.0.0.1",
+                                  "Memory of 127.0.0.2, /var/log/a Syslog of 127.0.0.2",
+                                  "Disk of 127.0.0.2"}));
             QVERIFY(!rows->IsModified());
             list->setCurrentRow(0);
             QVERIFY(!rows->UpButton()->isEnabled());
@@ -574,8 +575,9 @@ private slots:
             list->setCurrentRow(2);
             QVERIFY(!rows->DownButton()->isEnabled());
             rows->UpButton()->click();
-            QCOMPARE(lines(list), (QStringList{"Memory of 127.0.0.2, /var/log/aSyslog of 127.0.0.2",
-                                               "Disk of 127.0.0.2", "Cpu of 127.0.0.1"}));
+            QCOMPARE(lines(list),
+                     (QStringList{"Memory of 127.0.0.2, /var/log/a Syslog of 127.0.0.2",
+                                  "Disk of 127.0.0.2", "Cpu of 127.0.0.1"}));
             list->clearSelection();
             list->item(0)->setSelected(true);
             list->item(2)->setSelected(true);

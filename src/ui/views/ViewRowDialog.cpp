@@ -89,6 +89,7 @@ void ViewRowDialog::SetRow(const TKViewItem& row)
 
 QString ViewRowDialog::PanelLine(const TKViewItem& panel)
 {
+    // The lowest category decides what a panel shows.
     if (panel.Host.Options.Has(hcSyslog) &&
         (panel.Host.Options.Categories & ((1u << hcSyslog) - 1)) == 0)
         return GetSysLogOfView(panel.Host) + QLatin1Char(' ') + PanelCaption(panel);

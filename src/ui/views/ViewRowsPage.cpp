@@ -1,6 +1,5 @@
 #include "ui/views/ViewRowsPage.h"
 
-#include "config/utHostPolicy.h"
 #include "ui/framework/DialogService.h"
 #include "ui/views/ViewRowDialog.h"
 #include "ui/widgets/Controls.h"
@@ -44,13 +43,8 @@ ViewRowsPage::ViewRowsPage(WizardBase* wizard, QWidget* parent)
 QString ViewRowsPage::RowLine(const TKViewItem& row)
 {
     QStringList captions;
-    for (int i = 0; i < row.Items.Count(); ++i) {
-        const TKViewItem& panel = *row.Items.Items(i);
-        const bool log = panel.Host.Options.Has(hcSyslog) &&
-                         (panel.Host.Options.Categories & ((1u << hcSyslog) - 1)) == 0;
-        captions.append(log ? GetSysLogOfView(panel.Host) + PanelCaption(panel)
-                            : PanelCaption(panel));
-    }
+    for (int i = 0; i < row.Items.Count(); ++i)
+        captions.append(ViewRowDialog::PanelLine(*row.Items.Items(i)));
     return captions.join(QStringLiteral(", "));
 }
 

@@ -23,8 +23,7 @@ public:
     void LoadSettings() override;
     void SaveSettings() override;
 
-    // A row's line: its panels' captions joined with ", ", a system log panel's path before its
-    // caption.
+    // A row's line: its panels' lines as the row editor shows them, joined with ", ".
     static QString RowLine(const TKViewItem& row);
     // The page's rows as they stand (the Items of this item).
     const TKViewItem& Rows() const { return m_rows; }
