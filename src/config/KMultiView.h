@@ -55,6 +55,7 @@ public:
     TKViewItems Rows;
 
     bool IsEmpty() const { return Name.isEmpty() && Rows.Count() == 0; }
+    TKOwnedItems<TKMultiViewItem>* Collection() const { return m_collection; }
     void LoadFromStream(TKStream& stream);
     void SaveToStream(TKStream& stream) const;
 

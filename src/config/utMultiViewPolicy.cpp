@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 #include "platform/utLog.h"
 
+#include <QFile>
+
 #include <memory>
 
 namespace korva {
@@ -82,6 +84,17 @@ void SaveMultiViewPolicy()
     if (s.saver)
         s.saver->Cancel();
     writeViews(QStringLiteral("utMultiViewPolicy: save: Fail to save view list"));
+}
+
+void ExportViews(const QString& fileName)
+{
+    ViewRoot()->SaveToFile(fileName);
+}
+
+void ImportViews(const QString& fileName)
+{
+    if (QFile::exists(fileName))
+        ViewRoot()->LoadFromFile(fileName);
 }
 
 void FinalizeMultiViewPolicy()

@@ -20,4 +20,9 @@ void SaveMultiViewPolicy();
 // Saves DataDir/view.hvt and frees the tree; logs failures.
 void FinalizeMultiViewPolicy();
 
+// Export writes the whole tree to the chosen file; import replaces the whole tree with the
+// file's. Failures raise.
+void ExportViews(const QString& fileName);
+void ImportViews(const QString& fileName);
+
 } // namespace korva

@@ -114,7 +114,7 @@ int TKSessionList::IndexOfHost(const TKHostItem& host) const
     return -1;
 }
 
-void TKSessionList::Build(const QList<TKSessionPanel*>& panels)
+void TKSessionList::Build(const QList<TKSessionPanel*>& panels, bool start)
 {
     Clear();
     for (TKSessionPanel* panel : panels) {
@@ -130,6 +130,12 @@ void TKSessionList::Build(const QList<TKSessionPanel*>& panels)
         }
         session->AddPanel(panel);
     }
+    if (start)
+        StartAll();
+}
+
+void TKSessionList::StartAll()
+{
     for (const auto& session : m_sessions)
         session->Start();
 }

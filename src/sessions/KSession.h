@@ -75,8 +75,10 @@ public:
     int IndexOfHost(const TKHostItem& host) const;
 
     // One session per host of the panels, in order; the categories of panels of one host are
-    // merged into that session's host copy. Then every session is started.
-    void Build(const QList<TKSessionPanel*>& panels);
+    // merged into that session's host copy. Then, unless start is false, every session is
+    // started (a window binds its viewers first and starts them itself).
+    void Build(const QList<TKSessionPanel*>& panels, bool start = true);
+    void StartAll();
 
 private:
     int m_interval;

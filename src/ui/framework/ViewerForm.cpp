@@ -107,7 +107,7 @@ QString ViewerForm::GetDescription()
 
 TKConnectionNotifier* ViewerForm::GetConnectionNotifier() const
 {
-    return m_monitor ? m_monitor->GetConnectionNotifier() : nullptr;
+    return m_monitor ? m_monitor->ConnectionNotifierOf(this) : nullptr;
 }
 
 TKConnectionProviderItem* ViewerForm::GetSession() const

@@ -23,6 +23,12 @@ public:
     virtual QWidget* GetViewerHost() = 0;
     // The watched host's connection, or none (replay).
     virtual TKConnectionNotifier* GetConnectionNotifier() = 0;
+    // The connection feeding one of the window's forms: the window's own, unless the window
+    // watches several hosts.
+    virtual TKConnectionNotifier* ConnectionNotifierOf(const ViewerForm* /*form*/)
+    {
+        return GetConnectionNotifier();
+    }
     // Rebinds every viewer form registered when the call begins, in registration order.
     virtual void ConnectionChanged(void* connection = nullptr);
     virtual void SetStatusText(const QString&) {}

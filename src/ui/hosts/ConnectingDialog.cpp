@@ -86,6 +86,10 @@ void ConnectingDialog::Install()
         window->Bind(provider);
         window->show();
     };
+    // Connections opened silently (the sessions of view windows) say here that they failed.
+    Sessions().ShowError = [](const QString& message) {
+        Dialogs().Error(QApplication::activeWindow(), message);
+    };
 }
 
 void ConnectingDialog::Bind(TKConnectionProviderItem* provider)

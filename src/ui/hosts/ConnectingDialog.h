@@ -25,8 +25,9 @@ public:
     QString Heading() const { return m_status.Title(); }
     QPushButton* CancelButton() const { return m_cancel; }
 
-    // Connects the sessions module's hooks: every interactive connection shows this window, and
-    // an agent certificate to trust on first use is asked about.
+    // Connects the sessions module's hooks: every interactive connection shows this window, an
+    // agent certificate to trust on first use is asked about, and a silent connection's failure
+    // is shown in an error box.
     static void Install();
 
 private:

@@ -7,7 +7,9 @@
 #include "config/StoreNotifier.h"
 #include "config/utCmdToolPolicy.h"
 #include "config/utHostPolicy.h"
+#include "config/utMultiViewPolicy.h"
 #include "config/utOptionPolicy.h"
+#include "config/utViewTree.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/utLog.h"
@@ -33,6 +35,9 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/tools/ToolParameterPrompt.h"
 #include "ui/tools/ToolsDialog.h"
+#include "ui/views/ViewWindow.h"
+#include "ui/views/ViewWizard.h"
+#include "ui/views/ViewsTree.h"
 #include "update/utUpdateChecker.h"
 
 #include <QAction>
@@ -112,8 +117,8 @@ void openAddress(QWidget* parent, const QString& address)
 } // namespace
 
 MainWindow::MainWindow(bool withTray)
-    : m_hosts(new HostsTree), m_tabs(new QTabWidget), m_updateLine(new QLabel),
-      m_statusImage(new QLabel), m_statusText(new QLabel)
+    : m_hosts(new HostsTree), m_views(new ViewsTree), m_tabs(new QTabWidget),
+      m_updateLine(new QLabel), m_statusImage(new QLabel), m_statusText(new QLabel)
 {
     setWindowTitle(tr("KORVA Beta"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -133,6 +138,7 @@ MainWindow::MainWindow(bool withTray)
     UpdaterPath = ProgramDir() + QStringLiteral("update");
     m_tabs->setTabPosition(QTabWidget::West);
     m_tabs->addTab(m_hosts, ThemedIcon("network-server"), tr("Hosts"));
+    m_tabs->addTab(m_views, ThemedIcon("utilities-system-monitor"), tr("Views"));
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
     m_statusImage->setFixedWidth(20);
@@ -150,36 +156,19 @@ MainWindow::MainWindow(bool withTray)
         updateStatus();
     });
     connect(m_hosts, &HostsTree::OpenHost, this, [this](TKHostItem* host) { OpenHost(*host); });
-    m_hosts->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_hosts, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QTreeWidgetItem* node = m_hosts->itemAt(at);
-        if (node)
-            m_hosts->FocusNode(node);
-        QMenu menu;
-        const bool host = node && HostsTree::KindOf(node) == HostsTree::nkHost;
-        auto add = [&](const char* name) { menu.addAction(Action(QString::fromLatin1(name))); };
-        if (host) {
-            add("actHosts_Connect");
-            menu.addSeparator();
-            add("actHosts_Delete");
-            add("actHosts_Rename");
-        } else {
-            add("actHosts_NewGroup");
-            add("actHosts_NewHost");
-            menu.addSeparator();
-            add("actHosts_Delete");
-            add("actHosts_Rename");
-        }
-        menu.addSeparator();
-        add("actHosts_MoveToGroup");
-        menu.addMenu(m_toolsMenu);
-        if (host) {
-            menu.addSeparator();
-            add("actHosts_Properties");
-        }
+    connect(m_views, &QTreeWidget::currentItemChanged, this, [this] {
         UpdateActions();
-        menu.exec(m_hosts->viewport()->mapToGlobal(at));
+        updateStatus();
     });
+    connect(m_views, &ViewsTree::OpenView, this,
+            [this](TKMultiViewItem* view) { OpenViewWindow(*view); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+    for (QTreeWidget* tree :
+         {static_cast<QTreeWidget*>(m_hosts), static_cast<QTreeWidget*>(m_views)}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this,
+                [this, tree](const QPoint& at) { showTreeMenu(tree, at); });
+    }
     connect(&OpenWindowList::Instance(), &OpenWindowList::listChanged, this,
             &MainWindow::UpdateActions);
     connect(CommandToolList()->Notifier(), &StoreNotifier::listChanged, this,
@@ -212,6 +201,9 @@ void MainWindow::InitializeForm()
 {
     FormInterface::InitializeForm();
     m_hosts->Bind(HostRoot());
+    m_views->Bind(ViewRoot());
+    tabChanged();
+    m_hosts->setFocus();
     rebuildToolsMenu();
     UpdateActions();
     updateStatus();
@@ -270,26 +262,52 @@ void MainWindow::buildActions()
          {},
          ThemedIcon("network-connect"),
          [this] {
-             if (TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem()))
+             if (ViewsTabActive()) {
+                 if (TKMultiViewItem* view = ViewsTree::ViewOf(m_views->currentItem()))
+                     OpenViewWindow(*view);
+             } else if (TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem())) {
                  OpenHost(*host);
+             }
          }},
         {"actHosts_NewGroup", QT_TR_NOOP("Create New Group"), QT_TR_NOOP("Create New Group"),
-         QKeySequence(Qt::Key_Insert), ThemedIcon("folder-new"), [this] { m_hosts->NewGroup(); }},
+         QKeySequence(Qt::Key_Insert), ThemedIcon("folder-new"),
+         [this] {
+             if (ViewsTabActive())
+                 m_views->NewGroup();
+             else
+                 m_hosts->NewGroup();
+         }},
         {"actHosts_NewHost",
          QT_TR_NOOP("Create New Host"),
          QT_TR_NOOP("Create New Host"),
          {},
          ThemedIcon("list-add"),
          [this] { newHost(); }},
+        {"actHosts_NewView",
+         QT_TR_NOOP("Create New View"),
+         QT_TR_NOOP("Create New View"),
+         {},
+         ThemedIcon("utilities-system-monitor"),
+         [this] { newView(); }},
         {"actHosts_Rename",
          QT_TR_NOOP("Rename"),
          QT_TR_NOOP("Rename selected group or host"),
          QKeySequence(Qt::Key_F2),
          {},
-         [this] { m_hosts->StartRename(m_hosts->currentItem()); }},
+         [this] {
+             if (ViewsTabActive())
+                 m_views->StartRename(m_views->currentItem());
+             else
+                 m_hosts->StartRename(m_hosts->currentItem());
+         }},
         {"actHosts_Delete", QT_TR_NOOP("Delete"), QT_TR_NOOP("Delete selected group or host"),
          QKeySequence(Qt::Key_Delete), ThemedIcon("edit-delete"),
-         [this] { m_hosts->DeleteFocused(); }},
+         [this] {
+             if (ViewsTabActive())
+                 m_views->DeleteFocused();
+             else
+                 m_hosts->DeleteFocused();
+         }},
         {"actHosts_MoveToGroup",
          QT_TR_NOOP("Move To Group"),
          QT_TR_NOOP("Move a selected group or host to group"),
@@ -386,6 +404,7 @@ void MainWindow::buildMenus()
     hosts->addSeparator();
     hosts->addAction(a("actHosts_NewGroup"));
     hosts->addAction(a("actHosts_NewHost"));
+    hosts->addAction(a("actHosts_NewView"));
     hosts->addSeparator();
     hosts->addAction(a("actHosts_Rename"));
     hosts->addAction(a("actHosts_Delete"));
@@ -399,8 +418,9 @@ void MainWindow::buildMenus()
     auto* tools = new QToolBar(tr("Toolbar"), this);
     tools->setObjectName(QStringLiteral("bxtToolbar"));
     tools->setIconSize(QSize(16, 16));
-    for (const char* name : {"actFile_QuickConnect", "actHosts_NewGroup", "actHosts_NewHost",
-                             "actHosts_Delete", "actHosts_Properties", "actView_Options"})
+    for (const char* name :
+         {"actFile_QuickConnect", "actHosts_NewGroup", "actHosts_NewHost", "actHosts_NewView",
+          "actHosts_Delete", "actHosts_Properties", "actView_Options"})
         tools->addAction(a(name));
     addToolBar(tools);
 
@@ -527,29 +547,54 @@ QAction* MainWindow::Action(const QString& name) const
     return findChild<QAction*>(name);
 }
 
+bool MainWindow::ViewsTabActive() const
+{
+    return m_tabs->currentWidget() == m_views;
+}
+
 void MainWindow::UpdateActions()
 {
-    QTreeWidgetItem* node = m_hosts->currentItem();
-    const bool host = node && HostsTree::KindOf(node) == HostsTree::nkHost;
-    const bool group = node && HostsTree::KindOf(node) == HostsTree::nkGroup;
+    const bool views = ViewsTabActive();
+    QTreeWidget* tree = views ? static_cast<QTreeWidget*>(m_views) : m_hosts;
+    QTreeWidgetItem* node = tree->currentItem();
+    const bool group = node && (views ? ViewsTree::KindOf(node) == ViewsTree::nkGroup
+                                      : HostsTree::KindOf(node) == HostsTree::nkGroup);
+    // A host on the Hosts tab, a view on the Views tab.
+    const bool leaf = node && !group;
+    const bool editing = views ? m_views->IsEditing() : m_hosts->IsEditing();
     const bool windows = openMonitorCount() > 0;
     auto set = [this](const char* name, bool on) {
         Action(QString::fromLatin1(name))->setEnabled(on);
     };
     set("actFile_CloseAll", windows);
     set("actWindow_MinimizeAll", windows);
-    set("actHosts_Connect", host);
+    set("actHosts_Connect", leaf);
     set("actHosts_NewGroup", !node || group);
-    set("actHosts_NewHost", group);
+    set("actHosts_NewHost", !views && group);
+    set("actHosts_NewView", views && group);
     set("actHosts_Rename", node != nullptr);
-    set("actHosts_Delete", node && !m_hosts->IsEditing() && node != m_hosts->topLevelItem(0));
+    set("actHosts_Delete", node && !editing && node != tree->topLevelItem(0));
     set("actHosts_MoveToGroup", node && node->parent() != nullptr);
-    set("actHosts_Properties", host);
-    m_toolsMenu->setEnabled(true);
+    set("actHosts_Properties", leaf);
+    m_toolsMenu->setEnabled(!views);
 }
 
 void MainWindow::updateStatus()
 {
+    if (ViewsTabActive()) {
+        QTreeWidgetItem* node = m_views->currentItem();
+        if (TKMultiViewGroupItem* group = ViewsTree::GroupOf(node)) {
+            m_statusImage->setPixmap(ThemedIcon("folder").pixmap(16, 16));
+            m_statusText->setText(group->Name);
+        } else if (TKMultiViewItem* view = ViewsTree::ViewOf(node)) {
+            m_statusImage->setPixmap(ThemedIcon("utilities-system-monitor").pixmap(16, 16));
+            m_statusText->setText(view->Name);
+        } else {
+            m_statusImage->clear();
+            m_statusText->clear();
+        }
+        return;
+    }
     QTreeWidgetItem* node = m_hosts->currentItem();
     if (TKHostGroupItem* group = HostsTree::GroupOf(node)) {
         m_statusImage->setPixmap(ThemedIcon("folder").pixmap(16, 16));
@@ -561,6 +606,61 @@ void MainWindow::updateStatus()
         m_statusImage->clear();
         m_statusText->clear();
     }
+}
+
+void MainWindow::tabChanged()
+{
+    const bool views = ViewsTabActive();
+    Action(QStringLiteral("actFile_QuickConnect"))->setVisible(!views);
+    Action(QStringLiteral("actHosts_NewHost"))->setVisible(!views);
+    Action(QStringLiteral("actHosts_NewView"))->setVisible(views);
+    Action(QStringLiteral("actFile_ExportHosts"))
+        ->setText(views ? tr("Export Views") : tr("Export Hosts"));
+    Action(QStringLiteral("actFile_ImportHosts"))
+        ->setText(views ? tr("Import Views") : tr("Import Hosts"));
+    m_tabs->currentWidget()->setFocus();
+    UpdateActions();
+    updateStatus();
+}
+
+void MainWindow::showTreeMenu(QTreeWidget* tree, const QPoint& at)
+{
+    if (m_tabs->currentWidget() != tree)
+        return;
+    QTreeWidgetItem* node = tree->itemAt(at);
+    if (node) {
+        tree->setCurrentItem(node);
+        node->setSelected(true);
+    }
+    QMenu menu;
+    const bool leaf = node && (tree == m_views ? ViewsTree::KindOf(node) == ViewsTree::nkView
+                                               : HostsTree::KindOf(node) == HostsTree::nkHost);
+    auto add = [&](const char* name) {
+        if (QAction* action = Action(QString::fromLatin1(name)); action->isVisible())
+            menu.addAction(action);
+    };
+    if (leaf) {
+        add("actHosts_Connect");
+        menu.addSeparator();
+        add("actHosts_Delete");
+        add("actHosts_Rename");
+    } else {
+        add("actHosts_NewGroup");
+        add("actHosts_NewHost");
+        add("actHosts_NewView");
+        menu.addSeparator();
+        add("actHosts_Delete");
+        add("actHosts_Rename");
+    }
+    menu.addSeparator();
+    add("actHosts_MoveToGroup");
+    menu.addMenu(m_toolsMenu);
+    if (leaf) {
+        menu.addSeparator();
+        add("actHosts_Properties");
+    }
+    UpdateActions();
+    menu.exec(tree->viewport()->mapToGlobal(at));
 }
 
 QString MainWindow::StatusText() const
@@ -667,6 +767,20 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::ExportHosts()
 {
+    if (ViewsTabActive()) {
+        const QString name = Dialogs().SaveFileName(
+            this, tr("Save Korva Views"), tr("Korva Views File (*.hvt)"), QStringLiteral("hvt"));
+        if (name.isEmpty())
+            return;
+        try {
+            korva::ExportViews(name);
+        } catch (const Error& e) {
+            WriteLog(QStringLiteral("fmHostContainer: ExportViewsExecute: Fail to save view list"),
+                     e);
+            Dialogs().Error(this, e.message());
+        }
+        return;
+    }
     const QString name = Dialogs().SaveFileName(
         this, tr("Save Korva Hosts"), tr("Korva Hosts File (*.hst)"), QStringLiteral("hst"));
     if (name.isEmpty())
@@ -681,6 +795,22 @@ void MainWindow::ExportHosts()
 
 void MainWindow::ImportHosts()
 {
+    if (ViewsTabActive()) {
+        const QString name =
+            Dialogs().OpenFileName(this, tr("Open Korva Views"), tr("Korva Views File (*.hvt)"));
+        if (name.isEmpty() || !QFile::exists(name))
+            return;
+        try {
+            korva::ImportViews(name);
+        } catch (const Error& e) {
+            WriteLog(QStringLiteral("fmHostContainer: ImportViewsExecute: Failto load view list"),
+                     e);
+            Dialogs().Error(this, e.message());
+        }
+        m_views->Rebuild();
+        m_views->expandAll();
+        return;
+    }
     const QString name =
         Dialogs().OpenFileName(this, tr("Open Korva Hosts"), tr("Korva Hosts File (*.hst)"));
     if (name.isEmpty() || !QFile::exists(name))
@@ -697,7 +827,8 @@ void MainWindow::ImportHosts()
 void MainWindow::RunToolOnFocused(int toolIndex)
 {
     const TKCommandToolList* tools = CommandToolList();
-    if (!tools || toolIndex < 0 || toolIndex >= tools->Count())
+    // Tools run on hosts: the Views tab has none.
+    if (ViewsTabActive() || !tools || toolIndex < 0 || toolIndex >= tools->Count())
         return;
     const auto* tool = static_cast<const TKCommandTool*>(tools->Items(toolIndex));
     const TKHostNode node = m_hosts->NodeOf(m_hosts->currentItem());
@@ -754,6 +885,18 @@ void MainWindow::newHost()
 
 void MainWindow::moveToGroup()
 {
+    if (ViewsTabActive()) {
+        QTreeWidgetItem* node = m_views->currentItem();
+        if (!node || !node->parent())
+            return;
+        QString path = m_views->GroupPathOf(node->parent());
+        if (!GroupPickerDialog::BrowseViewGroup(this, path))
+            return;
+        const TKViewNode target = ResolveViewGroupPath(path, ViewRoot());
+        if (target.Group)
+            m_views->MoveNode(node, target.Group);
+        return;
+    }
     QTreeWidgetItem* node = m_hosts->currentItem();
     if (!node || !node->parent())
         return;
@@ -767,11 +910,36 @@ void MainWindow::moveToGroup()
 
 void MainWindow::properties()
 {
+    if (ViewsTabActive()) {
+        TKMultiViewItem* view = ViewsTree::ViewOf(m_views->currentItem());
+        if (!view)
+            return;
+        TKMultiViewItem edited;
+        edited.Assign(*view);
+        if (!ViewWizard::Run(this, edited))
+            return;
+        view->Assign(edited);
+        // The change reaches the views file and every view of the tree.
+        if (ViewRoot()->OnChange)
+            ViewRoot()->OnChange();
+        m_views->FocusNode(m_views->NodeFor(view));
+        return;
+    }
     TKHostItem* host = HostsTree::HostOf(m_hosts->currentItem());
     if (!host || !HostWizard::EditHost(this, *host))
         return;
     m_hosts->Rebuild();
     m_hosts->FocusNode(m_hosts->NodeFor(host));
+}
+
+void MainWindow::newView()
+{
+    TKMultiViewGroupItem* group = ViewsTree::GroupOf(m_views->currentItem());
+    if (!group)
+        return;
+    TKMultiViewItem view;
+    if (ViewWizard::Run(this, view))
+        m_views->AddView(group, view);
 }
 
 void MainWindow::quickConnect()

@@ -16,12 +16,15 @@ class QEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+class QPoint;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace korva {
 
 class HostsTree;
+class ViewsTree;
 class TKUpdateChecker;
 
 class MainWindow : public QMainWindow, public FormInterface {
@@ -36,6 +39,10 @@ public:
     void ApplyOptions() override;
 
     HostsTree* Hosts() const { return m_hosts; }
+    ViewsTree* Views() const { return m_views; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    // The "Views" tab is the selected one: the commands act on the views tree.
+    bool ViewsTabActive() const;
     QAction* Action(const QString& name) const;
     // Re-evaluates every action's enabling rule (also done on every focus change).
     void UpdateActions();
@@ -67,6 +74,7 @@ public:
     // The updater program "Check New Update" starts: "update" beside the console.
     QString UpdaterPath;
 
+    // On the Views tab, the views.
     void ExportHosts();
     void ImportHosts();
     void RunToolOnFocused(int toolIndex);
@@ -84,12 +92,16 @@ private:
     void newHost();
     void moveToGroup();
     void properties();
+    void newView();
+    void tabChanged();
+    void showTreeMenu(QTreeWidget* tree, const QPoint& at);
     void quickConnect();
     void showThemeMenu();
     void updateStatus();
     void checkNewUpdate();
 
     HostsTree* m_hosts;
+    ViewsTree* m_views;
     QTabWidget* m_tabs;
     QLabel* m_updateLine;
     QLabel* m_statusImage;
