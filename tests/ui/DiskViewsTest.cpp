@@ -401,6 +401,38 @@ private slots:
         }
     }
 
+    // Scrolled through a host of many partitions, only the panels near the view keep their
+    // charts' cached pictures.
+    void panelsOutOfViewReleaseTheirCaches()
+    {
+        DiskForm f;
+        f.monitor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.monitor));
+        TKDiskPartitionItems records = partitions({{.Mount = "/"}});
+        for (int i = 1; i < 12; ++i) {
+            TKDiskPartitionItem& r = records.Add();
+            r = records.At(0);
+            r.Mount = "/data" + std::to_string(i);
+        }
+        f.feed(records);
+        PanelBox* box = f.form->Box();
+        const auto cached = [&](int i) { return f.panel(i)->StatChart()->HoldsCache(); };
+        box->viewport()->repaint();
+        QVERIFY(cached(0));
+        QVERIFY(!cached(11));
+
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        box->viewport()->repaint();
+        QVERIFY(cached(11));
+        QVERIFY(!cached(0));
+        QVERIFY(!f.panel(0)->PieChart()->HoldsCache());
+        // Back at the top the first panel draws itself anew.
+        box->verticalScrollBar()->setValue(0);
+        box->viewport()->repaint();
+        QVERIFY(cached(0));
+        QVERIFY(!cached(11));
+    }
+
     void noPartitionsAtFirstMeansNoPanelsEver()
     {
         DiskForm f;

@@ -34,12 +34,16 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <utility>
 
 using namespace korva;
 using namespace korva::test;
@@ -825,14 +829,18 @@ private slots:
     void updateOffer_data()
     {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<bool>("balloon"); // the tray's balloon clicked, not the link line
         QTest::addColumn<bool>("started");
-        QTest::newRow("yes") << QMessageBox::Yes << true;
-        QTest::newRow("no") << QMessageBox::No << false;
-        QTest::newRow("cancel") << QMessageBox::Cancel << false;
+        QTest::newRow("yes") << QMessageBox::Yes << false << true;
+        QTest::newRow("no") << QMessageBox::No << false << false;
+        QTest::newRow("cancel") << QMessageBox::Cancel << false << false;
+        QTest::newRow("balloon, yes") << QMessageBox::Yes << true << true;
+        QTest::newRow("balloon, no") << QMessageBox::No << true << false;
     }
     void updateOffer()
     {
         QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(bool, balloon);
         QFETCH(bool, started);
         TemporaryHome home;
         ScriptedDialogsScope dialogs;
@@ -855,17 +863,29 @@ private slots:
         QVERIFY(writeArgumentsProgram(updater));
 
         TKUpdateChecker checker(server.Base() + QStringLiteral("manifest.xml"), 20, program.path());
-        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        // A desktop with a tray, for the balloon.
+        const auto trayAvailable = std::exchange(MainWindow::TrayAvailable, [] { return true; });
+        const auto restoreTray = qScopeGuard([&] { MainWindow::TrayAvailable = trayAvailable; });
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(balloon));
         window->UpdaterPath = updater;
         window->FollowUpdateChecker(&checker);
         window->show();
+        if (balloon) {
+            // A balloon that offered nothing asks nothing.
+            QVERIFY(window->Tray());
+            emit window->Tray()->messageClicked();
+            QVERIFY(dialogs->Asked.isEmpty());
+        }
         QVERIFY(window->UpdateLine()->isHidden());
         QTRY_VERIFY(!window->UpdateLine()->isHidden());
         QVERIFY(window->UpdateLine()->text().contains(
             QLatin1String("There is new update version on the net. You can update 'Help &gt; "
                           "Check New Update' menu.")));
         dialogs->Buttons.push_back(answer);
-        emit window->UpdateLine()->linkActivated(QStringLiteral("update"));
+        if (balloon)
+            emit window->Tray()->messageClicked();
+        else
+            emit window->UpdateLine()->linkActivated(QStringLiteral("update"));
         QCOMPARE(dialogs->Asked, (QStringList{"question: Are you sure to update korva? If you want "
                                               "to update, you must shutdown korva first."}));
         QCOMPARE(window->UpdateLine()->isHidden(), started);

@@ -213,6 +213,11 @@ private slots:
                  (QStringList{"Histories", "Lists"}));
         QCOMPARE(captions(category->BarWidget(CategoryPanel::bReports)),
                  QStringList{"Reports List"});
+        // Every entry of every bar has its picture.
+        for (int b : {CategoryPanel::bMonitor, CategoryPanel::bAlerts, CategoryPanel::bReports})
+            for (int i = 0; i < category->BarWidget(b)->Count(); ++i)
+                QVERIFY2(!category->BarWidget(b)->Item(i)->icon().isNull(),
+                         qPrintable(category->BarWidget(b)->Item(i)->text()));
         const bool logs = categories & (1 << hcSyslog);
         QCOMPARE(category->BarWidget(CategoryPanel::bSysLog)->isHidden(), !logs);
         // Every monitor view exists from the start; "System" ends in front.

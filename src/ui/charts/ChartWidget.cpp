@@ -541,6 +541,12 @@ void ChartWidget::Render(QPainter& painter, const QRectF& rect) const
     drawDynamic(painter, l);
 }
 
+void ChartWidget::ReleaseCache()
+{
+    m_static = QPixmap();
+    m_staticValid = false;
+}
+
 QImage ChartWidget::ToImage(const QSize& size) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

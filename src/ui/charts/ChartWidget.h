@@ -145,6 +145,11 @@ public:
     void Render(QPainter& painter, const QRectF& rect) const;
     QImage ToImage(const QSize& size) const;
 
+    // Frees the picture of the static parts kept between paints (a panel scrolled out of view);
+    // the next paint draws it again.
+    void ReleaseCache();
+    bool HoldsCache() const { return !m_static.isNull(); }
+
     // How often the chart painted itself and rebuilt its cached static parts.
     int PaintCount() const { return m_paintCount; }
     int StaticBuildCount() const { return m_staticBuilds; }

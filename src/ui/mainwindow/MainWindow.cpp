@@ -466,7 +466,7 @@ void MainWindow::buildTray(bool withTray)
     m_trayRight->addSeparator();
     m_trayRight->addAction(Action(QStringLiteral("actTray_Exit")));
     m_trayLeft = new QMenu(this);
-    if (!withTray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!withTray || !TrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(ProgramIcon(), this);
     m_tray->setToolTip(QStringLiteral("Korva"));

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -32,6 +33,9 @@ class MainWindow : public QMainWindow, public FormInterface {
 public:
     // withTray: show the tray icon when the desktop has a tray (tests go without).
     explicit MainWindow(bool withTray = true);
+    // Whether the desktop has a tray; tests without one stand in a tray of their own.
+    static inline bool (*TrayAvailable)() = &QSystemTrayIcon::isSystemTrayAvailable;
+    QSystemTrayIcon* Tray() const { return m_tray; }
     ~MainWindow() override;
     QWidget* FormWidget() override { return this; }
     void InitializeForm() override;

@@ -14,6 +14,7 @@
 #include "ui/framework/DialogService.h"
 #include "ui/framework/FormClass.h"
 #include "ui/framework/FormRegistry.h"
+#include "ui/framework/Icons.h"
 #include "ui/framework/Palette.h"
 #include "ui/framework/ViewerForm.h"
 #include "ui/framework/ViewerPlacement.h"
@@ -38,6 +39,7 @@
 #include <QColor>
 #include <QDockWidget>
 #include <QFrame>
+#include <QIcon>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
@@ -161,6 +163,9 @@ void CategoryPanel::BindConnection()
 
 void CategoryPanel::fillBars()
 {
+    // The views of the other bars share their bar's picture.
+    const char* const barIcons[] = {"utilities-system-monitor", "dialog-warning", "text-x-generic",
+                                    "x-office-document"};
     for (int bar = 0; bar < kBars; ++bar) {
         CollapsibleBar* widget = m_bars[bar];
         const FormRegistry& registry = m_registries[bar];
@@ -168,7 +173,10 @@ void CategoryPanel::fillBars()
         widget->Clear();
         for (int i = 0; i < registry.Count(); ++i) {
             const FormRegistryEntry* entry = registry.Items(i);
-            widget->AddItem(entry->Caption, ViewIcon(entry->Class), entry->Class);
+            QIcon icon = ViewIcon(entry->Class);
+            if (icon.isNull())
+                icon = ThemedIcon(barIcons[bar]);
+            widget->AddItem(entry->Caption, icon, entry->Class);
         }
         widget->setUpdatesEnabled(true);
         widget->setVisible(registry.Count() > 0);

@@ -1,6 +1,9 @@
 #include "ui/widgets/PanelBox.h"
 
+#include "ui/charts/ChartWidget.h"
+
 #include <QFrame>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +19,23 @@ PanelBox::PanelBox(QWidget* parent) : QScrollArea(parent), m_content(new QWidget
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(m_content);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &PanelBox::releaseHiddenCaches);
+}
+
+void PanelBox::releaseHiddenCaches()
+{
+    // One page above and below stays cached, so scrolling back a little draws nothing anew.
+    const QRect view(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    const QRect kept = view.adjusted(0, -view.height(), 0, view.height());
+    for (QWidget* panel : m_panels) {
+        const QRect area = panel->geometry();
+        if (area.intersects(view)) {
+            m_seen.insert(panel);
+        } else if (!area.intersects(kept) && m_seen.remove(panel)) {
+            for (ChartWidget* chart : panel->findChildren<ChartWidget*>())
+                chart->ReleaseCache();
+        }
+    }
 }
 
 void PanelBox::AddPanel(QWidget* panel)
@@ -44,6 +64,7 @@ void PanelBox::LayoutPanels()
     for (int i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setGeometry(0, i * h, w, h);
     m_content->resize(w, h * int(m_panels.size()));
+    releaseHiddenCaches();
 }
 
 void PanelBox::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QScrollArea>
+#include <QSet>
 
 class QResizeEvent;
 class QSplitter;
@@ -26,8 +27,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Charts of panels out of view give up their cached pictures: a host with a thousand
+    // partitions, scrolled through once, would otherwise keep a thousand of them.
+    void releaseHiddenCaches();
+
     QWidget* m_content;
     QList<QWidget*> m_panels;
+    // Panels that were in view since their caches were last released.
+    QSet<QWidget*> m_seen;
 };
 
 // Fills form with the list (100 pixels high at first) above a splitter and below.
