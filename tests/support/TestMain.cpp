@@ -35,7 +35,8 @@ void registerTestClass(const char* name, std::function<QObject*()> make)
 
 } // namespace korva::test
 
-// Runs every registered class; "-class Name" limits the run to one. Other arguments go to QTest.
+// Runs every registered class; "-class Name" limits the run to one, "-class A,B" to several in
+// one process (to find which class leaves a later one in trouble). Other arguments go to QTest.
 int main(int argc, char** argv)
 {
     // Whatever a test writes to the desktop's configuration folder (the autostart entry) goes to
@@ -45,15 +46,15 @@ int main(int argc, char** argv)
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     TestApplication app(argc, argv);
     QStringList args = app.arguments();
-    QString only;
+    QStringList only;
     if (const qsizetype at = args.indexOf(QStringLiteral("-class"));
         at >= 0 && at + 1 < args.size()) {
-        only = args.at(at + 1);
+        only = args.at(at + 1).split(u',', Qt::SkipEmptyParts);
         args.remove(at, 2);
     }
     int failed = 0;
     for (const auto& [name, make] : korva::test::registry()) {
-        if (!only.isEmpty() && only != QLatin1String(name))
+        if (!only.isEmpty() && !only.contains(QLatin1String(name)))
             continue;
         std::unique_ptr<QObject> test(make());
         failed += QTest::qExec(test.get(), args);
