@@ -207,6 +207,9 @@ private slots:
         QFETCH(QString, theme);
         TemporaryHome home;
         UpdateWindow window(QStringLiteral("http://127.0.0.1:9/manifest.xml"));
+        // A console of the same user running beside the tests must not be asked to shut down.
+        window.ConsoleLockName =
+            QStringLiteral("KorvaTest.Console.%1").arg(QCoreApplication::applicationPid());
         window.InitializeForm();
         for (const char* name : {"korva", "update", "korva-cli"}) {
             TLmAppUpdateItem item;
