@@ -125,7 +125,9 @@ void Commands::dispatch(Session& session, std::string_view word, std::string_vie
         appendProcessRecords(reply, before.get(), *now);
         reply.finish();
         session.processes = std::move(now);
-    } else if (word == "psignal" || word == "pnice" || word == "ppriority")
+    } else if (word == "pcmdline")
+        commandLines(args, out);
+    else if (word == "psignal" || word == "pnice" || word == "ppriority")
         actOn(session, word, args, out);
     else if (word == "pfork")
         runProgram(session, args, out);
@@ -229,6 +231,22 @@ void Commands::actOn(Session& session, std::string_view word, std::string_view a
     std::fprintf(stderr, "korva-agent: %s@%s: %s %s -> %d %s\n", escapeForLog(session.user).c_str(),
                  session.peer.c_str(), std::string(word).c_str(), escapeForLog(args).c_str(),
                  reply.code, reply.text.c_str());
+}
+
+void Commands::commandLines(std::string_view args, std::string& out)
+{
+    std::vector<int> pids;
+    for (std::string_view word : splitBlanks(args)) {
+        int64_t pid;
+        if (!parseInt64(word, pid) || pid <= 0 || pid > INT32_MAX) {
+            replyLine(out, 501, "Usage: pcmdline [PID ...]");
+            return;
+        }
+        pids.push_back(int(pid));
+    }
+    ListReply reply(out, 200, "Command lines");
+    appendCommandLines(reply, std::move(pids), kMaxCommandLines);
+    reply.finish();
 }
 
 void Commands::report(std::string_view args, std::string& out)

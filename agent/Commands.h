@@ -45,6 +45,8 @@ public:
     static constexpr long long kMaxTransfer = 16 << 20;
     static constexpr std::size_t kMaxReport = 128u << 20;
     static constexpr std::size_t kMaxLogLines = 1000;
+    // The records of one pcmdline reply: 2,000 lines of the longest, tens of thousands of usual.
+    static constexpr std::size_t kMaxCommandLines = 8u << 20;
 
     Commands(const Config& config, History& history) : m_config(config), m_history(history) {}
 
@@ -66,6 +68,7 @@ private:
     void runProgram(Session& session, std::string_view args, std::string& out);
     // psignal, pnice and ppriority, as [actions] allows them; each is logged.
     void actOn(Session& session, std::string_view word, std::string_view args, std::string& out);
+    void commandLines(std::string_view args, std::string& out);
     void getConf(std::string_view args, std::string& out);
     void putConf(Session& session, std::string_view args, std::string& out);
     void sysLog(Session& session, std::string_view args, std::string& out);

@@ -17,11 +17,11 @@
 
 namespace korva::agent {
 
-const std::array<std::string_view, 29> AgentStats::kCommands{
-    "syst",   "uptime",   "view",    "sload",   "vflist", "vilist",    "volist", "vplist",
-    "mlist",  "clist",    "cstat",   "cstatp",  "minfo",  "dlist",     "dfree",  "dstat",
-    "dinfo",  "ndevstat", "plist",   "psignal", "pnice",  "ppriority", "pfork",  "report",
-    "syslog", "exist",    "getconf", "putconf", "other"};
+const std::array<std::string_view, 30> AgentStats::kCommands{
+    "syst",   "uptime",   "view",  "sload",    "vflist",  "vilist", "volist",    "vplist",
+    "mlist",  "clist",    "cstat", "cstatp",   "minfo",   "dlist",  "dfree",     "dstat",
+    "dinfo",  "ndevstat", "plist", "pcmdline", "psignal", "pnice",  "ppriority", "pfork",
+    "report", "syslog",   "exist", "getconf",  "putconf", "other"};
 
 std::size_t AgentStats::commandIndex(std::string_view word)
 {

@@ -20,7 +20,7 @@ public:
     static constexpr std::array<double, 12> kBuckets{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                      0.05,   0.1,   0.25,   0.5,   1,    5};
     // Label values: the known commands, then "other" for anything else.
-    static const std::array<std::string_view, 29> kCommands;
+    static const std::array<std::string_view, 30> kCommands;
 
     // Index into kCommands of a command word; unknown words are "other" (the last).
     static std::size_t commandIndex(std::string_view word);

@@ -768,6 +768,125 @@ void appendProcessRecords(ListReply& reply, const ProcessReading* before, const 
     }
 }
 
+std::string commandLineField(std::string_view raw, bool truncated)
+{
+    static const char digits[] = "0123456789abcdef";
+    // The arguments end in a NUL each; trailing ones are no blank at the end of the line.
+    while (!raw.empty() && (raw.back() == '\0' || raw.back() == ' '))
+        raw.remove_suffix(1);
+    while (!raw.empty() && (raw.front() == '\0' || raw.front() == ' '))
+        raw.remove_prefix(1);
+    std::string out;
+    out.reserve(std::min(raw.size(), kMaxCommandLine));
+    constexpr std::size_t room = kMaxCommandLine - 3; // "..." must still fit
+    std::size_t fits = 0;                             // the end of the last whole piece within room
+    bool cut = truncated;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const auto c = static_cast<unsigned char>(raw[i]);
+        const auto next = i + 1 < raw.size() ? static_cast<unsigned char>(raw[i + 1]) : 0u;
+        char piece[8];
+        std::size_t length = 1;
+        // C0 controls, DEL and the C1 controls in UTF-8 would move a terminal's cursor or
+        // recolour it; a TAB or a line break would split the record.
+        const bool c1 = c == 0xc2 && next >= 0x80 && next <= 0x9f;
+        if (c == 0) {
+            piece[0] = ' ';
+        } else if (c < 0x20 || c == 0x7f) {
+            std::memcpy(piece, "\\x", 2);
+            piece[2] = digits[c >> 4];
+            piece[3] = digits[c & 15];
+            length = 4;
+        } else if (c1) {
+            std::memcpy(piece, "\\xc2\\x", 6);
+            piece[6] = digits[next >> 4];
+            piece[7] = digits[next & 15];
+            length = 8;
+            ++i;
+        } else {
+            piece[0] = char(c);
+        }
+        if (out.size() + length > kMaxCommandLine) {
+            cut = true;
+            break;
+        }
+        out.append(piece, length);
+        if (out.size() <= room)
+            fits = out.size();
+    }
+    if (cut) {
+        // Never half an escape or half a UTF-8 character before the dots.
+        while (fits > 0 && fits < out.size() &&
+               (static_cast<unsigned char>(out[fits]) & 0xc0) == 0x80)
+            --fits;
+        out.resize(std::min(fits, out.size()));
+        out += "...";
+    }
+    return out;
+}
+
+void appendCommandLines(ListReply& reply, std::vector<int> pids, std::size_t maxBytes)
+{
+    if (pids.empty())
+        forEachProcess([&](int, int pid, const char*) { pids.push_back(pid); });
+    std::sort(pids.begin(), pids.end());
+    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
+    const int procFd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (procFd < 0)
+        return;
+    std::size_t total = 0;
+    char path[64];
+    std::string raw(kMaxCommandLine + 1, '\0');
+    std::string line;
+    for (const int pid : pids) {
+        if (pid <= 0)
+            continue;
+        std::snprintf(path, sizeof path, "%d/cmdline", pid);
+        // The kernel hands out the arguments a page at a time: read until the line is full.
+        const int fd = ::openat(procFd, path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue; // gone, or hidden from the agent
+        std::size_t got = 0;
+        bool readable = true;
+        while (got < raw.size()) {
+            const ssize_t n = ::read(fd, raw.data() + got, raw.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readable = false;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        ::close(fd);
+        if (!readable)
+            continue;
+        std::string text = commandLineField(
+            std::string_view(raw.data(), std::min(got, kMaxCommandLine)), got > kMaxCommandLine);
+        if (text.empty()) {
+            // Kernel threads and zombies have no arguments: their name, as ps shows it.
+            std::snprintf(path, sizeof path, "%d/comm", pid);
+            char name[64];
+            const ssize_t n = readSmall(procFd, path, name, sizeof name);
+            if (n <= 0)
+                continue; // it ended meanwhile
+            std::string_view comm(name, std::size_t(n));
+            if (comm.back() == '\n')
+                comm.remove_suffix(1);
+            text = '[' + commandLineField(comm, false) + ']';
+        }
+        line.clear();
+        appendNumber(line, pid);
+        line += '\t';
+        line += text;
+        // Each record costs its code, its dash and its CR LF besides.
+        if (total + line.size() + 6 > maxBytes)
+            break;
+        total += line.size() + 6;
+        reply.add(line);
+    }
+    ::close(procFd);
+}
+
 std::string probeFloppy()
 {
     int count = 0;

@@ -89,6 +89,16 @@ ProcessReading readProcesses(bool full);
 // plist's records of now, %CPU over the interval since before (none when null).
 void appendProcessRecords(ListReply& reply, const ProcessReading* before,
                           const ProcessReading& now);
+// pcmdline's records: per process its PID and its command line (/proc/PID/cmdline, the
+// arguments joined by blanks), "[name]" for one without (kernel threads, zombies). Every process
+// when pids is empty, else those of pids that exist; in PID order. Lines stop before the reply's
+// records would pass maxBytes; the processes left out are simply absent.
+void appendCommandLines(ListReply& reply, std::vector<int> pids, std::size_t maxBytes);
+// One command line as a record field of at most kMaxCommandLine bytes: NULs as blanks, control
+// characters as \xNN, "..." where it was cut (also when truncated says the raw text was).
+// Empty when raw holds nothing but separators.
+constexpr std::size_t kMaxCommandLine = 4096;
+std::string commandLineField(std::string_view raw, bool truncated);
 std::string probeFloppy();
 Lines probeInputDevices();
 Lines probeIoports();

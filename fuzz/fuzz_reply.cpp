@@ -10,6 +10,8 @@
 #include "reports/KPmd.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -20,8 +22,8 @@ namespace {
 
 constexpr std::string_view kCommand = KORVA_FUZZ_REPLY;
 constexpr std::string_view kCommands[] = {
-    "sload", "minfo",    "clist", "cstat",  "cstatp", "mlist",  "dinfo",  "dlist", "dfree",
-    "dstat", "ndevstat", "plist", "vflist", "vilist", "volist", "vplist", "report"};
+    "sload", "minfo",    "clist", "cstat",  "cstatp", "mlist",  "dinfo",  "dlist",  "dfree",
+    "dstat", "ndevstat", "plist", "vflist", "vilist", "volist", "vplist", "report", "pcmdline"};
 static_assert(std::find(std::begin(kCommands), std::end(kCommands), kCommand) !=
                   std::end(kCommands),
               "no parser for this reply");
@@ -120,6 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parse<TKIoportDeviceInfoItems>(reply);
     } else if constexpr (kCommand == "vplist") {
         parse<TKPciDeviceInfoItems>(reply);
+    } else if constexpr (kCommand == "pcmdline") {
+        // Whatever an agent sends, no control character of it is left to reach a terminal.
+        TKCommandLines lines;
+        lines.LoadFromReply(200, reply);
+        for (const QString& line : std::as_const(lines.Lines))
+            for (const QChar c : line)
+                if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)) {
+                    std::fprintf(stderr, "pcmdline: a control character was kept\n");
+                    std::abort();
+                }
     } else if constexpr (kCommand == "report") {
         // A report run keeps the list in a .pmd file: that form must read back to itself.
         TKPmdLists lists;

@@ -57,6 +57,7 @@ const char* description(const TKClientCommandSpec& c)
         {"dstat", "input and output counters per disk"},
         {"dinfo", "mounted file systems: space and input and output counters"},
         {"plist", "the processes with their processor and memory use"},
+        {"pcmdline", "the full command lines of the processes PID, or of all"},
         {"psignal", "sends SIGNAL, a number or HUP INT QUIT KILL TERM USR1 USR2 STOP CONT"},
         {"pfork", "starts a program on the host"},
         {"pnice", "adds VALUE to a process's nice value"},

@@ -37,7 +37,8 @@ std::optional<double> rate(qint64 now, qint64 before, double seconds)
 
 } // namespace
 
-QList<TKProcessLine> BusiestProcesses(const TKProcessStatItems& processes)
+QList<TKProcessLine> BusiestProcesses(const TKProcessStatItems& processes,
+                                      const TKCommandLines* commandLines)
 {
     QList<TKProcessLine> lines;
     lines.reserve(processes.Count());
@@ -45,7 +46,8 @@ QList<TKProcessLine> BusiestProcesses(const TKProcessStatItems& processes)
     auto percent = [](float value) { return std::round(double(value) * 100) / 100; };
     for (const TKProcessStatItem& p : processes)
         lines.append({p.Pid, text(p.UserName), p.State ? p.State : '?', percent(p.CpuPercent),
-                      percent(p.MemPercent), p.Res * kKiB, text(p.Time), text(p.Command)});
+                      percent(p.MemPercent), p.Res * kKiB, text(p.Time), text(p.Command),
+                      commandLines ? commandLines->Lines.value(p.Pid) : QString()});
     std::sort(lines.begin(), lines.end(), [](const TKProcessLine& a, const TKProcessLine& b) {
         if (a.CpuPercent != b.CpuPercent)
             return a.CpuPercent > b.CpuPercent;
@@ -119,7 +121,7 @@ TKWatchView BuildWatchView(const TKWatchSample& current, const TKWatchSample* pr
         v.Interfaces.append(r);
     }
 
-    v.Processes = BusiestProcesses(current.Processes);
+    v.Processes = BusiestProcesses(current.Processes, &current.CommandLines);
     v.ProcessCount = int(v.Processes.size());
     for (const TKProcessLine& p : v.Processes) {
         switch (QChar::toUpper(char16_t(p.State))) {
@@ -230,7 +232,8 @@ QJsonObject WatchViewToJson(const TKWatchView& v, int topProcesses)
                                      {"memPercent", p.MemPercent},
                                      {"res", double(p.ResBytes)},
                                      {"time", p.Time},
-                                     {"command", p.Command}});
+                                     {"command", p.Command},
+                                     {"commandLine", p.Shown()}});
     return QJsonObject{
         {"time", QDateTime::fromMSecsSinceEpoch(v.WallMs, Qt::UTC).toString(Qt::ISODate)},
         {"node", v.Node},
@@ -798,7 +801,7 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
                       .arg(QLatin1Char(p.State))
                       .arg(right(QString::number(p.CpuPercent, 'f', 1), 5),
                            right(QString::number(p.MemPercent, 'f', 1), 5),
-                           right(HumanBytes(double(p.ResBytes)), 9), right(p.Time, 10), p.Command)
+                           right(HumanBytes(double(p.ResBytes)), 9), right(p.Time, 10), p.Shown())
                       .leftJustified(width),
                   S::Selected}});
             continue;
@@ -813,7 +816,7 @@ QList<TKWatchLine> LayoutWatch(const TKWatchView* view, const TKWatchStatus& sta
                   .arg(right(QString::number(p.MemPercent, 'f', 1), 5),
                        right(HumanBytes(double(p.ResBytes)), 9), right(p.Time, 10)),
               S::Normal},
-             {p.Command, S::Title}});
+             {p.Shown(), S::Title}});
     }
 
     QList<TKWatchLine> lines;

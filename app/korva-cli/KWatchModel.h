@@ -28,7 +28,8 @@ struct TKWatchSample {
     TKDiskPartitionItems Partitions;
     TKNetDeviceStatItems Interfaces;
     TKProcessStatItems Processes;
-    QStringList Errors; // commands of this poll that failed while the connection stayed
+    TKCommandLines CommandLines; // not Known: the agent has no full command lines
+    QStringList Errors;          // commands of this poll that failed while the connection stayed
 };
 
 struct TKUsage {
@@ -64,6 +65,9 @@ struct TKProcessLine {
     double CpuPercent = 0, MemPercent = 0;
     qint64 ResBytes = 0;
     QString Time, Command;
+    QString CommandLine; // the full one; empty when the agent did not say
+    // What the command column shows: the full command line where there is one.
+    const QString& Shown() const { return CommandLine.isEmpty() ? Command : CommandLine; }
 };
 
 struct TKWatchView {
@@ -88,8 +92,10 @@ struct TKWatchView {
 // The picture of current, with rates against previous when there is one.
 TKWatchView BuildWatchView(const TKWatchSample& current, const TKWatchSample* previous);
 
-// Processes by processor use, highest first; equal use by resident memory, then by number.
-QList<TKProcessLine> BusiestProcesses(const TKProcessStatItems& processes);
+// Processes by processor use, highest first; equal use by resident memory, then by number. With
+// commandLines, each has its full command line where it lists one.
+QList<TKProcessLine> BusiestProcesses(const TKProcessStatItems& processes,
+                                      const TKCommandLines* commandLines = nullptr);
 
 // "0 B", "512 B", "1.5 KiB", "23.4 MiB", "117 GiB": three significant digits at most.
 QString HumanBytes(double bytes);

@@ -96,6 +96,7 @@ void TKWatchPoller::login()
         std::swap(m_client, fresh);
     }
     fresh.reset();
+    m_noCommandLines = false; // perhaps another agent now
     LoginOrExplain(*m_client, m_target);
 }
 
@@ -156,6 +157,15 @@ TKPollResult TKWatchPoller::Poll()
          [&] {
              c.GetProcesses();
              s.Processes = c.Processes();
+         }},
+        {"pcmdline",
+         [&] {
+             if (m_noCommandLines)
+                 return;
+             c.GetCommandLines();
+             s.CommandLines = c.CommandLines();
+             // An older agent: the command names it is, quietly, until the next login.
+             m_noCommandLines = !s.CommandLines.Known;
          }},
     };
     s.AtMs = m_clock.elapsed();

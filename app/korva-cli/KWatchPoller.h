@@ -73,8 +73,9 @@ public:
 
     // The first login: raises LoginError.
     void Connect();
-    // Polls uptime, load, processors, memory, partitions, interfaces and processes, logging in
-    // again first when the connection was lost.
+    // Polls uptime, load, processors, memory, partitions, interfaces, processes and their full
+    // command lines (where the agent has them), logging in again first when the connection was
+    // lost.
     TKPollResult Poll();
     // Runs an action on a process ("psignal PID NAME", "ppriority PID VALUE") on the polling
     // thread's connection; false with the agent's reason when it was refused or failed. The
@@ -93,6 +94,8 @@ private:
     mutable std::mutex m_mutex; // guards m_client's replacement and m_aborted against Abort
     std::unique_ptr<TKClient> m_client;
     bool m_aborted = false;
+    // The agent of this connection answered pcmdline as an unknown command: not asked again.
+    bool m_noCommandLines = false;
     QElapsedTimer m_clock;
 };
 

@@ -387,6 +387,18 @@ void TKClient::GetProcesses()
     m_processes.LoadFromReply(SendCmd("plist", {200}).Text);
 }
 
+void TKClient::GetCommandLines(const QList<int32_t>& pids)
+{
+    m_commandLines = {};
+    QByteArray line = "pcmdline";
+    for (const int32_t pid : pids)
+        line += ' ' + QByteArray::number(pid);
+    const TKReply& reply = SendCmd(line, AnyCode{});
+    if (!TKCommandLines::IsUnknownCommand(reply.Code))
+        RaiseUnless({200});
+    m_commandLines.LoadFromReply(reply.Code, reply.Text);
+}
+
 void TKClient::SignalProcess(int pid, const QByteArray& word)
 {
     SendCmd(joined({"psignal", QByteArray::number(pid), word}), {200});

@@ -107,6 +107,9 @@ public:
     void GetPartitionStat();
     void GetPartitionInfo();
     void GetProcesses();
+    // The full command lines of the processes pids, or of all when empty. An agent without the
+    // command is no failure: CommandLines() is then not Known.
+    void GetCommandLines(const QList<int32_t>& pids = {});
     void SignalProcess(int pid, const QByteArray& word);
     void ForkProcess(const QByteArray& word);
     int NiceProcess(int pid, const QByteArray& word);
@@ -144,6 +147,7 @@ public:
     const TKNetDeviceStatItems& NetDevStat() const { return m_netDevStat; }
     const TKPmdList& Report() const { return m_report; }
     const TKProcessStatItems& Processes() const { return m_processes; }
+    const TKCommandLines& CommandLines() const { return m_commandLines; }
     const TKSysLogMessageItems& SysLog() const { return m_sysLog; }
     const TKFloppyDeviceInfo& FloppyInfo() const { return m_floppyInfo; }
     const TKInputDeviceInfoItems& InputDevices() const { return m_inputDevices; }
@@ -197,6 +201,7 @@ private:
     TKNetDeviceStatItems m_netDevStat;
     TKPmdList m_report;
     TKProcessStatItems m_processes;
+    TKCommandLines m_commandLines;
     TKSysLogMessageItems m_sysLog;
     TKFloppyDeviceInfo m_floppyInfo;
     TKInputDeviceInfoItems m_inputDevices;

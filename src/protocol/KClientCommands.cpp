@@ -1,5 +1,6 @@
 #include "KClientCommands.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace korva {
@@ -160,6 +161,22 @@ const TKClientCommandSpec kCommands[kClientCommandCount] = {
      },
      nullptr},
     {C::Quit, "Quit", "quit", 0, 0, "quit", nullptr, nullptr},
+    {C::ProcessCommandLines, "Process Command Lines", "pcmdline", 0, 2000, "pcmdline [PID ...]",
+     [](TKClient& c, P p) {
+         QList<int32_t> pids;
+         for (int i = 0; i < p.size(); ++i)
+             pids.append(intParam(p, i, C::ProcessCommandLines));
+         c.GetCommandLines(pids);
+     },
+     [](const TKClient& c) {
+         const TKCommandLines& lines = c.CommandLines();
+         QList<int32_t> pids = lines.Lines.keys();
+         std::sort(pids.begin(), pids.end());
+         QList<TKNamedValues> rows;
+         for (const int32_t pid : pids)
+             rows.append({{"Pid", pid}, {"CommandLine", lines.Lines.value(pid)}});
+         return rows;
+     }},
 };
 
 } // namespace

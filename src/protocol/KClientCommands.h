@@ -46,8 +46,10 @@ enum class TKClientCommand : uint8_t {
     GetConf,
     PutConf,
     Quit = 29,
+    // Newer than the rest: codes stay as they were.
+    ProcessCommandLines = 30,
 };
-constexpr int kClientCommandCount = 30;
+constexpr int kClientCommandCount = 31;
 
 struct TKClientCommandItem {
     TKClientCommand Command = TKClientCommand::Quit;

@@ -515,4 +515,26 @@ bool TKPciDeviceInfoItem::LoadFields(const TKFields& f)
     return true;
 }
 
+void TKCommandLines::LoadFromReply(int code, const TKLines& lines)
+{
+    Lines.clear();
+    Known = code == 200;
+    if (!Known)
+        return;
+    Lines.reserve(std::max<qsizetype>(lines.size() - 1, 0));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t tab = line.find('\t');
+        int32_t pid = 0;
+        if (tab == std::string_view::npos || !toInt32(line.substr(0, tab), pid) || pid <= 0 ||
+            tab + 1 >= line.size())
+            continue;
+        QString text = QString::fromUtf8(line.data() + tab + 1, qsizetype(line.size() - tab - 1));
+        for (QChar& c : text)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+                c = QChar::ReplacementCharacter;
+        Lines.insert(pid, text);
+    }
+}
+
 } // namespace korva

@@ -5,7 +5,9 @@
 #include "KFields.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <string>
 #include <string_view>
@@ -385,6 +387,31 @@ struct TKPciDeviceInfoItem {
 class TKPciDeviceInfoItems : public TKRecordList<TKPciDeviceInfoItem> {
 public:
     void LoadFromReply(const TKLines& lines) { ParseRecords(lines); }
+};
+
+// --- full command lines -----------------------------------------------------------------
+
+// What pcmdline answered: the full command line of each process it listed, by PID. An agent
+// that predates the command refuses it as unknown; then Known is false and a caller shows the
+// command name of the process list instead.
+struct TKCommandLines {
+    bool Known = false;
+    QHash<int32_t, QString> Lines;
+
+    // A reply of code and text lines (the heading first). 200 with "PID<TAB>line" records; 500
+    // or 502 (an unknown command) leaves it unknown. Records that do not parse are dropped, and
+    // a control character left in a line is shown as U+FFFD: nothing from an agent reaches a
+    // terminal as a control sequence.
+    void LoadFromReply(int code, const TKLines& lines);
+    // Whether the code is an agent's refusal of a command it does not know.
+    static bool IsUnknownCommand(int code) { return code == 500 || code == 502; }
+    // The full command line of pid, else shortName.
+    QString Of(int32_t pid, const QString& shortName) const
+    {
+        const auto it = Lines.constFind(pid);
+        return it == Lines.constEnd() ? shortName : *it;
+    }
+    bool operator==(const TKCommandLines&) const = default;
 };
 
 } // namespace korva

@@ -93,7 +93,8 @@ public:
     // The owner's own commands, as one poll (polled when they end); false unless polling and
     // idle.
     bool Run(const TKClientCommandItems& batch);
-    // An action on the host (a signal or a nice value for a process), run through the worker
+    // An action on the host (a signal or a nice value for a process, or a question such as the
+    // full command line of one, whose answer the provider keeps), run through the worker
     // as soon as no poll runs, with a poll right after it so the views show what it did. done
     // gets an empty text when it worked, else why not: the agent's refusal as it said it, or
     // the connection's loss. It never runs while the connection is down.

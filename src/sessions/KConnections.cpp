@@ -198,6 +198,9 @@ void TKConnectionProviderItem::StoreResult()
     case TKClientCommand::Processes:
         m_data.Processes.SetData(c.Processes());
         break;
+    case TKClientCommand::ProcessCommandLines:
+        m_commandLines = c.CommandLines();
+        break;
     case TKClientCommand::NetDevStat:
         m_data.Network.SetData(c.NetDevStat());
         break;

@@ -56,6 +56,8 @@ public:
     const QByteArray& SystemText() const { return m_systemText; }
     const QByteArray& Greeting() const { return m_greeting; }
     const TKModuleItems& Modules() const { return m_modules; }
+    // The full command lines of the last pcmdline, readable while commands run.
+    const TKCommandLines& CommandLines() const { return m_commandLines; }
     TKClientThread* Worker() const { return m_worker.get(); }
 
 private:
@@ -76,6 +78,7 @@ private:
     QByteArray m_systemText;
     QByteArray m_greeting;
     TKModuleItems m_modules;
+    TKCommandLines m_commandLines;
     QObject m_context; // main-thread target for the worker's error notice
 };
 

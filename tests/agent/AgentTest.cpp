@@ -17,11 +17,13 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTest>
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -464,6 +466,133 @@ private slots:
         client->ForkProcess("touch " + made + " $(touch " + injected + ")");
         QTRY_VERIFY(QFile::exists(QString::fromUtf8(made)));
         QVERIFY(!QFile::exists(QString::fromUtf8(injected)));
+    }
+
+    // Full command lines of real processes: a child's arguments, the name of those without any,
+    // nothing for a PID that is gone, escaped control characters, a bounded line.
+    void commandLines_data()
+    {
+        QTest::addColumn<QString>("child");      // what the child is: see below
+        QTest::addColumn<QByteArray>("command"); // %p: the child's PID, %g: a vanished one
+        QTest::addColumn<QList<QByteArray>>("records");
+        const QByteArray sh = "%p\t%s -c sleep 30; : korva-test";
+        QTest::newRow("arguments")
+            << "args" << QByteArray("pcmdline %p") << QList<QByteArray>{sh + " one two  three"};
+        QTest::newRow("control characters")
+            << "controls" << QByteArray("pcmdline %p")
+            << QList<QByteArray>{sh + " a\\x09b\\x0ac\\x1b[2J\\x7f \\xc2\\x9bd \xc3\xa9"};
+        QTest::newRow("long line cut")
+            << "long" << QByteArray("pcmdline %p") << QList<QByteArray>{"long"};
+        QTest::newRow("kernel thread")
+            << "kernel" << QByteArray("pcmdline %p") << QList<QByteArray>{"%p\t[kthreadd]"};
+        QTest::newRow("zombie") << "zombie" << QByteArray("pcmdline %p")
+                                << QList<QByteArray>{"%p\t[tst_agent]"};
+        QTest::newRow("vanished left out, order by PID")
+            << "args" << QByteArray("pcmdline %g %p %p")
+            << QList<QByteArray>{sh + " one two  three"};
+        QTest::newRow("only gone") << "args" << QByteArray("pcmdline %g") << QList<QByteArray>{};
+        QTest::newRow("every process")
+            << "args" << QByteArray("pcmdline") << QList<QByteArray>{sh + " one two  three"};
+        QTest::newRow("not a PID") << "args" << QByteArray("pcmdline 12x")
+                                   << QList<QByteArray>{"501 Usage: pcmdline [PID ...]"};
+    }
+    void commandLines()
+    {
+        QFETCH(QString, child);
+        QFETCH(QByteArray, command);
+        QFETCH(QList<QByteArray>, records);
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        QVERIFY(!shell.isEmpty());
+        QStringList arguments{QStringLiteral("-c"), QStringLiteral("sleep 30; :"),
+                              QStringLiteral("korva-test")};
+        if (child == QLatin1String("args"))
+            arguments << QStringLiteral("one") << QStringLiteral("two ") << QStringLiteral("three");
+        else if (child == QLatin1String("controls"))
+            arguments << QString::fromUtf8("a\tb\nc\x1b[2J\x7f") << QString::fromUtf8("\u009bd")
+                      << QString::fromUtf8("\u00e9");
+        else if (child == QLatin1String("long"))
+            arguments << QString(5000, QLatin1Char('x'));
+        QProcess process;
+        process.start(shell, arguments);
+        QVERIFY(process.waitForStarted());
+        qint64 pid = process.processId();
+        pid_t zombie = 0;
+        if (child == QLatin1String("kernel")) {
+            QFile comm(QStringLiteral("/proc/2/comm"));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll() != "kthreadd\n")
+                QSKIP("no kernel thread is visible here");
+            pid = 2;
+        } else if (child == QLatin1String("zombie")) {
+            // Ended and not waited for: no arguments any more, only its name.
+            zombie = ::fork();
+            if (zombie == 0)
+                ::_exit(0);
+            QVERIFY(zombie > 0);
+            pid = zombie;
+            QTRY_VERIFY([&] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+            }());
+        }
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 vanished = gone.processId();
+        QVERIFY(gone.waitForFinished());
+
+        Raw raw(agent.port());
+        QCOMPARE(
+            raw.ask(QByteArray("auth ") + RealAgent::kUser + ' ' + RealAgent::kPassword).left(3),
+            QByteArray("200"));
+        raw.socket.write(QByteArray(command)
+                             .replace("%p", QByteArray::number(pid))
+                             .replace("%g", QByteArray::number(vanished)) +
+                         "\r\n");
+        const QList<QByteArray> reply = raw.readReply();
+        if (zombie > 0)
+            ::waitpid(zombie, nullptr, 0);
+        process.kill();
+        process.waitForFinished();
+
+        if (records.value(0).startsWith("501")) {
+            QCOMPARE(reply, records);
+            return;
+        }
+        QCOMPARE(reply.value(0).mid(3),
+                 QByteArray(records.isEmpty() ? " Command lines" : "-Command lines"));
+        QList<QByteArray> lines;
+        for (const QByteArray& line : reply.mid(1))
+            lines.append(line.mid(4));
+        QVERIFY(std::is_sorted(
+            lines.begin(), lines.end(), [](const QByteArray& a, const QByteArray& b) {
+                return a.left(a.indexOf('\t')).toLongLong() < b.left(b.indexOf('\t')).toLongLong();
+            }));
+        if (command == "pcmdline") {
+            // Every process, the agent and this test among them.
+            QVERIFY(lines.size() > 3);
+            QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) {
+                return l.startsWith(QByteArray::number(agent.pid()) + '\t');
+            }));
+            QList<QByteArray> mine;
+            for (const QByteArray& l : lines)
+                if (l.startsWith(QByteArray::number(pid) + '\t'))
+                    mine.append(l);
+            lines = mine;
+        }
+        if (child == QLatin1String("long")) {
+            QCOMPARE(lines.size(), 1);
+            const QByteArray text = lines[0].mid(lines[0].indexOf('\t') + 1);
+            QCOMPARE(text.size(), 4096);
+            QVERIFY(text.startsWith(shell.toUtf8() + " -c sleep 30; : korva-test xxx"));
+            QVERIFY(text.endsWith("xxx..."));
+            return;
+        }
+        for (QByteArray& r : records)
+            r.replace("%p", QByteArray::number(pid)).replace("%s", shell.toUtf8());
+        QCOMPARE(lines, records);
     }
 
     // Who may act on which process is the agent's decision: logins x actions x targets against

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -559,6 +560,8 @@ private slots:
                 .lines({"200-net", "200 eth0\t" + received + "\t1\t0\t0\t0\t500\t1\t0\t0\t0"});
             agent.expect("plist").lines(
                 {"200-p", "200 1\t0\troot\t20\t0\t100\t10\t5\tS\t1.5\t0.1\t0:01.00\tinit"});
+            // An agent older than full command lines: asked once per connection, no error.
+            agent.expect("pcmdline").line("500 Unknown command: pcmdline");
         };
         agent.login("admin", "pw");
         poll("1000");
@@ -576,6 +579,9 @@ private slots:
         const QString lost =
             QStringLiteral("lost the connection to 127.0.0.1:%1: ").arg(agent.port());
         QVERIFY(!polls[0].contains(QStringLiteral("error")));
+        QCOMPARE(polls[0][QStringLiteral("errors")].toArray(), QJsonArray());
+        QCOMPARE(polls[0][QStringLiteral("processes")][0][QStringLiteral("commandLine")].toString(),
+                 QStringLiteral("init"));
         QVERIFY2(polls[1][QStringLiteral("error")].toString().startsWith(lost),
                  qPrintable(polls[1][QStringLiteral("error")].toString()));
         QCOMPARE(polls[1][QStringLiteral("reconnecting")].toBool(), true);
@@ -662,6 +668,81 @@ private slots:
         QTRY_VERIFY2(agent.log().contains(
                          QStringLiteral("admin@127.0.0.1: psignal %1 TERM -> 200 OK").arg(pid)),
                      qPrintable(agent.log()));
+    }
+
+    // In a wide terminal the command column runs to the right edge with the full command line
+    // of the process, cut where the screen ends.
+    void watchShowsFullCommandLines()
+    {
+        RealAgent agent;
+        QVERIFY2(agent.start(), qPrintable(agent.log()));
+        QStringList words;
+        for (int i = 0; i < 80; ++i)
+            words.append(QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0')));
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        QProcess child;
+        child.start(shell, QStringList{QStringLiteral("-c"), QStringLiteral("sleep 60; :"),
+                                       QStringLiteral("korva-watch")} +
+                               words);
+        QVERIFY(child.waitForStarted());
+        const qint64 pid = child.processId();
+        const QByteArray full =
+            (shell + QStringLiteral(" -c sleep 60; : korva-watch ") + words.join(QLatin1Char(' ')))
+                .toUtf8();
+
+        int terminal = -1;
+        winsize size{};
+        size.ws_row = 30;
+        size.ws_col = 200;
+        const QByteArray port = QByteArray::number(agent.port());
+        const QByteArray binary = KORVA_CLI_BINARY;
+        const pid_t cli = ::forkpty(&terminal, nullptr, nullptr, &size);
+        QVERIFY(cli >= 0);
+        if (cli == 0) {
+            ::setenv("TERM", "xterm", 1);
+            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
+            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
+                    port.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
+            ::_exit(127);
+        }
+        QByteArray screen;
+        auto readUntil = [&](const std::function<bool()>& done, int ms) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done() && timer.elapsed() < ms) {
+                pollfd p{terminal, POLLIN, 0};
+                char buffer[4096];
+                if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+                    QThread::msleep(20);
+                else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
+                    screen.append(buffer, n);
+                else
+                    QThread::msleep(20);
+            }
+            return done();
+        };
+        QVERIFY2(readUntil([&] { return screen.contains("COMMAND"); }, 10000), screen.constData());
+        // Only the child shown, selected: its row is drawn whole.
+        for (char key : '/' + QByteArray::number(pid) + '\r') {
+            QCOMPARE(::write(terminal, &key, 1), ssize_t(1));
+            readUntil([] { return false; }, 60);
+        }
+        // The command column starts after PID, user, state, %CPU, %MEM, RES and TIME+.
+        const qsizetype room = size.ws_col - 56;
+        QVERIFY(full.size() > room);
+        const QByteArray shown = full.left(room);
+        QVERIFY2(readUntil([&] { return screen.contains(shown.right(60)); }, 10000),
+                 screen.right(3000).constData());
+        QVERIFY(!screen.contains(full.mid(room - 10, 20)));
+        const char quit = 'q';
+        QCOMPARE(::write(terminal, &quit, 1), ssize_t(1));
+        int status = -1;
+        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
+        ::close(terminal);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        child.kill();
+        child.waitForFinished();
     }
 
     // Without a terminal the watch prints plain snapshots a reader can follow.

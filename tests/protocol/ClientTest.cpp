@@ -16,6 +16,7 @@
 using namespace korva;
 using namespace korva::test;
 using korva::test::FakeAgent;
+using CommandLineMap = QHash<int32_t, QString>;
 
 namespace {
 
@@ -500,6 +501,76 @@ private slots:
             QCOMPARE(errorOf([&] { client.GetReport("cstatp", from, to); }),
                      QStringLiteral("broken\r\n"));
             QCOMPARE(client.Report().Count(), 0);
+        }
+        VERIFY_AGENT(agent);
+    }
+
+    // Full command lines by PID; an agent without the command is no failure, just not known.
+    void commandLines_data()
+    {
+        QTest::addColumn<QList<int32_t>>("pids");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QList<QByteArray>>("reply");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<CommandLineMap>("lines");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("every process")
+            << QList<int32_t>{} << QByteArray("pcmdline")
+            << QList<QByteArray>{"200-Command lines", "200-1\t/sbin/init splash",
+                                 "200 42\t[kthreadd]"}
+            << true << CommandLineMap{{1, "/sbin/init splash"}, {42, "[kthreadd]"}} << QString();
+        QTest::newRow("some, none left")
+            << QList<int32_t>{7, 9} << QByteArray("pcmdline 7 9")
+            << QList<QByteArray>{"200 Command lines"} << true << CommandLineMap{} << QString();
+        QTest::newRow("old agent") << QList<int32_t>{7} << QByteArray("pcmdline 7")
+                                   << QList<QByteArray>{"500 Unknown command: pcmdline"} << false
+                                   << CommandLineMap{} << QString();
+        QTest::newRow("not implemented") << QList<int32_t>{} << QByteArray("pcmdline")
+                                         << QList<QByteArray>{"502 Command not implemented"}
+                                         << false << CommandLineMap{} << QString();
+        QTest::newRow("bad records dropped")
+            << QList<int32_t>{} << QByteArray("pcmdline")
+            << QList<QByteArray>{"200-Command lines", "200-x\tfoo", "200-0\tzero",
+                                 "200--3\tneg",       "200-5",      "200-6\t",
+                                 "200 8\tok  two"}
+            << true << CommandLineMap{{8, "ok  two"}} << QString();
+        QTest::newRow("UTF-8, no control characters")
+            << QList<int32_t>{} << QByteArray("pcmdline")
+            << QList<QByteArray>{"200-Command lines",
+                                 "200 9\tcaf\xc3\xa9 \x1b[2J \xc2\x9b \\x1b kept"}
+            << true
+            << CommandLineMap{{9, QString::fromUtf8("caf\u00e9 \ufffd[2J \ufffd \\x1b kept")}}
+            << QString();
+        QTest::newRow("refused") << QList<int32_t>{} << QByteArray("pcmdline")
+                                 << QList<QByteArray>{"550 Not now"} << false << CommandLineMap{}
+                                 << QStringLiteral("Not now\r\n");
+    }
+    void commandLines()
+    {
+        QFETCH(QList<int32_t>, pids);
+        QFETCH(QByteArray, sent);
+        QFETCH(QList<QByteArray>, reply);
+        QFETCH(bool, known);
+        QFETCH(CommandLineMap, lines);
+        QFETCH(QString, error);
+        FakeAgent agent;
+        agent.login();
+        agent.expect("pcmdline").lines({"200-Command lines", "200 3\tstale"});
+        agent.expect(sent).lines(reply);
+        agent.expect("uptime").line("200 1.5");
+        agent.start();
+        {
+            TKClient client;
+            loginTo(client, agent);
+            client.GetCommandLines();
+            QVERIFY(client.CommandLines().Known);
+            QCOMPARE(errorOf([&] { client.GetCommandLines(pids); }), error);
+            QCOMPARE(client.CommandLines().Known, known);
+            QCOMPARE(client.CommandLines().Lines, lines);
+            QCOMPARE(client.CommandLines().Of(8, QStringLiteral("short")),
+                     lines.value(8, QStringLiteral("short")));
+            // The connection goes on in step.
+            QCOMPARE(client.GetUptime(), 1.5);
         }
         VERIFY_AGENT(agent);
     }

@@ -388,6 +388,55 @@ private slots:
         QCOMPARE(agent.failures(), QStringList());
     }
 
+    // A process's full command line asked through the worker is kept by the provider; an agent
+    // that does not know the command is no failure, only no answer, and the poll goes on.
+    void commandLineQuestion_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reply");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("answered") << QList<QByteArray>{"200-Command lines",
+                                                       "200 42\t/usr/bin/sleep 60"}
+                                  << true << "/usr/bin/sleep 60";
+        QTest::newRow("gone meanwhile")
+            << QList<QByteArray>{"200 Command lines"} << true << "sleep";
+        QTest::newRow("older agent")
+            << QList<QByteArray>{"500 Unknown command: pcmdline"} << false << "sleep";
+    }
+    void commandLineQuestion()
+    {
+        QFETCH(QList<QByteArray>, reply);
+        QFETCH(bool, known);
+        QFETCH(QString, line);
+        FakeAgent agent;
+        agent.login();
+        quietPoll(agent);
+        agent.expect("pcmdline 42").lines(reply);
+        quietPoll(agent, "200 300");
+        agent.stall();
+        agent.start();
+        TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
+        QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
+        HostMonitor monitor;
+        TKMonitorTimings timings = quick();
+        timings.PollMs = 3600 * 1000;
+        monitor.SetTimings(timings);
+        Watch watch(monitor);
+        monitor.Bind(provider);
+        monitor.Start();
+        monitor.Poll();
+        QStringList outcomes;
+        monitor.Act({TKClientCommand::ProcessCommandLines, false, {"42"}},
+                    [&](const QString& error) { outcomes << error; });
+        QTRY_COMPARE(outcomes, QStringList{QString()});
+        QCOMPARE(provider->CommandLines().Known, known);
+        QCOMPARE(provider->CommandLines().Of(42, QStringLiteral("sleep")), line);
+        QCOMPARE(monitor.Uptime(), 300u); // the poll after it
+        QCOMPARE(monitor.Problem(), QString());
+        QTRY_VERIFY(agent.isStalled());
+        QCOMPARE(agent.failures(), QStringList());
+    }
+
     // A log the agent refuses does not keep the logs after it from filling; its own data says
     // why it stays empty, and so does the poll, until the log can be read.
     void refusedLogLetsTheOthersFill()

@@ -24,6 +24,8 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -36,6 +38,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace korva;
@@ -88,29 +91,59 @@ int rowOfPid(const ListModelBase& model, qint64 pid)
     return -1;
 }
 
-// A monitor window on the real agent, its process list showing a sleeping child of the test
-// as the current row.
-struct AgentProcessWindow {
+// The row of a process in a tree or statistics view; invalid when it shows none.
+template <typename Model>
+QModelIndex indexOfProcess(const Model& model, qint64 pid, const QModelIndex& parent = {})
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex at = model.index(row, 0, parent);
+        if (const TKProcessStatItem* p = model.ProcessOf(at); p && p->Pid == pid)
+            return at;
+        if (const QModelIndex below = indexOfProcess(model, pid, at); below.isValid())
+            return below;
+    }
+    return {};
+}
+
+template <typename View> QModelIndex indexOfPid(View* view, qint64 pid)
+{
+    auto& model = view->ListViewer().Model();
+    if constexpr (std::is_same_v<View, ProcessListView>) {
+        const int row = rowOfPid(model, pid);
+        return row < 0 ? QModelIndex() : model.index(row, 0);
+    } else {
+        return indexOfProcess(model, pid);
+    }
+}
+
+// A monitor window on the real agent, one of its process views showing a sleeping child of the
+// test ("sleep 60", started by its full path) as the current row.
+template <typename View = ProcessListView> struct AgentProcessWindow {
     TemporaryHome home;
     RealAgent agent;
     QProcess child;
     qint64 pid = 0;
+    QString commandLine; // the child's, in full
     TKConnectionFactory factory;
     std::unique_ptr<MonitorWindow> window;
-    ProcessListView* view = nullptr;
+    View* view = nullptr;
     bool ready = false;
+    QString problem; // why it is not ready, and the agent's log
 
-    explicit AgentProcessWindow(bool allowed)
+    explicit AgentProcessWindow(bool allowed) { open(allowed); }
+    void open(bool allowed)
     {
         if (allowed)
             agent.addConfig(QStringLiteral("[actions]\nadmin = signal, nice\nadmin.targets = *"));
         HostMonitor::DefaultTimings.PollMs = 100;
         if (!agent.start())
-            return;
-        child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            return fail("the agent did not start");
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        child.start(sleep, {QStringLiteral("60")});
         if (!child.waitForStarted())
-            return;
+            return fail("the child did not start");
         pid = child.processId();
+        commandLine = sleep + QStringLiteral(" 60");
         TKHostItem host;
         host.Name = QStringLiteral("web");
         host.Address = QStringLiteral("127.0.0.1");
@@ -121,20 +154,23 @@ struct AgentProcessWindow {
         TKConnectionProviderItem* provider = factory.AddProvider(host);
         provider->Connect();
         if (!QTest::qWaitFor([&] { return provider->NoticeState() == TKClientState::Idle; }, 10000))
-            return;
+            return fail("no login");
         window.reset(NewForm<MonitorWindow>());
         window->Bind(provider);
-        view = qobject_cast<ProcessListView*>(
-            FindViewerForm(window->GetViewerHost(), FormClassOf<ProcessListView>()));
+        // In front: a view behind the one in front leaves its list for later.
+        view = qobject_cast<View*>(ShowViewerForm(window->GetViewerHost(), FormClassOf<View>()));
         if (!view)
-            return;
-        BringViewerForm(view); // a view behind the one in front leaves its list for later
-        auto& model = view->ListViewer().Model();
-        if (!QTest::qWaitFor([&] { return rowOfPid(model, pid) >= 0; }, 10000))
-            return;
-        view->List()->setCurrentIndex(model.index(rowOfPid(model, pid), 0));
+            return fail("no view");
+        if (!QTest::qWaitFor([&] { return indexOfPid(view, pid).isValid(); }, 10000))
+            return fail(QStringLiteral("the child is not shown: %1 rows, %2 %3")
+                            .arg(view->ListViewer().Model().rowCount())
+                            .arg(window->Monitor().StatusText(), window->Monitor().Problem()));
+        view->List()->setCurrentIndex(indexOfPid(view, pid));
         ready = view->SelectedProcess() && view->SelectedProcess()->Pid == pid;
+        if (!ready)
+            fail("the child's row is not the selected process");
     }
+    void fail(const QString& why) { problem = why + QLatin1Char('\n') + agent.log(); }
     ~AgentProcessWindow()
     {
         window.reset();
@@ -143,6 +179,58 @@ struct AgentProcessWindow {
         HostMonitor::DefaultTimings = TKMonitorTimings();
     }
 };
+
+// The nice value of a process, from /proc/PID/stat.
+int niceOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -100;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(16).toInt();
+}
+
+// Triggers one of a process view's actions on the child of w and waits for its effect: the
+// child ended by the signal asked for, its nice value changed, or the clipboard holding its PID
+// or its full command line.
+template <typename View> void actAndSee(const QString& action)
+{
+    AgentProcessWindow<View> w(true);
+    QVERIFY2(w.ready, qPrintable(w.problem));
+    ScriptedDialogsScope dialogs;
+    QApplication::clipboard()->clear();
+    if (action == QLatin1String("end") || action == QLatin1String("kill")) {
+        dialogs->Buttons.push_back(QMessageBox::Yes);
+        (action == QLatin1String("end") ? w.view->EndAction() : w.view->KillAction())->trigger();
+        QVERIFY2(dialogs->Asked.value(0).startsWith(
+                     (action == QLatin1String("end") ? QStringLiteral("question: End process %1 ")
+                                                     : QStringLiteral("question: Kill process %1 "))
+                         .arg(w.pid)),
+                 qPrintable(dialogs->Asked.value(0)));
+        QTRY_VERIFY_WITH_TIMEOUT(w.child.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(w.child.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY2(
+            w.agent.log().contains(QStringLiteral("psignal %1 %2 -> 200")
+                                       .arg(w.pid)
+                                       .arg(action == QLatin1String("end") ? "TERM" : "KILL")),
+            qPrintable(w.agent.log()));
+        QTRY_VERIFY(!indexOfPid(w.view, w.pid).isValid());
+    } else if (action == QLatin1String("renice")) {
+        dialogs->Texts.push_back(QStringLiteral("6"));
+        w.view->ReniceAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(niceOf(w.pid), 6, 10000);
+    } else if (action == QLatin1String("copy pid")) {
+        w.view->CopyPidAction()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString::number(w.pid));
+    } else {
+        // The list knows only "sleep": the rest comes from the agent, without blocking.
+        w.view->CopyCommandAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), w.commandLine, 10000);
+        QCOMPARE(w.view->OutcomeLabel()->text(),
+                 QStringLiteral("Copied the command line of process %1").arg(w.pid));
+        QCOMPARE(dialogs->Asked, QStringList());
+    }
+}
 
 std::unique_ptr<QAbstractItemModelTester> tester(QAbstractItemModel* model)
 {
@@ -356,7 +444,7 @@ private slots:
             return texts;
         }();
         QCOMPARE(entries, (QStringList{"&End Process Del", "&Kill Process Shift+Del", "&Renice... ",
-                                       "Copy &PID Ctrl+C", "Copy &Command "}));
+                                       "Copy &PID Ctrl+C", "Copy &Command Line "}));
         for (QAction* a : menu->actions())
             QVERIFY(a->isSeparator() || a->isEnabled());
         const QString folder = qEnvironmentVariable("KORVA_PICTURES");
@@ -387,8 +475,8 @@ private slots:
         QFETCH(bool, allowed);
         QFETCH(int, answer);
         QFETCH(QString, outcome);
-        AgentProcessWindow w(allowed);
-        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        AgentProcessWindow<> w(allowed);
+        QVERIFY2(w.ready, qPrintable(w.problem));
         RealAgent& agent = w.agent;
         QProcess& child = w.child;
         const qint64 pid = w.pid;
@@ -451,8 +539,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, nice);
         QFETCH(QString, error);
-        AgentProcessWindow w(true);
-        QVERIFY2(w.ready, qPrintable(w.agent.log()));
+        AgentProcessWindow<> w(true);
+        QVERIFY2(w.ready, qPrintable(w.problem));
         ScriptedDialogsScope dialogs;
         dialogs->Texts.push_back(value);
         w.view->ReniceAction()->trigger();
@@ -479,6 +567,27 @@ private slots:
             QVERIFY(polled.wait(10000));
             QCOMPARE(niceNow(), 0);
         }
+    }
+
+    // Every action of the list and the statistics view, through the real agent, with its effect.
+    void processActions_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"end", "kill", "renice", "copy pid", "copy command line"})
+            QTest::newRow(qPrintable(QStringLiteral("statistics, %1").arg(action)))
+                << "statistics" << action;
+        QTest::newRow("list, copy command line") << "list"
+                                                 << "copy command line";
+    }
+    void processActions()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, action);
+        if (view == QLatin1String("statistics"))
+            actAndSee<ProcessStatisticsView>(action);
+        else
+            actAndSee<ProcessListView>(action);
     }
 
     void listSort_data()

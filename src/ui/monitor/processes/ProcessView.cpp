@@ -50,7 +50,7 @@ ProcessView<Viewer>::ProcessView(QWidget* parent)
       m_outcome(new QLabel), m_end(new QAction(tr("&End Process"), this)),
       m_kill(new QAction(tr("&Kill Process"), this)), m_renice(new QAction(tr("&Renice..."), this)),
       m_copyPid(new QAction(tr("Copy &PID"), this)),
-      m_copyCommand(new QAction(tr("Copy &Command"), this)), m_menu(new QMenu(this))
+      m_copyCommand(new QAction(tr("Copy &Command Line"), this)), m_menu(new QMenu(this))
 {
     m_filter->setPlaceholderText(tr("Filter by name, user or PID"));
     m_filter->setClearButtonEnabled(true);
@@ -90,10 +90,7 @@ ProcessView<Viewer>::ProcessView(QWidget* parent)
         if (const auto p = SelectedProcess())
             QApplication::clipboard()->setText(QString::number(p->Pid));
     });
-    QObject::connect(m_copyCommand, &QAction::triggered, this, [this] {
-        if (const auto p = SelectedProcess())
-            QApplication::clipboard()->setText(p->Command);
-    });
+    QObject::connect(m_copyCommand, &QAction::triggered, this, [this] { copyCommandLine(); });
     m_menu->addAction(m_end);
     m_menu->addAction(m_kill);
     m_menu->addAction(m_renice);
@@ -280,6 +277,45 @@ void ProcessView<Viewer>::runAction(const TKClientCommandItem& item, const QStri
         self->m_outcome->setText(tr("Refused: %1").arg(error));
         Dialogs().Error(self, tr("%1 did not %2:\n%3").arg(host, what, error));
     });
+}
+
+template <typename Viewer> void ProcessView<Viewer>::copyCommandLine()
+{
+    const auto p = SelectedProcess();
+    if (!p)
+        return;
+    HostMonitor* monitor = HostMonitor::OfNotifier(GetConnectionNotifier());
+    if (!monitor) {
+        QApplication::clipboard()->setText(p->Command);
+        m_outcome->setText(tr("Copied the name of process %1 (%2)").arg(p->Pid).arg(p->Command));
+        return;
+    }
+    m_outcome->setText(tr("Working: the command line of process %1...").arg(p->Pid));
+    QPointer<ProcessView> self(this);
+    const int pid = p->Pid;
+    const QString name = p->Command;
+    // The list has only the name; the worker asks the agent for the rest, the window goes on.
+    monitor->Act({TKClientCommand::ProcessCommandLines, false, {QString::number(pid)}},
+                 [self, pid, name](const QString& error) {
+                     if (!self)
+                         return;
+                     HostMonitor* now = HostMonitor::OfNotifier(self->GetConnectionNotifier());
+                     const TKConnectionProviderItem* provider =
+                         now && error.isEmpty() ? now->Provider() : nullptr;
+                     const auto& lines =
+                         provider ? provider->CommandLines().Lines : QHash<int32_t, QString>();
+                     const auto found = lines.constFind(pid);
+                     // An agent without full command lines, a process gone meanwhile or a lost
+                     // connection: the name is what there is.
+                     if (found == lines.constEnd()) {
+                         QApplication::clipboard()->setText(name);
+                         self->m_outcome->setText(
+                             tr("Copied the name of process %1 (%2)").arg(pid).arg(name));
+                         return;
+                     }
+                     QApplication::clipboard()->setText(*found);
+                     self->m_outcome->setText(tr("Copied the command line of process %1").arg(pid));
+                 });
 }
 
 template <typename Viewer> void ProcessView<Viewer>::ApplyOptions()

@@ -65,6 +65,9 @@ private:
     // Asks, then runs psignal or ppriority through the host's monitor.
     void signalSelected(const char* signal);
     void reniceSelected();
+    // The full command line of the selected process, asked of the agent through the worker, on
+    // the clipboard; its name where the agent has none.
+    void copyCommandLine();
     void runAction(const TKClientCommandItem& item, const QString& done, const QString& what);
     QString hostName() const;
 
