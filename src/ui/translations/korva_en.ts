@@ -685,6 +685,13 @@ Trust this certificate for this host from now on?</source>
     </message>
 </context>
 <context>
+    <name>ReportChart</name>
+    <message>
+        <source>CPU History: all processors, unit: %</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReportListModel</name>
     <message>
         <source>Name</source>
@@ -877,6 +884,265 @@ Trust this certificate for this host from now on?</source>
     </message>
     <message>
         <source>Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TKReportDocument</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Date: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva server performance report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report from %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System load history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average System Load Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average 1min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average 5min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average 15min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory history</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Mem Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mem K-total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mem K-used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mem K-free</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mem K-buffers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mem K-cached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Swap Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap K-total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap K-used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap K-free</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average VM Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VM K-total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VM K-used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VM K-free</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no pmd data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CPU Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Nice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Sys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Average Idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CPU history, all processors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CPU history #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Partition Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Avail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Used%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Interface Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rbytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rpackets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rerrs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rdrop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sbytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spackets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serrs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sdrop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, unit: bytes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1125,10 +1391,6 @@ Trust this certificate for this host from now on?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Copy &amp;Command</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Filter by name, user or PID</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1227,6 +1489,22 @@ It is asked to end (SIGTERM).</source>
     <message>
         <source>%1 did not %2:
 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy &amp;Command Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied the name of process %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working: the command line of process %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copied the command line of process %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2897,6 +3175,34 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
         <source>Are you sure to update korva? If you want to update, you must shutdown korva first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create New View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Korva Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Korva Views File (*.hvt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Korva Views</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>korva::MemoryStatsView</name>
@@ -3485,6 +3791,184 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::ReplayWindow</name>
+    <message>
+        <source>[%1@%2] %3 ~ %4 - Replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data kinds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load report data failed.<byte value="xd"/>
+<byte value="xd"/>
+If you don&apos;t run report, run report first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LoadAvg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cpu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as BMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replay speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no samples to replay.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n sample(s) to replay</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sample %1 of %2, taken %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as JPEG File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG File (*.jpeg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as BMP File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMP File (*.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Failed
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to close replay?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::ReportDataPage</name>
     <message>
         <source>Select Data</source>
@@ -3604,10 +4088,6 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Replaying a report is not available yet</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Are you sure to delete report?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3658,6 +4138,73 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
 </context>
 <context>
+    <name>korva::ReportPreviewDialog</name>
+    <message>
+        <source>&amp;Print...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as &amp;PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as &amp;Text...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Whole</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Report As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adobe Acrobat (PDF) (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write the file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plain Text (TXT) (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>korva::ReportRunDialog</name>
     <message>
         <source>Close this dialog box when reporting completes</source>
@@ -3677,10 +4224,6 @@ Other addresses can be set in %2 (help_url= and homepage_url=).</source>
     </message>
     <message>
         <source>Reporting...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Replaying a report is not available yet</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4113,6 +4656,167 @@ Running agent - %2</source>
     </message>
     <message>
         <source>Update url does not exist!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewDisplayPage</name>
+    <message>
+        <source>MultiView Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display &amp;Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Description:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is blank space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input multiview display name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewPanel</name>
+    <message>
+        <source>Drag to move the panel to another row</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewRowDialog</name>
+    <message>
+        <source>&amp;Add -&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;- &amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MultiView Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Hosts:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Datas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Con&amp;figure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input SysLog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log Path: (e.g. /var/log/messages)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete selected view?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure multiview rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewRowsPage</name>
+    <message>
+        <source>Multiview Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do&amp;wn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Con&amp;figuration Rows:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure multiview rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete selected rows?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure multiview setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewWindow</name>
+    <message>
+        <source>%1 (%2 Viewers of %3 Connection) - %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MultiView</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to close multiview?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewWizard</name>
+    <message>
+        <source>MultiView Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>korva::ViewsTree</name>
+    <message>
+        <source>Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete [ %1 ] group?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete [ %1 ] view?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
