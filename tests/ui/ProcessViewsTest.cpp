@@ -97,7 +97,13 @@ QModelIndex indexOfProcess(const Model& model, qint64 pid, const QModelIndex& pa
 {
     for (int row = 0; row < model.rowCount(parent); ++row) {
         const QModelIndex at = model.index(row, 0, parent);
-        if (const TKProcessStatItem* p = model.ProcessOf(at); p && p->Pid == pid)
+        // In the statistics a process alone under its name is its group's row.
+        const TKProcessStatItem* p = nullptr;
+        if constexpr (requires { model.ChosenProcessOf(at); })
+            p = model.ChosenProcessOf(at);
+        else
+            p = model.ProcessOf(at);
+        if (p && p->Pid == pid)
             return at;
         if (const QModelIndex below = indexOfProcess(model, pid, at); below.isValid())
             return below;

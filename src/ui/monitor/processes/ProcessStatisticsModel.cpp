@@ -198,6 +198,14 @@ const TKProcessStatItem* ProcessStatisticsModel::ProcessOf(const QModelIndex& in
     return &process(m_groups[size_t(node->Group)].Processes[size_t(node->Process)]);
 }
 
+const TKProcessStatItem* ProcessStatisticsModel::ChosenProcessOf(const QModelIndex& index) const
+{
+    if (const TKProcessStatItem* p = ProcessOf(index))
+        return p;
+    const ProcessGroup* group = GroupOf(index);
+    return group && group->Processes.size() == 1 ? &process(group->Processes.front()) : nullptr;
+}
+
 QModelIndex ProcessStatisticsModel::IndexOfGroup(const QString& name, int column) const
 {
     const auto it = m_groupOfName.find(name.toStdString());

@@ -47,6 +47,9 @@ public:
     const ProcessGroup* GroupOf(const QModelIndex& index) const;
     // The process of a process row, or null.
     const TKProcessStatItem* ProcessOf(const QModelIndex& index) const;
+    // The process a row stands for: a process row's, or that of a group of one, which shows
+    // no process rows of its own.
+    const TKProcessStatItem* ChosenProcessOf(const QModelIndex& index) const;
     QModelIndex IndexOfGroup(const QString& name, int column = 0) const;
 
     QString KeyOf(const QModelIndex& index) const override;

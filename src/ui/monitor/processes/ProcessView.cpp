@@ -177,6 +177,8 @@ template <typename Viewer> std::optional<ProcessChoice> ProcessView<Viewer>::Sel
         for (const TKProcessStatItem& r : m_viewer.Data())
             if (r.Pid == pid)
                 p = &r;
+    } else if constexpr (std::is_same_v<Viewer, ProcessStatisticsViewer>) {
+        p = viewer.Model().ChosenProcessOf(current);
     } else {
         p = viewer.Model().ProcessOf(current);
     }
