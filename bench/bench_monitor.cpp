@@ -68,10 +68,7 @@ struct Shape {
         return {int(state.range(0)), int(state.range(1)), int(state.range(2))};
     }
     // A fourth argument of 1 puts the process list in front instead of the processors.
-    static bool ProcessesInFront(const benchmark::State& state)
-    {
-        return state.range(3) != 0;
-    }
+    static bool ProcessesInFront(const benchmark::State& state) { return state.range(3) != 0; }
     auto Key() const { return std::tuple(processes, partitions, interfaces); }
 };
 
