@@ -2,6 +2,7 @@
 
 #include "config/KStoreSaver.h"
 #include "config/KStoreWatcher.h"
+#include "config/utNamedTree.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/StoreFile.h"
@@ -43,23 +44,6 @@ const QString kSysLogOfView = QStringLiteral("syslogofview");
 const QString kTls = QStringLiteral("tls");
 const QString kTlsFingerprint = QStringLiteral("tlsfingerprint");
 
-// Keeps a collection quiet while an operation works on it, and puts its Locked flag back as it
-// found it: the operation announces its change once, when the tree is whole again.
-template <typename Items> class QuietScope {
-public:
-    explicit QuietScope(Items& items) : m_items(items), m_locked(items.Locked)
-    {
-        items.Locked = true;
-    }
-    ~QuietScope() { m_items.Locked = m_locked; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-
-private:
-    Items& m_items;
-    bool m_locked;
-};
-
 // Whether group is root or lies below it.
 bool inTree(const TKHostGroupItem* group, const TKHostGroupItem* root)
 {
@@ -82,15 +66,7 @@ bool belowRoot(const TKHostNode& node, const TKHostGroupItem* root)
 
 bool nameBelow(const TKHostGroupItem* group, const QString& name)
 {
-    for (int i = 0; i < group->Hosts.Count(); ++i)
-        if (group->Hosts.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    for (int i = 0; i < group->Groups.Count(); ++i) {
-        const TKHostGroupItem* sub = group->Groups.Items(i);
-        if (sub->Name.compare(name, Qt::CaseInsensitive) == 0 || nameBelow(sub, name))
-            return true;
-    }
-    return false;
+    return NameBelow(group, name, &TKHostGroupItem::Hosts);
 }
 
 } // namespace
@@ -372,33 +348,12 @@ QString GroupPath(const TKHostNode& node)
     // The root has no collection and is not named.
     for (; group && group->Collection(); group = group->ParentGroup())
         names.prepend(group->Name);
-    for (QString& name : names)
-        name = QLatin1Char('"') + name + QLatin1Char('"');
-    return names.join(QLatin1Char(','));
+    return QuotedPath(names);
 }
 
 TKHostNode ResolveGroupPath(const QString& path, TKHostGroupItem* root)
 {
-    TKHostNode node{root, nullptr};
-    bool any = false;
-    for (const QString& name : ParseCommaText(path)) {
-        if (name.isEmpty())
-            continue;
-        if (!node.Group)
-            return {};
-        TKHostNode next;
-        for (int i = 0; i < node.Group->Groups.Count() && !next.IsValid(); ++i)
-            if (node.Group->Groups.Items(i)->Name == name)
-                next.Group = node.Group->Groups.Items(i);
-        for (int i = 0; i < node.Group->Hosts.Count() && !next.IsValid(); ++i)
-            if (node.Group->Hosts.Items(i)->Name == name)
-                next.Host = node.Group->Hosts.Items(i);
-        if (!next.IsValid())
-            return {};
-        node = next;
-        any = true;
-    }
-    return any ? node : TKHostNode{};
+    return ResolveNamedPath(path, root, &TKHostGroupItem::Hosts, &TKHostNode::Host);
 }
 
 QString NewGroupName(const TKHostGroupItem* parent)

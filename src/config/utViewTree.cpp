@@ -1,25 +1,11 @@
 #include "utViewTree.h"
 
+#include "config/utNamedTree.h"
 #include "config/utSerializer.h"
 
 namespace korva {
 
 namespace {
-
-template <typename Items> class QuietScope {
-public:
-    explicit QuietScope(Items& items) : m_items(items), m_locked(items.Locked)
-    {
-        items.Locked = true;
-    }
-    ~QuietScope() { m_items.Locked = m_locked; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-
-private:
-    Items& m_items;
-    bool m_locked;
-};
 
 TKMultiViewGroupItem* parentOfGroup(const TKMultiViewGroupItem* group)
 {
@@ -43,15 +29,7 @@ bool belowRoot(const TKViewNode& node, const TKMultiViewGroupItem* root)
 
 bool nameBelow(const TKMultiViewGroupItem* group, const QString& name)
 {
-    for (int i = 0; i < group->Views.Count(); ++i)
-        if (group->Views.Items(i)->Name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    for (int i = 0; i < group->Groups.Count(); ++i) {
-        const TKMultiViewGroupItem* sub = group->Groups.Items(i);
-        if (sub->Name.compare(name, Qt::CaseInsensitive) == 0 || nameBelow(sub, name))
-            return true;
-    }
-    return false;
+    return NameBelow(group, name, &TKMultiViewGroupItem::Views);
 }
 
 void announce(TKMultiViewGroupItem* root)
@@ -82,33 +60,12 @@ QString ViewGroupPath(const TKViewNode& node)
     // The root has no collection and is not named.
     for (; group && group->Collection(); group = parentOfGroup(group))
         names.prepend(group->Name);
-    for (QString& name : names)
-        name = QLatin1Char('"') + name + QLatin1Char('"');
-    return names.join(QLatin1Char(','));
+    return QuotedPath(names);
 }
 
 TKViewNode ResolveViewGroupPath(const QString& path, TKMultiViewGroupItem* root)
 {
-    TKViewNode node{root, nullptr};
-    bool any = false;
-    for (const QString& name : ParseCommaText(path)) {
-        if (name.isEmpty())
-            continue;
-        if (!node.Group)
-            return {};
-        TKViewNode next;
-        for (int i = 0; i < node.Group->Groups.Count() && !next.IsValid(); ++i)
-            if (node.Group->Groups.Items(i)->Name == name)
-                next.Group = node.Group->Groups.Items(i);
-        for (int i = 0; i < node.Group->Views.Count() && !next.IsValid(); ++i)
-            if (node.Group->Views.Items(i)->Name == name)
-                next.View = node.Group->Views.Items(i);
-        if (!next.IsValid())
-            return {};
-        node = next;
-        any = true;
-    }
-    return any ? node : TKViewNode{};
+    return ResolveNamedPath(path, root, &TKMultiViewGroupItem::Views, &TKViewNode::View);
 }
 
 QString NewViewGroupName(const TKMultiViewGroupItem* parent)
