@@ -33,9 +33,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -368,6 +370,75 @@ private slots:
             tree->CanDrop(find(tree, QStringLiteral("web")), find(tree, QStringLiteral("Views"))));
         QVERIFY(
             !tree->CanDrop(find(tree, QStringLiteral("Spare")), find(tree, QStringLiteral("web"))));
+    }
+
+    void dragNodeToGroup_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("onto");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QStringList>("after");
+        const QStringList unchanged{"Views (1)", "  web", "Spare"};
+        QTest::newRow("a view to another group")
+            << "web"
+            << "Spare" << false << QStringList{"Views", "Spare (1)", "  web"};
+        QTest::newRow("a view onto its own group") << "web"
+                                                   << "Views" << false << unchanged;
+        QTest::newRow("a group onto a view") << "Spare"
+                                             << "web" << false << unchanged;
+        QTest::newRow("a drag from elsewhere") << "web"
+                                               << "Spare" << true << unchanged;
+    }
+    void dragNodeToGroup()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, onto);
+        QFETCH(bool, foreign);
+        QFETCH(QStringList, after);
+        TemporaryHome home;
+        ScriptedDialogsScope dialogs;
+        fillTrees();
+        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
+        ViewsTree* tree = window->Views();
+        window->Tabs()->setCurrentWidget(tree);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QWidget* port = tree->viewport();
+        // The tree starts the drag itself; this platform ends it at once, so the drag's data is
+        // taken from it and carried to the target by hand.
+        const QPoint from = tree->visualItemRect(find(tree, dragged)).center();
+        QTest::mousePress(port, Qt::LeftButton, {}, from);
+        // The first move arms the drag, the next one beyond the drag distance starts it.
+        const QPoint away = from + QPoint(0, 3 * QApplication::startDragDistance());
+        for (const QPoint& to : {from + QPoint(0, 1), away}) {
+            QMouseEvent pull(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &pull);
+        }
+        QDrag* drag = tree->findChild<QDrag*>();
+        QVERIFY(drag && drag->mimeData());
+        QMimeData data;
+        data.setData(ViewsTree::NodeMimeType,
+                     foreign ? QByteArray("12345")
+                             : drag->mimeData()->data(ViewsTree::NodeMimeType));
+        QCOMPARE(tree->DraggedNode(&data) != nullptr, !foreign);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, away);
+
+        const QPoint at = tree->visualItemRect(find(tree, onto)).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QCOMPARE(enter.isAccepted(), !foreign);
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        const bool moves = after.size() != 3 || after.front() != u"Views (1)";
+        QCOMPARE(move.isAccepted(), moves);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &drop);
+        QCOMPARE(shape(tree), after);
+        if (moves) {
+            QCOMPARE(tree->currentItem()->text(0), dragged);
+            QCOMPARE(ViewRoot()->Groups.Items(1)->Views.Items(0)->Name, dragged);
+        }
     }
 
     void connectOpensTheViewWindow_data()
@@ -910,8 +981,19 @@ private slots:
         window->show();
         ViewPanel* dragged = window->Row(fromRow)->Panel(0);
         ViewRowStrip* target = window->Row(toRow);
+        // Pulling the caption starts the drag; this platform ends it at once, so its data is
+        // carried to the target by hand.
+        QLabel* caption = dragged->CaptionBar();
+        const QPoint grip(5, caption->height() / 2);
+        QTest::mousePress(caption, Qt::LeftButton, {}, grip);
+        const QPoint away = grip + QPoint(3 * QApplication::startDragDistance(), 0);
+        QMouseEvent pull(QEvent::MouseMove, away, caption->mapToGlobal(away), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(caption, &pull);
+        QDrag* drag = dragged->findChild<QDrag*>();
+        QVERIFY(drag && drag->mimeData());
         QMimeData data;
-        data.setData(ViewPanel::MimeType, QByteArray::number(quintptr(dragged)));
+        data.setData(ViewPanel::MimeType, drag->mimeData()->data(ViewPanel::MimeType));
         const QPoint at(target->width() - 2, target->height() / 2);
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);

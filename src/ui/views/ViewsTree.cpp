@@ -7,10 +7,12 @@
 #include "ui/widgets/CountDelegate.h"
 
 #include <QAbstractItemDelegate>
+#include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
@@ -26,6 +28,8 @@ constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kCountRole = Qt::UserRole + 2;
 
 } // namespace
+
+const QString ViewsTree::NodeMimeType = QStringLiteral("application/x-korva-view-node");
 
 ViewsTree::ViewsTree(QWidget* parent) : QTreeWidget(parent)
 {
@@ -301,9 +305,42 @@ void ViewsTree::mouseDoubleClickEvent(QMouseEvent* event)
         emit OpenView(view);
 }
 
+QStringList ViewsTree::mimeTypes() const
+{
+    return {NodeMimeType};
+}
+
+QMimeData* ViewsTree::mimeData(const QList<QTreeWidgetItem*>& items) const
+{
+    if (items.size() != 1 || !items.front())
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(NodeMimeType,
+                  QByteArray::number(items.front()->data(0, kItemRole).value<quintptr>()));
+    return mime;
+}
+
+QTreeWidgetItem* ViewsTree::DraggedNode(const QMimeData* mime) const
+{
+    if (!mime || !mime->hasFormat(NodeMimeType))
+        return nullptr;
+    bool ok = false;
+    const quintptr key = mime->data(NodeMimeType).toULongLong(&ok);
+    // Looked up among this tree's own nodes: a stale or foreign key finds nothing.
+    return ok && key ? NodeFor(reinterpret_cast<const void*>(key)) : nullptr;
+}
+
+void ViewsTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DraggedNode(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
 void ViewsTree::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (CanDrop(currentItem(), itemAt(event->position().toPoint())))
+    if (CanDrop(DraggedNode(event->mimeData()), itemAt(event->position().toPoint())))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -312,7 +349,7 @@ void ViewsTree::dragMoveEvent(QDragMoveEvent* event)
 void ViewsTree::dropEvent(QDropEvent* event)
 {
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    QTreeWidgetItem* node = currentItem();
+    QTreeWidgetItem* node = DraggedNode(event->mimeData());
     // The model moves and the tree is rebuilt; Qt's own move of the items is not wanted.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QTreeWidget>
 
+class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
+class QMimeData;
 class QMouseEvent;
 class QTreeWidgetItem;
 class QWidget;
@@ -22,6 +24,9 @@ namespace korva {
 class ViewsTree : public QTreeWidget {
     Q_OBJECT
 public:
+    // A dragged node names its view or group, so a drop acts on what was dragged and on nothing
+    // that came from elsewhere.
+    static const QString NodeMimeType;
     // The image of each kind in the main window's status bar too.
     enum Kind { nkGroup = 0, nkView = 2 };
 
@@ -50,6 +55,8 @@ public:
     // Asks, then deletes the focused node; not the first node of the tree.
     bool DeleteFocused();
     bool CanDrop(const QTreeWidgetItem* node, const QTreeWidgetItem* target) const;
+    // The node of this tree a drag carries; none for anything else.
+    QTreeWidgetItem* DraggedNode(const QMimeData* mime) const;
     // Moves the item of node into group (appended); the whole tree is expanded.
     bool MoveNode(QTreeWidgetItem* node, TKMultiViewGroupItem* target);
     void StartRename(QTreeWidgetItem* node);
@@ -62,6 +69,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
