@@ -167,6 +167,9 @@ template <typename View = ProcessListView> struct AgentProcessWindow {
         view = qobject_cast<View*>(ShowViewerForm(window->GetViewerHost(), FormClassOf<View>()));
         if (!view)
             return fail("no view");
+        // The window makes and binds the views it lists; the tree it does not list.
+        if constexpr (std::is_same_v<View, ProcessTreeView>)
+            view->BindConnection();
         if (!QTest::qWaitFor([&] { return indexOfPid(view, pid).isValid(); }, 10000))
             return fail(QStringLiteral("the child is not shown: %1 rows, %2 %3")
                             .arg(view->ListViewer().Model().rowCount())
@@ -575,7 +578,7 @@ private slots:
         }
     }
 
-    // Every action of the list and the statistics view, through the real agent, with its effect.
+    // The actions of the process views, through the real agent, each with its effect.
     void processActions_data()
     {
         QTest::addColumn<QString>("view");
@@ -583,6 +586,8 @@ private slots:
         for (const char* action : {"end", "kill", "renice", "copy pid", "copy command line"})
             QTest::newRow(qPrintable(QStringLiteral("statistics, %1").arg(action)))
                 << "statistics" << action;
+        for (const char* action : {"end", "copy command line"})
+            QTest::newRow(qPrintable(QStringLiteral("tree, %1").arg(action))) << "tree" << action;
         QTest::newRow("list, copy command line") << "list"
                                                  << "copy command line";
     }
@@ -592,6 +597,8 @@ private slots:
         QFETCH(QString, action);
         if (view == QLatin1String("statistics"))
             actAndSee<ProcessStatisticsView>(action);
+        else if (view == QLatin1String("tree"))
+            actAndSee<ProcessTreeView>(action);
         else
             actAndSee<ProcessListView>(action);
     }
