@@ -166,8 +166,10 @@ struct Host {
     void waitIdle()
     {
         idle = false;
+        // Blocking: the overload with a time limit drops WaitForMoreEvents and spins, and the
+        // spinning would be counted as the main thread's work.
         while (!idle && provider->State() != TKClientState::Disconnected)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     TKConnectionNotifier watcher;
     bool idle = false;
@@ -179,7 +181,24 @@ struct Host {
 {
     window->Poll();
     host.waitIdle();
-    window->repaint();
+    // What is left of the repaints the poll asked for; most ran while waiting, as they would
+    // in the console.
+    QCoreApplication::sendPostedEvents();
+}
+
+// One measured poll of the baseline, for callgrind as measuredPoll.
+[[gnu::noinline]] void measuredBaselinePoll(Host& host, int poll)
+{
+    TKClientCommandItems batch;
+    for (TKClientCommand c :
+         {TKClientCommand::Uptime, TKClientCommand::LoadAvg, TKClientCommand::CpuStatP,
+          TKClientCommand::Memory, TKClientCommand::PartitionInfo, TKClientCommand::NetDevStat,
+          TKClientCommand::Processes})
+        batch.append({c, false, {}});
+    const QString resume = poll == 0 ? QString() : QString::fromUtf8(logLine(poll - 1, 1));
+    batch.append({TKClientCommand::SysLog, false, {QStringLiteral("/var/log/messages"), resume}});
+    host.provider->ExecuteCommands(batch);
+    host.waitIdle();
 }
 
 // The baseline's seconds per poll, by host, for the ratio counter.
@@ -255,17 +274,7 @@ void BM_MonitorPollBaseline(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        TKClientCommandItems batch;
-        for (TKClientCommand c :
-             {TKClientCommand::Uptime, TKClientCommand::LoadAvg, TKClientCommand::CpuStatP,
-              TKClientCommand::Memory, TKClientCommand::PartitionInfo, TKClientCommand::NetDevStat,
-              TKClientCommand::Processes})
-            batch.append({c, false, {}});
-        const QString resume = poll == 0 ? QString() : QString::fromUtf8(logLine(poll - 1, 1));
-        batch.append(
-            {TKClientCommand::SysLog, false, {QStringLiteral("/var/log/messages"), resume}});
-        host.provider->ExecuteCommands(batch);
-        host.waitIdle();
+        measuredBaselinePoll(host, poll);
         ++poll;
         const double spent = threadSeconds() - start;
         total += spent;

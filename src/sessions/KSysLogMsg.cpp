@@ -164,17 +164,13 @@ bool TKSysLogPage::Append(const TKSysLogMessageItems& messages)
     bool took = false;
     for (const TKSysLogMessageItem& m : messages)
         if (m_filter.Passes(m)) {
-            m_messages.Add() = m;
+            m_messages.Append(m);
             m_seqs.append(m_nextSeq++);
             took = true;
         }
     const int excess = m_messages.Count() - MaxMessages;
     if (excess > 0) {
-        TKSysLogMessageItems kept;
-        kept.FileName = m_messages.FileName;
-        for (int i = excess; i < m_messages.Count(); ++i)
-            kept.Add() = m_messages[i];
-        m_messages = std::move(kept);
+        m_messages.RemoveFirst(excess);
         m_seqs.remove(0, excess);
     }
     return took;

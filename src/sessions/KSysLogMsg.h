@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 namespace korva {
 
 struct TKSysLogMsgPart {
@@ -49,6 +51,12 @@ public:
     int Count() const { return int(m_items.size()); }
     const TKSysLogMessageItem& operator[](int i) const { return m_items[i]; }
     TKSysLogMessageItem& Add() { return m_items.emplace_back(); }
+    void Append(const TKSysLogMessageItem& item) { m_items.append(item); }
+    // Drops the oldest count messages; the rest are neither copied nor made again.
+    void RemoveFirst(int count)
+    {
+        m_items.remove(0, std::clamp<qsizetype>(count, 0, m_items.size()));
+    }
     void Clear() { m_items.clear(); }
     void Assign(const TKSysLogMessageItems& other) { *this = other; }
     auto begin() const { return m_items.cbegin(); }
