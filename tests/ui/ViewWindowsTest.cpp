@@ -210,6 +210,21 @@ void closeForGood(ScriptedDialogsScope& dialogs, QPointer<ViewWindow>& window)
     QTRY_VERIFY(window.isNull());
 }
 
+// The main window over the trees of fillTrees(), its Views tab in front.
+struct ViewsTab {
+    TemporaryHome home;
+    ScriptedDialogsScope dialogs;
+    std::unique_ptr<MainWindow> window;
+    ViewsTree* tree = nullptr;
+    ViewsTab()
+    {
+        fillTrees();
+        window.reset(NewForm<MainWindow>(false));
+        tree = window->Views();
+        window->Tabs()->setCurrentWidget(tree);
+    }
+};
+
 } // namespace
 
 class ViewWindowsTest : public QObject {
@@ -311,24 +326,19 @@ private slots:
         QFETCH(QString, asked);
         QFETCH(QStringList, shape);
         QFETCH(QString, focused);
-        TemporaryHome home;
-        ScriptedDialogsScope dialogs;
-        fillTrees();
-        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
-        ViewsTree* tree = window->Views();
-        window->Tabs()->setCurrentWidget(tree);
-        tree->FocusNode(find(tree, focus));
+        ViewsTab tab;
+        tab.tree->FocusNode(find(tab.tree, focus));
         if (answer)
-            dialogs->Buttons = {QMessageBox::StandardButton(answer)};
-        window->UpdateActions();
-        window->Action(action)->trigger();
+            tab.dialogs->Buttons = {QMessageBox::StandardButton(answer)};
+        tab.window->UpdateActions();
+        tab.window->Action(action)->trigger();
         if (!typed.isEmpty()) {
-            QVERIFY(tree->IsEditing());
-            tree->currentItem()->setText(0, typed);
+            QVERIFY(tab.tree->IsEditing());
+            tab.tree->currentItem()->setText(0, typed);
         }
-        QCOMPARE(dialogs->Asked, asked.isEmpty() ? QStringList() : QStringList{asked});
-        QCOMPARE(::shape(tree), shape);
-        QCOMPARE(tree->currentItem()->text(0), focused);
+        QCOMPARE(tab.dialogs->Asked, asked.isEmpty() ? QStringList() : QStringList{asked});
+        QCOMPARE(::shape(tab.tree), shape);
+        QCOMPARE(tab.tree->currentItem()->text(0), focused);
         // The model holds what the tree shows.
         QStringList names;
         for (int i = 0; i < ViewRoot()->Groups.Count(); ++i) {
@@ -347,29 +357,24 @@ private slots:
 
     void moveToGroupAndDrop()
     {
-        TemporaryHome home;
-        ScriptedDialogsScope dialogs;
-        fillTrees();
-        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
-        ViewsTree* tree = window->Views();
-        window->Tabs()->setCurrentWidget(tree);
-        tree->FocusNode(find(tree, QStringLiteral("web")));
+        ViewsTab tab;
+        tab.tree->FocusNode(find(tab.tree, QStringLiteral("web")));
         whenShown<GroupPickerDialog>([](GroupPickerDialog* picker) {
             QCOMPARE(picker->Tree()->FocusedPath(), QStringLiteral("\"Views\""));
             QVERIFY(picker->Tree()->SelectPath(QStringLiteral("\"Spare\"")));
             picker->OkButton()->click();
         });
-        window->Action(QStringLiteral("actHosts_MoveToGroup"))->trigger();
-        QCOMPARE(shape(tree), (QStringList{"Views", "Spare (1)", "  web"}));
-        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("web"));
+        tab.window->Action(QStringLiteral("actHosts_MoveToGroup"))->trigger();
+        QCOMPARE(shape(tab.tree), (QStringList{"Views", "Spare (1)", "  web"}));
+        QCOMPARE(tab.tree->currentItem()->text(0), QStringLiteral("web"));
         QCOMPARE(ViewRoot()->Groups.Items(1)->Views.Items(0)->Name, QStringLiteral("web"));
         // A drop on the group the node is in, or a group on its own child, is refused.
-        QVERIFY(
-            !tree->CanDrop(find(tree, QStringLiteral("web")), find(tree, QStringLiteral("Spare"))));
-        QVERIFY(
-            tree->CanDrop(find(tree, QStringLiteral("web")), find(tree, QStringLiteral("Views"))));
-        QVERIFY(
-            !tree->CanDrop(find(tree, QStringLiteral("Spare")), find(tree, QStringLiteral("web"))));
+        QVERIFY(!tab.tree->CanDrop(find(tab.tree, QStringLiteral("web")),
+                                   find(tab.tree, QStringLiteral("Spare"))));
+        QVERIFY(tab.tree->CanDrop(find(tab.tree, QStringLiteral("web")),
+                                  find(tab.tree, QStringLiteral("Views"))));
+        QVERIFY(!tab.tree->CanDrop(find(tab.tree, QStringLiteral("Spare")),
+                                   find(tab.tree, QStringLiteral("web"))));
     }
 
     void dragNodeToGroup_data()
@@ -395,18 +400,13 @@ private slots:
         QFETCH(QString, onto);
         QFETCH(bool, foreign);
         QFETCH(QStringList, after);
-        TemporaryHome home;
-        ScriptedDialogsScope dialogs;
-        fillTrees();
-        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
-        ViewsTree* tree = window->Views();
-        window->Tabs()->setCurrentWidget(tree);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QWidget* port = tree->viewport();
+        ViewsTab tab;
+        tab.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.window.get()));
+        QWidget* port = tab.tree->viewport();
         // The tree starts the drag itself; this platform ends it at once, so the drag's data is
         // taken from it and carried to the target by hand.
-        const QPoint from = tree->visualItemRect(find(tree, dragged)).center();
+        const QPoint from = tab.tree->visualItemRect(find(tab.tree, dragged)).center();
         QTest::mousePress(port, Qt::LeftButton, {}, from);
         // The first move arms the drag, the next one beyond the drag distance starts it.
         const QPoint away = from + QPoint(0, 3 * QApplication::startDragDistance());
@@ -415,16 +415,16 @@ private slots:
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(port, &pull);
         }
-        QDrag* drag = tree->findChild<QDrag*>();
+        QDrag* drag = tab.tree->findChild<QDrag*>();
         QVERIFY(drag && drag->mimeData());
         QMimeData data;
         data.setData(ViewsTree::NodeMimeType,
                      foreign ? QByteArray("12345")
                              : drag->mimeData()->data(ViewsTree::NodeMimeType));
-        QCOMPARE(tree->DraggedNode(&data) != nullptr, !foreign);
+        QCOMPARE(tab.tree->DraggedNode(&data) != nullptr, !foreign);
         QTest::mouseRelease(port, Qt::LeftButton, {}, away);
 
-        const QPoint at = tree->visualItemRect(find(tree, onto)).center();
+        const QPoint at = tab.tree->visualItemRect(find(tab.tree, onto)).center();
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(port, &enter);
         QCOMPARE(enter.isAccepted(), !foreign);
@@ -434,9 +434,9 @@ private slots:
         QCOMPARE(move.isAccepted(), moves);
         QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(port, &drop);
-        QCOMPARE(shape(tree), after);
+        QCOMPARE(shape(tab.tree), after);
         if (moves) {
-            QCOMPARE(tree->currentItem()->text(0), dragged);
+            QCOMPARE(tab.tree->currentItem()->text(0), dragged);
             QCOMPARE(ViewRoot()->Groups.Items(1)->Views.Items(0)->Name, dragged);
         }
     }
@@ -486,13 +486,8 @@ private slots:
     // Properties edits the focused view; Create New View adds one to the focused group.
     void wizardFromTheTree()
     {
-        TemporaryHome home;
-        ScriptedDialogsScope dialogs;
-        fillTrees();
-        std::unique_ptr<MainWindow> window(NewForm<MainWindow>(false));
-        ViewsTree* tree = window->Views();
-        window->Tabs()->setCurrentWidget(tree);
-        tree->FocusNode(find(tree, QStringLiteral("web")));
+        ViewsTab tab;
+        tab.tree->FocusNode(find(tab.tree, QStringLiteral("web")));
         whenShown<ViewWizard>([](ViewWizard* wizard) {
             auto* display = qobject_cast<ViewDisplayPage*>(wizard->CurrentPage());
             QVERIFY(display);
@@ -501,11 +496,11 @@ private slots:
             wizard->NextButton()->click();
             wizard->NextButton()->click();
         });
-        window->Action(QStringLiteral("actHosts_Properties"))->trigger();
-        QCOMPARE(shape(tree), (QStringList{"Views (1)", "  web farm", "Spare"}));
+        tab.window->Action(QStringLiteral("actHosts_Properties"))->trigger();
+        QCOMPARE(shape(tab.tree), (QStringList{"Views (1)", "  web farm", "Spare"}));
         QCOMPARE(ViewRoot()->Groups.Items(0)->Views.Items(0)->Rows.Count(), 1);
 
-        tree->FocusNode(find(tree, QStringLiteral("Spare")));
+        tab.tree->FocusNode(find(tab.tree, QStringLiteral("Spare")));
         whenShown<ViewWizard>([](ViewWizard* wizard) {
             auto* display = qobject_cast<ViewDisplayPage*>(wizard->CurrentPage());
             QVERIFY(display);
@@ -523,9 +518,9 @@ private slots:
             QCOMPARE(rows->RowList()->count(), 1);
             wizard->NextButton()->click();
         });
-        window->Action(QStringLiteral("actHosts_NewView"))->trigger();
-        QCOMPARE(shape(tree), (QStringList{"Views (1)", "  web farm", "Spare (1)", "  db"}));
-        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("db"));
+        tab.window->Action(QStringLiteral("actHosts_NewView"))->trigger();
+        QCOMPARE(shape(tab.tree), (QStringList{"Views (1)", "  web farm", "Spare (1)", "  db"}));
+        QCOMPARE(tab.tree->currentItem()->text(0), QStringLiteral("db"));
         const TKMultiViewItem* added = ViewRoot()->Groups.Items(1)->Views.Items(0);
         QCOMPARE(added->Rows.Count(), 1);
         QCOMPARE(added->Rows.Items(0)->Items.Items(0)->Host.Options.Categories,
