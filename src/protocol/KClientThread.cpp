@@ -132,7 +132,18 @@ bool TKClientThread::Terminating()
 
 void TKClientThread::CallOnMain(const std::function<void()>& f)
 {
+    // Also when the event raised an error.
+    struct Release {
+        std::vector<std::any>& held;
+        ~Release() { held.clear(); }
+    } release{m_releases};
     m_caller.Call(f);
+}
+
+void TKClientThread::ReleaseOnWorker(std::any holder)
+{
+    if (m_caller.InCall())
+        m_releases.push_back(std::move(holder));
 }
 
 void TKClientThread::SetState(TKClientState state)

@@ -9,12 +9,14 @@
 
 #include <QString>
 
+#include <any>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace korva {
 
@@ -65,6 +67,10 @@ public:
     TKClient* Client() const;
     // True while one of the events runs on the main thread.
     bool InMainThreadCall() const { return m_caller.InCall(); }
+    // In one of the events on the main thread: holder is let go on the worker once the event
+    // returns, so a large record list the event replaces is freed there, outside the window's
+    // time. Anywhere else it is let go at once.
+    void ReleaseOnWorker(std::any holder);
     bool IsFinished() const { return m_finished; }
 
     std::function<void(TKClientThread*, const TKClientCommandItem*)> OnCommandStart;
@@ -99,6 +105,9 @@ private:
     QString m_errorText;
     mutable std::mutex m_errorMutex;
 
+    // Filled by events on the main thread while the worker waits for them; emptied by the
+    // worker when they return.
+    std::vector<std::any> m_releases;
     TKMainThreadCaller m_caller;
     std::thread m_thread;
     std::mutex m_mutex;

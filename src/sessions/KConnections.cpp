@@ -196,6 +196,8 @@ void TKConnectionProviderItem::StoreResult()
         m_data.Partitions.SetData(c.Partitions());
         break;
     case TKClientCommand::Processes:
+        // Thousands of records: the previous poll's are freed by the worker.
+        m_worker->ReleaseOnWorker(m_data.Processes.Data());
         m_data.Processes.SetData(c.Processes());
         break;
     case TKClientCommand::ProcessCommandLines:

@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 using namespace korva;
@@ -258,6 +261,33 @@ private slots:
         worker.OnStateChange = [&](TKClientThread*, TKClientState s) { states << int(s); };
         worker.ExecuteCommands({});
         QTRY_COMPARE(states, (QList<int>{6, 7}));
+    }
+
+    // What an event hands to the worker is let go on the worker's thread once the event is over;
+    // outside an event, at once.
+    void releaseOnWorker()
+    {
+        enum { Held, OnMain, OnWorker };
+        struct Probe {
+            std::atomic<int>* where;
+            std::thread::id main;
+            ~Probe() { *where = std::this_thread::get_id() == main ? OnMain : OnWorker; }
+        };
+        const std::thread::id main = std::this_thread::get_id();
+        std::atomic<int> inEvent{Held}, outside{Held};
+        bool handed = false;
+        TKClientThread worker;
+        worker.OnStateChange = [&](TKClientThread* w, TKClientState) {
+            if (std::exchange(handed, true))
+                return;
+            w->ReleaseOnWorker(std::make_shared<Probe>(&inEvent, main));
+            QCOMPARE(inEvent.load(), int(Held)); // kept while the event runs
+        };
+        worker.ExecuteCommands({});
+        QTRY_VERIFY(inEvent != Held);
+        QCOMPARE(inEvent.load(), int(OnWorker));
+        worker.ReleaseOnWorker(std::make_shared<Probe>(&outside, main));
+        QCOMPARE(outside.load(), int(OnMain));
     }
 
     void handlerErrorEndsTheThread()
