@@ -24,6 +24,7 @@
 #include "ui/monitor/processes/ProcessColumns.h"
 #include "ui/monitor/processes/ProcessListModel.h"
 #include "ui/monitor/system/ModuleListModel.h"
+#include "ui/widgets/ListCellDelegate.h"
 #include "ui/widgets/ListModel.h"
 #include "ui/widgets/ListModelBase.h"
 #include "ui/widgets/ListView.h"
@@ -33,16 +34,20 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -415,6 +420,63 @@ private slots:
         // The last shown column cannot be hidden.
         view.ColumnMenu()->actions()[2]->trigger();
         QVERIFY(!view.header()->isSectionHidden(2));
+    }
+
+    // The list's cells look exactly as Qt's own delegate draws them: plain text left and
+    // right, coloured, on a coloured ground, selected, focused, too long (elided) and beside an
+    // icon.
+    void cellsDrawnAsQtDrawsThem()
+    {
+        QStandardItemModel model(3, 5);
+        const char* const texts[3][5] = {
+            {"sshd", "12.50", "a long command line that will not fit", "root", "S"},
+            {"cron", "0.00", "short", "www-data", "R"},
+            {"nginx", "100.00", "", "nobody", "Z"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c) {
+                auto* item = new QStandardItem(QString::fromLatin1(texts[r][c]));
+                if (c == 1)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (c == 3)
+                    item->setForeground(QColor(Qt::darkRed));
+                if (c == 4)
+                    item->setBackground(QColor(Qt::yellow));
+                model.setItem(r, c, item);
+            }
+        QPixmap dot(8, 8);
+        dot.fill(Qt::blue);
+        model.item(1, 0)->setIcon(QIcon(dot));
+        QImage pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            ListView view;
+            if (i == 1)
+                view.setItemDelegate(new QStyledItemDelegate(&view));
+            else
+                QVERIFY(qobject_cast<ListCellDelegate*>(view.itemDelegate()));
+            view.setModel(&model);
+            view.header()->resizeSection(2, 90);
+            view.resize(460, 120);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.setFocus();
+            view.setCurrentIndex(model.index(0, 0));
+            view.selectionModel()->select(model.index(2, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            pictures[i] = view.viewport()->grab().toImage();
+            // Its own way was taken: the plain texts are kept shaped.
+            if (auto* cells = qobject_cast<ListCellDelegate*>(view.itemDelegate()))
+                QVERIFY2(cells->KeptTexts() >= 12, qPrintable(QString::number(cells->KeptTexts())));
+        }
+        QCOMPARE(pictures[0].size(), pictures[1].size());
+        int differ = 0;
+        for (int y = 0; y < pictures[0].height(); ++y)
+            for (int x = 0; x < pictures[0].width(); ++x)
+                differ += pictures[0].pixel(x, y) != pictures[1].pixel(x, y);
+        if (differ && qEnvironmentVariableIsSet("KORVA_CELL_PNG")) {
+            pictures[0].save(QStringLiteral("/tmp/korva-cells-fast.png"));
+            pictures[1].save(QStringLiteral("/tmp/korva-cells-qt.png"));
+        }
+        QCOMPARE(differ, 0);
     }
 
     void rightClickSelectsTheRow()

@@ -1,5 +1,6 @@
 #include "ui/widgets/ListView.h"
 
+#include "ui/widgets/ListCellDelegate.h"
 #include "ui/widgets/ListModelBase.h"
 
 #include <QAbstractItemView>
@@ -27,6 +28,7 @@ ListView::ListView(QWidget* parent) : QTreeView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAllColumnsShowFocus(true);
+    setItemDelegate(new ListCellDelegate(this));
     setSortingEnabled(false);
     QHeaderView* h = header();
     h->setSectionsMovable(true);

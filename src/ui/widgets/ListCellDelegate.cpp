@@ -1,0 +1,93 @@
+#include "ui/widgets/ListCellDelegate.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+namespace korva {
+
+const ListCellDelegate::Text& ListCellDelegate::text(const QString& s, const QFont& font) const
+{
+    // A list scrolls through many texts: a bounded set is kept, started again when full.
+    if (font != m_font || m_texts.size() > 4096) {
+        m_texts.clear();
+        m_font = font;
+    }
+    auto it = m_texts.find(s);
+    if (it == m_texts.end()) {
+        Text t;
+        t.Shaped.setText(s);
+        t.Shaped.setTextFormat(Qt::PlainText);
+        t.Shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+        t.Width = QFontMetricsF(font).horizontalAdvance(s);
+        it = m_texts.insert(s, t);
+    }
+    return *it;
+}
+
+void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const bool plain =
+        !opt.text.isEmpty() &&
+        !(opt.features & (QStyleOptionViewItem::HasCheckIndicator |
+                          QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText)) &&
+        !(opt.state & QStyle::State_Editing) && !opt.text.contains(QLatin1Char('\n'));
+    QRect textRect;
+    const Text* t = nullptr;
+    if (plain) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+                       .adjusted(margin, 0, -margin, 0);
+        t = &text(opt.text, opt.font);
+        if (t->Width > textRect.width())
+            t = nullptr; // elided: Qt's way
+    }
+    if (!t) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    QPalette::ColorGroup cg =
+        opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        cg = QPalette::Inactive;
+    painter->setPen(opt.palette.color(
+        cg, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(opt.font);
+    // Where Qt's text layout puts one line: across the rect's width by the alignment, centred
+    // in its height, at fractions of a pixel.
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    double x = textRect.left();
+    if (align & Qt::AlignRight)
+        x += textRect.width() - t->Width;
+    else if (align & Qt::AlignHCenter)
+        x += (textRect.width() - t->Width) / 2;
+    const double y = textRect.top() + (textRect.height() - QFontMetricsF(opt.font).height()) / 2;
+    painter->drawStaticText(QPointF(x, y), t->Shaped);
+    if (opt.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opt, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup fg =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        focus.backgroundColor = opt.palette.color(
+            fg, opt.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
+} // namespace korva
