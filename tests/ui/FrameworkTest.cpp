@@ -423,8 +423,8 @@ private slots:
     }
 
     // The list's cells look exactly as Qt's own delegate draws them: plain text left and
-    // right, coloured, on a coloured ground, selected, focused, too long (elided) and beside an
-    // icon.
+    // right, coloured, on a coloured ground, selected, focused, too long (elided), struck out
+    // and beside an icon.
     void cellsDrawnAsQtDrawsThem()
     {
         QStandardItemModel model(3, 5);
@@ -446,6 +446,9 @@ private slots:
         QPixmap dot(8, 8);
         dot.fill(Qt::blue);
         model.item(1, 0)->setIcon(QIcon(dot));
+        QFont struck = QApplication::font();
+        struck.setStrikeOut(true);
+        model.item(1, 2)->setFont(struck);
         QImage pictures[2];
         for (int i = 0; i < 2; ++i) {
             ListView view;
@@ -465,7 +468,7 @@ private slots:
             pictures[i] = view.viewport()->grab().toImage();
             // Its own way was taken: the plain texts are kept shaped.
             if (auto* cells = qobject_cast<ListCellDelegate*>(view.itemDelegate()))
-                QVERIFY2(cells->KeptTexts() >= 12, qPrintable(QString::number(cells->KeptTexts())));
+                QVERIFY2(cells->KeptTexts() >= 11, qPrintable(QString::number(cells->KeptTexts())));
         }
         QCOMPARE(pictures[0].size(), pictures[1].size());
         int differ = 0;

@@ -40,7 +40,9 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         !opt.text.isEmpty() &&
         !(opt.features & (QStyleOptionViewItem::HasCheckIndicator |
                           QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText)) &&
-        !(opt.state & QStyle::State_Editing) && !opt.text.contains(QLatin1Char('\n'));
+        !(opt.state & QStyle::State_Editing) && !opt.text.contains(QLatin1Char('\n')) &&
+        // A cell of its own font (struck out, bold) is rare: Qt's way, and the kept texts stay.
+        (!widget || opt.font == widget->font());
     QRect textRect;
     const Text* t = nullptr;
     if (plain) {
