@@ -458,28 +458,9 @@ void ChartWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-const ChartWidget::Text& ChartWidget::text(const QString& s, const QFont& font) const
-{
-    // Labels scroll through: a bounded set is kept, started again when it is full.
-    if (font != m_textsFont || m_texts.size() > 512) {
-        m_texts.clear();
-        m_textsFont = font;
-    }
-    auto it = m_texts.find(s);
-    if (it == m_texts.end()) {
-        Text t;
-        t.Shaped.setText(s);
-        t.Shaped.setTextFormat(Qt::PlainText);
-        t.Shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-        t.Width = QFontMetricsF(font).horizontalAdvance(s);
-        it = m_texts.insert(s, t);
-    }
-    return *it;
-}
-
 void ChartWidget::drawText(QPainter& p, const QRectF& r, int align, const QString& s) const
 {
-    const Text& t = text(s, p.font());
+    const ShapedTexts::Text& t = text(s, p.font());
     double x = r.left();
     if (align & Qt::AlignRight)
         x = r.right() - t.Width;

@@ -2,14 +2,12 @@
 
 #include "config/KOptions.h"
 #include "ui/charts/ChartSeries.h"
+#include "ui/widgets/ShapedTexts.h"
 
 #include <QColor>
-#include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -176,13 +174,10 @@ private:
     bool barChart() const;
     void invalidateStatic();
     void changed();
-    // Labels are shaped once and kept: the same times, values and names are drawn poll after
-    // poll, and shaping them again was a fifth of a chart's painting.
-    struct Text {
-        QStaticText Shaped;
-        double Width = 0;
-    };
-    const Text& text(const QString& s, const QFont& font) const;
+    const ShapedTexts::Text& text(const QString& s, const QFont& font) const
+    {
+        return m_texts.Of(s, font);
+    }
     double textWidth(const QString& s, const QFont& font) const { return text(s, font).Width; }
     // One line of s in r as QPainter::drawText(r, align, s) places it, in the painter's font.
     void drawText(QPainter& p, const QRectF& r, int align, const QString& s) const;
@@ -198,8 +193,8 @@ private:
     mutable QPolygonF m_scratch;
     // The point each corner of m_scratch stands for.
     mutable std::vector<int> m_scratchIndex;
-    mutable QHash<QString, Text> m_texts;
-    mutable QFont m_textsFont;
+    // Labels: the same times, values and names are drawn poll after poll.
+    mutable ShapedTexts m_texts{512};
     int m_paintCount = 0;
     int m_staticBuilds = 0;
 };

@@ -10,25 +10,6 @@
 
 namespace korva {
 
-const ListCellDelegate::Text& ListCellDelegate::text(const QString& s, const QFont& font) const
-{
-    // A list scrolls through many texts: a bounded set is kept, started again when full.
-    if (font != m_font || m_texts.size() > 4096) {
-        m_texts.clear();
-        m_font = font;
-    }
-    auto it = m_texts.find(s);
-    if (it == m_texts.end()) {
-        Text t;
-        t.Shaped.setText(s);
-        t.Shaped.setTextFormat(Qt::PlainText);
-        t.Shaped.setPerformanceHint(QStaticText::AggressiveCaching);
-        t.Width = QFontMetricsF(font).horizontalAdvance(s);
-        it = m_texts.insert(s, t);
-    }
-    return *it;
-}
-
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
@@ -44,12 +25,12 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         // A cell of its own font (struck out, bold) is rare: Qt's way, and the kept texts stay.
         (!widget || opt.font == widget->font());
     QRect textRect;
-    const Text* t = nullptr;
+    const ShapedTexts::Text* t = nullptr;
     if (plain) {
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
                        .adjusted(margin, 0, -margin, 0);
-        t = &text(opt.text, opt.font);
+        t = &m_texts.Of(opt.text, opt.font);
         if (t->Width > textRect.width())
             t = nullptr; // elided: Qt's way
     }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QFont>
-#include <QHash>
-#include <QStaticText>
-#include <QString>
+#include "ui/widgets/ShapedTexts.h"
+
 #include <QStyledItemDelegate>
 
 namespace korva {
@@ -20,17 +18,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     // How many texts it keeps shaped.
-    int KeptTexts() const { return int(m_texts.size()); }
+    int KeptTexts() const { return m_texts.Count(); }
 
 private:
-    struct Text {
-        QStaticText Shaped;
-        double Width = 0;
-    };
-    const Text& text(const QString& s, const QFont& font) const;
-
-    mutable QHash<QString, Text> m_texts;
-    mutable QFont m_font;
+    mutable ShapedTexts m_texts{4096};
 };
 
 } // namespace korva
