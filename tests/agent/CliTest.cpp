@@ -6,6 +6,7 @@
 #include "config/utHostPolicy.h"
 #include "protocol/KClientCommands.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <functional>
 
 #include <poll.h>
 #include <pty.h>
@@ -63,6 +66,72 @@ QStringList loginTo(quint16 port)
     return {QStringLiteral("--port"), QString::number(port), QStringLiteral("--user"),
             QLatin1String(RealAgent::kUser), QStringLiteral("127.0.0.1")};
 }
+
+// korva-cli --watch on the agent at port, in a pseudo-terminal of the given size.
+struct WatchTerminal {
+    int terminal = -1;
+    pid_t cli = -1;
+    QByteArray screen; // everything the watch drew
+
+    WatchTerminal(quint16 port, unsigned short rows, unsigned short columns)
+    {
+        winsize size{};
+        size.ws_row = rows;
+        size.ws_col = columns;
+        const QByteArray portText = QByteArray::number(port);
+        const QByteArray binary = KORVA_CLI_BINARY;
+        cli = ::forkpty(&terminal, nullptr, nullptr, &size);
+        if (cli == 0) {
+            ::setenv("TERM", "xterm", 1);
+            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
+            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
+                    portText.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
+            ::_exit(127);
+        }
+    }
+    ~WatchTerminal()
+    {
+        if (terminal >= 0)
+            ::close(terminal);
+    }
+    // Reads what the watch draws until done says so or ms pass.
+    bool readUntil(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) {
+            pollfd p{terminal, POLLIN, 0};
+            char buffer[4096];
+            // After the watch ends the terminal reads nothing: wait without spinning.
+            if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+                QThread::msleep(20);
+            else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
+                screen.append(buffer, n);
+            else
+                QThread::msleep(20);
+        }
+        return done();
+    }
+    // Types the keys one at a time, as a person would; false when one could not be written.
+    bool type(const QByteArray& keys)
+    {
+        for (char key : keys) {
+            if (::write(terminal, &key, 1) != 1)
+                return false;
+            readUntil([] { return false; }, 60);
+        }
+        return true;
+    }
+    // Types q and waits for the watch to end; its exit status, or -1.
+    int quit()
+    {
+        if (!type("q"))
+            return -1;
+        int status = -1;
+        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
 
 } // namespace
 
@@ -612,59 +681,18 @@ private slots:
         QVERIFY(child.waitForStarted());
         const qint64 pid = child.processId();
 
-        int terminal = -1;
-        winsize size{};
-        size.ws_row = 40;
-        size.ws_col = 120;
-        const QByteArray port = QByteArray::number(agent.port());
-        const QByteArray binary = KORVA_CLI_BINARY;
-        const pid_t cli = ::forkpty(&terminal, nullptr, nullptr, &size);
-        QVERIFY(cli >= 0);
-        if (cli == 0) {
-            ::setenv("TERM", "xterm", 1);
-            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
-            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
-                    port.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
-            ::_exit(127);
-        }
-        QByteArray screen;
-        // Reads what the watch draws until done says so or ms pass.
-        auto readUntil = [&](const std::function<bool()>& done, int ms) {
-            QElapsedTimer timer;
-            timer.start();
-            while (!done() && timer.elapsed() < ms) {
-                pollfd p{terminal, POLLIN, 0};
-                char buffer[4096];
-                // After the watch ends the terminal reads nothing: wait without spinning.
-                if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
-                    QThread::msleep(20);
-                else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
-                    screen.append(buffer, n);
-                else
-                    QThread::msleep(20);
-            }
-            return done();
-        };
-        auto type = [&](const QByteArray& keys) {
-            for (char key : keys) {
-                QCOMPARE(::write(terminal, &key, 1), ssize_t(1));
-                readUntil([] { return false; }, 60);
-            }
-        };
-        QVERIFY2(readUntil([&] { return screen.contains("COMMAND"); }, 10000), screen.constData());
-        type('/' + QByteArray::number(pid) + "\r<<<k\r");
+        WatchTerminal watch(agent.port(), 40, 120);
+        QVERIFY(watch.cli >= 0);
+        QVERIFY2(watch.readUntil([&] { return watch.screen.contains("COMMAND"); }, 10000),
+                 watch.screen.constData());
+        QVERIFY(watch.type('/' + QByteArray::number(pid) + "\r<<<k\r"));
         QVERIFY2(
-            readUntil(
+            watch.readUntil(
                 [&] { return child.state() == QProcess::NotRunning || child.waitForFinished(10); },
                 10000),
-            screen.right(2000).constData());
+            watch.screen.right(2000).constData());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        type("q");
-        int status = -1;
-        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
-        ::close(terminal);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(watch.quit(), 0);
         QTRY_VERIFY2(agent.log().contains(
                          QStringLiteral("admin@127.0.0.1: psignal %1 TERM -> 200 OK").arg(pid)),
                      qPrintable(agent.log()));
@@ -690,57 +718,21 @@ private slots:
             (shell + QStringLiteral(" -c sleep 60; : korva-watch ") + words.join(QLatin1Char(' ')))
                 .toUtf8();
 
-        int terminal = -1;
-        winsize size{};
-        size.ws_row = 30;
-        size.ws_col = 200;
-        const QByteArray port = QByteArray::number(agent.port());
-        const QByteArray binary = KORVA_CLI_BINARY;
-        const pid_t cli = ::forkpty(&terminal, nullptr, nullptr, &size);
-        QVERIFY(cli >= 0);
-        if (cli == 0) {
-            ::setenv("TERM", "xterm", 1);
-            ::setenv("KORVA_PASSWORD", RealAgent::kPassword, 1);
-            ::execl(binary.constData(), "korva-cli", "--watch", "--interval", "0.2", "--port",
-                    port.constData(), "--user", RealAgent::kUser, "127.0.0.1", nullptr);
-            ::_exit(127);
-        }
-        QByteArray screen;
-        auto readUntil = [&](const std::function<bool()>& done, int ms) {
-            QElapsedTimer timer;
-            timer.start();
-            while (!done() && timer.elapsed() < ms) {
-                pollfd p{terminal, POLLIN, 0};
-                char buffer[4096];
-                if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
-                    QThread::msleep(20);
-                else if (const ssize_t n = ::read(terminal, buffer, sizeof buffer); n > 0)
-                    screen.append(buffer, n);
-                else
-                    QThread::msleep(20);
-            }
-            return done();
-        };
-        QVERIFY2(readUntil([&] { return screen.contains("COMMAND"); }, 10000), screen.constData());
+        const int columns = 200;
+        WatchTerminal watch(agent.port(), 30, columns);
+        QVERIFY(watch.cli >= 0);
+        QVERIFY2(watch.readUntil([&] { return watch.screen.contains("COMMAND"); }, 10000),
+                 watch.screen.constData());
         // Only the child shown, selected: its row is drawn whole.
-        for (char key : '/' + QByteArray::number(pid) + '\r') {
-            QCOMPARE(::write(terminal, &key, 1), ssize_t(1));
-            readUntil([] { return false; }, 60);
-        }
+        QVERIFY(watch.type('/' + QByteArray::number(pid) + '\r'));
         // The command column starts after PID, user, state, %CPU, %MEM, RES and TIME+.
-        const qsizetype room = size.ws_col - 56;
+        const qsizetype room = columns - 56;
         QVERIFY(full.size() > room);
         const QByteArray shown = full.left(room);
-        QVERIFY2(readUntil([&] { return screen.contains(shown.right(60)); }, 10000),
-                 screen.right(3000).constData());
-        QVERIFY(!screen.contains(full.mid(room - 10, 20)));
-        const char quit = 'q';
-        QCOMPARE(::write(terminal, &quit, 1), ssize_t(1));
-        int status = -1;
-        readUntil([&] { return ::waitpid(cli, &status, WNOHANG) == cli; }, 10000);
-        ::close(terminal);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY2(watch.readUntil([&] { return watch.screen.contains(shown.right(60)); }, 10000),
+                 watch.screen.right(3000).constData());
+        QVERIFY(!watch.screen.contains(full.mid(room - 10, 20)));
+        QCOMPARE(watch.quit(), 0);
         child.kill();
         child.waitForFinished();
     }
