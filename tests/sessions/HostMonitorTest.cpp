@@ -61,6 +61,14 @@ TKMonitorTimings quick()
     return t;
 }
 
+// Quick retries, and polls only when asked for: each poll's outcome is read before the next.
+TKMonitorTimings pollsByHand()
+{
+    TKMonitorTimings t = quick();
+    t.PollMs = 3600 * 1000;
+    return t;
+}
+
 // What a test sees of a monitor: its signals, and its phase and attempts at each status change.
 struct Watch {
     int polled = 0;
@@ -323,10 +331,7 @@ private slots:
             ++evaluated;
         });
         HostMonitor monitor;
-        // Each poll is asked for here, so each one's outcome is read before the next comes.
-        TKMonitorTimings timings = quick();
-        timings.PollMs = 3600 * 1000;
-        monitor.SetTimings(timings);
+        monitor.SetTimings(pollsByHand());
         Watch watch(monitor);
         monitor.Bind(provider);
         monitor.Start();
@@ -365,9 +370,7 @@ private slots:
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
         QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         HostMonitor monitor;
-        TKMonitorTimings timings = quick();
-        timings.PollMs = 3600 * 1000;
-        monitor.SetTimings(timings);
+        monitor.SetTimings(pollsByHand());
         Watch watch(monitor);
         QStringList outcomes;
         auto record = [&](const QString& error) { outcomes << (error.isEmpty() ? "done" : error); };
@@ -418,9 +421,7 @@ private slots:
         TKConnectionProviderItem* provider = loggedIn(hostFor(agent));
         QTRY_COMPARE(provider->NoticeState(), TKClientState::Idle);
         HostMonitor monitor;
-        TKMonitorTimings timings = quick();
-        timings.PollMs = 3600 * 1000;
-        monitor.SetTimings(timings);
+        monitor.SetTimings(pollsByHand());
         Watch watch(monitor);
         monitor.Bind(provider);
         monitor.Start();
